@@ -1,0 +1,81 @@
+#include "platform/engine/Codec.h"
+
+#include <cctype>
+
+namespace engine {
+
+bool ReadContext::Fail(const std::string& message) {
+    if (error_.empty()) {
+        std::string where = Where();
+        error_ = where.empty() ? message : where + ": " + message;
+    }
+    return false;
+}
+
+std::string ReadContext::Where() const {
+    std::string out;
+    for (const std::string& s : path_) {
+        if (!out.empty() && !(s.size() && s[0] == '[')) out += ' ';
+        out += s;
+    }
+    return out;
+}
+
+std::string JsonKindName(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "an integer";
+        case Json::value_t::number_float: return "a number with a fraction";
+        case Json::value_t::string: return "a text";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::object: return "an object";
+        default: return "an unreadable value";
+    }
+}
+
+bool ReadFloats(const Json& j, float* out, std::size_t n, ReadContext& ctx) {
+    if (!j.is_array() || j.size() != n)
+        return ctx.Fail("expected a list of " + std::to_string(n) + " numbers, found " + JsonKindName(j));
+    for (std::size_t i = 0; i < n; ++i) {
+        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        if (!Codec<float>::Read(j[i], out[i], ctx)) return false;
+    }
+    return true;
+}
+
+bool Codec<Color>::Read(const Json& j, Color& c, ReadContext& ctx) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        auto hex = [](char ch) -> int {
+            if (ch >= '0' && ch <= '9') return ch - '0';
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+            return -1;
+        };
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            return ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
+        float channels[4] = {1, 1, 1, 1};
+        for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+            int hi = hex(s[i]), lo = hex(s[i + 1]);
+            if (hi < 0 || lo < 0) return ctx.Fail("\"" + s + "\" is not a colour");
+            channels[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        }
+        c = {channels[0], channels[1], channels[2], channels[3]};
+        return true;
+    }
+    float f[4];
+    if (j.is_array() && j.size() == 3) {
+        if (!ReadFloats(j, f, 3, ctx)) return false;
+        f[3] = 1;
+    } else if (!ReadFloats(j, f, 4, ctx)) {
+        return false;
+    }
+    for (float v : f)
+        if (v < 0 || v > 1) return ctx.Fail("colour channels are 0..1");
+    c = {f[0], f[1], f[2], f[3]};
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,250 @@
+// How each kind of field value reads from and writes to the JSON of scene, template and asset
+// files. Reading is strict: a value that does not fit the field is an error naming the place.
+#pragma once
+
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+class GameObject;
+class Component;
+class ReadContext;
+class TypeInfo;
+
+// Every codec: static bool Read(const Json&, T&, ReadContext&) and static Json Write(const T&).
+template <class T, class = void>
+struct Codec;
+
+template <class T>
+concept Writable = requires(const T& v) {
+    { Codec<T>::Write(v) } -> std::convertible_to<Json>;
+};
+
+// Where a read is happening, for error messages, and what it can resolve references against.
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+
+    // "file: object 'Root/Child' component 'Type' field 'name[2].x': message". Keeps the first.
+    bool Fail(const std::string& message);
+    bool Failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    void PushPath(std::string segment) { path_.push_back(std::move(segment)); }
+    void PopPath() { path_.pop_back(); }
+    std::string Where() const;
+
+    // An object reference by its id inside the same file. Null when the id is unknown; the
+    // context has already reported why.
+    virtual GameObject* ResolveObject(std::int64_t id) = 0;
+    // True while checking a file without building it: references are checked but stay absent.
+    virtual bool Validating() const = 0;
+    // While validating: whether the object with this id will carry a component of this type.
+    virtual bool ObjectHasComponent(std::int64_t id, const TypeInfo& type) = 0;
+
+private:
+    std::vector<std::string> path_;
+    std::string error_;
+};
+
+// RAII path segment.
+class PathScope {
+public:
+    PathScope(ReadContext& ctx, std::string segment) : ctx_(ctx) { ctx_.PushPath(std::move(segment)); }
+    ~PathScope() { ctx_.PopPath(); }
+    PathScope(const PathScope&) = delete;
+    PathScope& operator=(const PathScope&) = delete;
+
+private:
+    ReadContext& ctx_;
+};
+
+std::string JsonKindName(const Json& j);
+
+template <>
+struct Codec<bool> {
+    static bool Read(const Json& j, bool& out, ReadContext& ctx) {
+        if (!j.is_boolean()) return ctx.Fail("expected true or false, found " + JsonKindName(j));
+        out = j.get<bool>();
+        return true;
+    }
+    static Json Write(bool v) { return v; }
+};
+
+template <std::integral T>
+    requires(!std::same_as<T, bool>)
+struct Codec<T> {
+    static bool Read(const Json& j, T& out, ReadContext& ctx) {
+        if (j.is_number_unsigned()) {
+            auto v = j.get<std::uint64_t>();
+            if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+                return ctx.Fail("integer " + j.dump() + " is out of range");
+            out = static_cast<T>(v);
+            return true;
+        }
+        if (j.is_number_integer()) {
+            auto v = j.get<std::int64_t>();
+            if constexpr (std::is_unsigned_v<T>) {
+                if (v < 0) return ctx.Fail("expected a non-negative integer, found " + j.dump());
+                if (static_cast<std::uint64_t>(v) > std::numeric_limits<T>::max())
+                    return ctx.Fail("integer " + j.dump() + " is out of range");
+            } else {
+                if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+                    return ctx.Fail("integer " + j.dump() + " is out of range");
+            }
+            out = static_cast<T>(v);
+            return true;
+        }
+        return ctx.Fail("expected an integer, found " + JsonKindName(j) +
+                        (j.is_number_float() ? " " + j.dump() : std::string()));
+    }
+    static Json Write(T v) { return v; }
+};
+
+template <std::floating_point T>
+struct Codec<T> {
+    static bool Read(const Json& j, T& out, ReadContext& ctx) {
+        if (!j.is_number()) return ctx.Fail("expected a number, found " + JsonKindName(j));
+        double v = j.get<double>();
+        if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<T>::max()))
+            return ctx.Fail("number " + j.dump() + " is out of range");
+        out = static_cast<T>(v);
+        return true;
+    }
+    static Json Write(T v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+};
+
+template <>
+struct Codec<std::string> {
+    static bool Read(const Json& j, std::string& out, ReadContext& ctx) {
+        if (!j.is_string()) return ctx.Fail("expected a text, found " + JsonKindName(j));
+        out = j.get<std::string>();
+        return true;
+    }
+    static Json Write(const std::string& v) { return v; }
+};
+
+// Fixed-size float arrays: vectors and colours.
+bool ReadFloats(const Json& j, float* out, std::size_t n, ReadContext& ctx);
+
+template <>
+struct Codec<Vector2> {
+    static bool Read(const Json& j, Vector2& v, ReadContext& ctx) {
+        float f[2];
+        if (!ReadFloats(j, f, 2, ctx)) return false;
+        v = {f[0], f[1]};
+        return true;
+    }
+    static Json Write(Vector2 v) { return Json::array({v.x, v.y}); }
+};
+
+template <>
+struct Codec<Vector3> {
+    static bool Read(const Json& j, Vector3& v, ReadContext& ctx) {
+        float f[3];
+        if (!ReadFloats(j, f, 3, ctx)) return false;
+        v = {f[0], f[1], f[2]};
+        return true;
+    }
+    static Json Write(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
+};
+
+// Colours are [r, g, b, a] in 0..1, or a "#rrggbb" / "#rrggbbaa" text.
+template <>
+struct Codec<Color> {
+    static bool Read(const Json& j, Color& c, ReadContext& ctx);
+    static Json Write(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+    static bool Read(const Json& j, std::vector<T>& out, ReadContext& ctx) {
+        if (!j.is_array()) return ctx.Fail("expected a list, found " + JsonKindName(j));
+        std::vector<T> result(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            if (!Codec<T>::Read(j[i], result[i], ctx)) return false;
+        }
+        out = std::move(result);
+        return true;
+    }
+    static Json Write(const std::vector<T>& v) {
+        Json a = Json::array();
+        for (const T& e : v) {
+            if constexpr (std::is_same_v<T, bool>)
+                a.push_back(static_cast<bool>(e));
+            else
+                a.push_back(Codec<T>::Write(e));
+        }
+        return a;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Enums: a type opts in by specialising EnumNames with its (value, name) pairs. Files may give
+// the name or the number of a declared value.
+
+template <class E>
+struct EnumNames;  // static constexpr std::pair<E, const char*> kValues[] = {...};
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::kValues; };
+
+template <NamedEnum E>
+const char* EnumName(E value) {
+    for (const auto& [v, name] : EnumNames<E>::kValues)
+        if (v == value) return name;
+    return nullptr;
+}
+
+template <NamedEnum E>
+std::optional<E> EnumFromName(std::string_view text) {
+    for (const auto& [v, name] : EnumNames<E>::kValues)
+        if (text == name) return v;
+    return std::nullopt;
+}
+
+template <NamedEnum E>
+struct Codec<E> {
+    static bool Read(const Json& j, E& out, ReadContext& ctx) {
+        if (j.is_string()) {
+            if (auto v = EnumFromName<E>(j.get<std::string>())) {
+                out = *v;
+                return true;
+            }
+            return ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
+        }
+        if (j.is_number_integer()) {
+            auto raw = j.get<std::int64_t>();
+            for (const auto& [v, name] : EnumNames<E>::kValues) {
+                if (static_cast<std::int64_t>(v) == raw) {
+                    out = v;
+                    return true;
+                }
+            }
+            return ctx.Fail("value " + j.dump() + " is not one of the declared values");
+        }
+        return ctx.Fail("expected a name, found " + JsonKindName(j));
+    }
+    static Json Write(E v) {
+        const char* name = EnumName(v);
+        return name ? Json(name) : Json(static_cast<std::int64_t>(v));
+    }
+};
+
+}  // namespace engine

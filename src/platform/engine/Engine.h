@@ -1,0 +1,201 @@
+// One running instance of the engine: the object table, the scenes, time, input, the application
+// state, the resource cache, the preference store and the systems. It steps the frame:
+//
+//   1. clocks advance; the input of the frame is applied; systems' EarlyUpdate
+//   2. Start for behaviours that have not started; Update
+//   3. routines resume; delayed calls that are due run; systems' Update (tweens, timelines, audio)
+//   4. LateUpdate; systems' LateUpdate (cameras)
+//   5. end of frame: pending destruction, a requested scene load, systems' EndOfFrame (drawing)
+//
+// Exactly one engine runs at a time; every test makes its own, which resets every static.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/EngineSystem.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+
+namespace engine {
+
+class PrefStore;
+class FileLayer;
+
+struct EngineOptions {
+    std::filesystem::path assetsDir;
+    std::unique_ptr<FrameClock> frameClock;  // default: fixed 1/60 s steps
+    std::unique_ptr<WallClock> wallClock;    // default: the system's clock
+    std::unique_ptr<FileLayer> files;        // what `prefs` reads and writes through; kept alive
+    std::unique_ptr<PrefStore> prefs;        // default: in memory only
+    std::unique_ptr<UrlOpener> urlOpener;    // default: recorded, not opened
+    bool headless = true;
+    std::uint64_t seed = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent() { return current_; }
+
+    void RunFrame();
+    void RunFrames(int count);
+
+    // The application going to the background (true) or coming back (false): every awake
+    // behaviour hears it; going to the background flushes the preference store.
+    void SetPaused(bool paused);
+    // The quit path: every awake behaviour hears OnApplicationQuit, then the preference store is
+    // flushed. Runs once; later calls do nothing.
+    void TakeQuitPath();
+    bool quitRequested() const { return app_.quitRequested; }
+    bool quitTaken() const { return quitTaken_; }
+
+    TimeState& time() { return time_; }
+    FrameClock& frameClock() { return *frameClock_; }
+    WallClock& wallClock() { return *wallClock_; }
+    void SetWallClock(std::unique_ptr<WallClock> clock) { wallClock_ = std::move(clock); }
+    InputState& input() { return input_; }
+    ApplicationState& application() { return app_; }
+    ResourceCache& resources() { return resources_; }
+    PrefStore& prefs() { return *prefs_; }
+    bool headless() const { return headless_; }
+    std::uint64_t seed() const { return seed_; }
+    ObjectTable& objects() { return table_; }
+
+    // Systems, one per type, owned by the engine and stepped in the order they were added.
+    template <class T>
+    T& AddSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systemIndex_[std::type_index(typeid(T))] = system.get();
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        auto it = systemIndex_.find(std::type_index(typeid(T)));
+        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Scenes.
+    Scene& activeScene();
+    Scene& dontDestroyOnLoadScene() { return *ddol_; }
+    std::vector<Scene*> loadedScenes();  // the loaded scenes, then the surviving objects' scene
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    void MarkDontDestroyOnLoad(GameObject* object);
+    // Calls fn for every object of every scene, parents before children, in order.
+    void ForEachObject(const std::function<void(GameObject&)>& fn);
+
+    // Destruction.
+    void QueueDestroy(GameObject* object);
+    void QueueDestroy(Component* component);
+    void DestroyNow(GameObject* object);
+
+    // Routines and delayed calls (used by Behaviour).
+    void TrackRoutines(Behaviour* owner);
+    void AddInvoke(Behaviour* target, std::string operation, double seconds);
+    void CancelInvokes(const Behaviour* target, std::string_view operation);  // empty: all
+    bool HasInvoke(const Behaviour* target, std::string_view operation) const;
+
+    // Behaviour registry (used by Behaviour and GameObject).
+    void RegisterBehaviour(Behaviour* b);
+    void UnregisterBehaviour(Behaviour* b);
+
+    // Lifecycle calls, in one place so the order is written once.
+    static void CallAwake(Behaviour& b);
+    static void CallOnEnable(Behaviour& b);
+    static void CallOnDisable(Behaviour& b);
+    static void CallOnDestroy(Behaviour& b);
+
+private:
+    void StartPass();
+    void UpdatePass();
+    void LateUpdatePass();
+    void RoutinePass();
+    void InvokePass();
+    void ProcessDestroyQueue();
+    void ProcessSceneLoad();
+    void CompactBehaviours();
+    template <class Fn>
+    void ForEachBehaviour(Fn fn);
+
+    // The object table must outlive every object: it is declared first.
+    ObjectTable table_;
+    TimeState time_;
+    std::unique_ptr<FrameClock> frameClock_;
+    std::unique_ptr<WallClock> wallClock_;
+    InputState input_;
+    ApplicationState app_;
+    ResourceCache resources_;
+    std::unique_ptr<FileLayer> files_;
+    std::unique_ptr<PrefStore> prefs_;
+    bool headless_;
+    std::uint64_t seed_;
+    bool quitTaken_ = false;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> ddol_;
+    std::shared_ptr<AsyncOperation> pendingLoad_;
+
+    std::vector<Behaviour*> behaviours_;  // creation order; null where one was destroyed
+    bool behavioursDirty_ = false;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<Ref<Behaviour>> routineOwners_;
+
+    struct PendingInvoke {
+        Ref<Behaviour> target;
+        std::string operation;
+        double due;
+        std::uint64_t order;
+    };
+    std::vector<PendingInvoke> invokes_;
+    std::uint64_t invokeOrder_ = 0;
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+
+    static inline Engine* current_ = nullptr;
+};
+
+// The first component of type T on an active object of any loaded scene, the surviving objects
+// included; null when there is none.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    T* found = nullptr;
+    for (Scene* scene : Engine::Current().loadedScenes()) {
+        for (const auto& root : scene->roots()) {
+            if ((found = root->template GetComponentInChildren<T>(includeInactive))) return found;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (Scene* scene : Engine::Current().loadedScenes())
+        for (const auto& root : scene->roots()) root->template GetComponentsInChildren<T>(out, includeInactive);
+    return out;
+}
+
+// An active object by name anywhere in the loaded scenes.
+GameObject* FindObjectByName(std::string_view name);
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+// Reading JSON data files safely: every library exception caught, nesting depth bounded, errors
+// naming the file and what went wrong.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/engine/Codec.h"
+#include "platform/engine/Result.h"
+
+namespace engine {
+
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parses text; `where` names the source in messages.
+Result<Json> ParseJson(const std::string& text, const std::string& where);
+Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& where);
+
+// A read context for files without scene objects (data assets): references are refused.
+class PlainReadContext : public ReadContext {
+public:
+    GameObject* ResolveObject(std::int64_t) override;
+    bool Validating() const override { return false; }
+    bool ObjectHasComponent(std::int64_t, const TypeInfo&) override { return false; }
+};
+
+}  // namespace engine

@@ -1,0 +1,348 @@
+// Reflection of component types: each type registers once its fields (name, member, value type)
+// and its callable operations (name, member function, optional argument). Scene and asset files,
+// button listeners stored in data, timeline signals, delayed calls, scripts and dumps all go
+// through these names.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "platform/engine/Asset.h"
+#include "platform/engine/Codec.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/JsonFile.h"
+#include "platform/engine/Resources.h"
+
+namespace engine {
+
+template <class Owner>
+struct FieldInfo {
+    std::string name;
+    std::function<bool(Owner&, const Json&, ReadContext&)> read;
+    std::function<Json(const Owner&)> write;
+};
+
+enum class ArgKind { None, Int, Float, Bool, Text, Object, Asset };
+const char* ArgKindName(ArgKind kind);
+
+// The argument of an operation called by name.
+using OpArg = std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>, std::shared_ptr<Asset>>;
+
+struct OperationInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const OpArg&)> call;
+    // For asset arguments: loads the asset of the expected kind by path.
+    std::function<Result<std::shared_ptr<Asset>>(const std::string&)> loadAsset;
+};
+
+class TypeInfo {
+public:
+    std::string name;
+    const TypeInfo* base = nullptr;
+    // Null for abstract types.
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo<Component>> fields;
+    std::vector<OperationInfo> operations;
+
+    // Own first, then the base types'.
+    const FieldInfo<Component>* FindField(std::string_view fieldName) const;
+    const OperationInfo* FindOperation(std::string_view operationName) const;
+    bool IsA(const TypeInfo& other) const;
+    // Base types' fields first, in registration order.
+    void ForEachField(const std::function<void(const FieldInfo<Component>&)>& fn) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Get();
+    const TypeInfo* Find(std::string_view name) const;
+    void Add(TypeInfo* type);
+    const std::vector<TypeInfo*>& All() const { return types_; }
+
+private:
+    std::vector<TypeInfo*> types_;
+};
+
+// Converting an argument to the parameter type of an operation.
+template <class A>
+struct ArgTraits;
+template <>
+struct ArgTraits<int> {
+    static constexpr ArgKind kind = ArgKind::Int;
+    static int From(const OpArg& a) { return std::holds_alternative<int>(a) ? std::get<int>(a) : 0; }
+};
+template <>
+struct ArgTraits<float> {
+    static constexpr ArgKind kind = ArgKind::Float;
+    static float From(const OpArg& a) {
+        if (std::holds_alternative<float>(a)) return std::get<float>(a);
+        return std::holds_alternative<int>(a) ? static_cast<float>(std::get<int>(a)) : 0.0f;
+    }
+};
+template <>
+struct ArgTraits<bool> {
+    static constexpr ArgKind kind = ArgKind::Bool;
+    static bool From(const OpArg& a) { return std::holds_alternative<bool>(a) && std::get<bool>(a); }
+};
+template <>
+struct ArgTraits<std::string> {
+    static constexpr ArgKind kind = ArgKind::Text;
+    static std::string From(const OpArg& a) {
+        return std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string();
+    }
+};
+template <>
+struct ArgTraits<GameObject*> {
+    static constexpr ArgKind kind = ArgKind::Object;
+    static GameObject* From(const OpArg& a) {
+        return std::holds_alternative<Ref<GameObject>>(a) ? std::get<Ref<GameObject>>(a).Get() : nullptr;
+    }
+};
+template <>
+struct ArgTraits<Ref<GameObject>> {
+    static constexpr ArgKind kind = ArgKind::Object;
+    static Ref<GameObject> From(const OpArg& a) { return ArgTraits<GameObject*>::From(a); }
+};
+template <class T>
+    requires std::is_base_of_v<Asset, T>
+struct ArgTraits<std::shared_ptr<T>> {
+    static constexpr ArgKind kind = ArgKind::Asset;
+    static std::shared_ptr<T> From(const OpArg& a) {
+        return std::holds_alternative<std::shared_ptr<Asset>>(a)
+                   ? std::dynamic_pointer_cast<T>(std::get<std::shared_ptr<Asset>>(a))
+                   : nullptr;
+    }
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class M>
+    TypeBuilder& Field(const char* name, M T::*member) {
+        info_.fields.push_back(
+            {name,
+             [member](Component& c, const Json& j, ReadContext& ctx) {
+                 return Codec<M>::Read(j, static_cast<T&>(c).*member, ctx);
+             },
+             [member](const Component& c) -> Json { return Codec<M>::Write(static_cast<const T&>(c).*member); }});
+        return *this;
+    }
+
+    // A field read and written through accessors (a property).
+    template <class V, class S>
+    TypeBuilder& Property(const char* name, V (T::*get)() const, void (T::*set)(S)) {
+        using Value = std::decay_t<V>;
+        info_.fields.push_back({name,
+                                [set](Component& c, const Json& j, ReadContext& ctx) {
+                                    Value v{};
+                                    if (!Codec<Value>::Read(j, v, ctx)) return false;
+                                    (static_cast<T&>(c).*set)(v);
+                                    return true;
+                                },
+                                [get](const Component& c) -> Json {
+                                    return Codec<Value>::Write((static_cast<const T&>(c).*get)());
+                                }});
+        return *this;
+    }
+
+    template <class R>
+    TypeBuilder& Operation(const char* name, R (T::*fn)()) {
+        info_.operations.push_back({name, ArgKind::None,
+                                    [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }, nullptr});
+        return *this;
+    }
+
+    template <class R, class A>
+    TypeBuilder& Operation(const char* name, R (T::*fn)(A)) {
+        using Arg = std::decay_t<A>;
+        OperationInfo op{name, ArgTraits<Arg>::kind,
+                         [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(ArgTraits<Arg>::From(a)); },
+                         nullptr};
+        if constexpr (ArgTraits<Arg>::kind == ArgKind::Asset) {
+            using AssetType = typename Arg::element_type;
+            op.loadAsset = [](const std::string& path) -> Result<std::shared_ptr<Asset>> {
+                auto r = Resources::Load<AssetType>(path);
+                if (!r) return Error{r.error()};
+                return std::shared_ptr<Asset>(r.value());
+            };
+        }
+        info_.operations.push_back(std::move(op));
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+template <class T>
+const TypeInfo& RegisterComponentType(const char* name) {
+    static TypeInfo info;  // one per type, alive for the whole process
+    info.name = name;
+    if constexpr (!std::is_same_v<T, Component>) info.base = &T::Base::StaticType();
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    TypeBuilder<T> builder(info);
+    T::Reflect(builder);
+    TypeRegistry::Get().Add(&info);
+    return info;
+}
+
+// Defines a component type's reflection; the body registers its fields and operations on `t`.
+//   PELLA_REFLECT(LevelManager) { t.Field("CurrentLevelNum", &LevelManager::CurrentLevelNum); }
+#define PELLA_REFLECT(Type)                                                            \
+    const ::engine::TypeInfo& Type::StaticType() {                                     \
+        static const ::engine::TypeInfo& info = ::engine::RegisterComponentType<Type>(#Type); \
+        return info;                                                                   \
+    }                                                                                  \
+    [[maybe_unused]] static const bool pella_registered_##Type = (Type::StaticType(), true); \
+    void Type::Reflect([[maybe_unused]] ::engine::TypeBuilder<Type>& t)
+
+// ---------------------------------------------------------------------------------------------
+// Records: plain value types with named fields, used inside component fields and data assets.
+//   struct ScreenData { ...; static void Reflect(engine::RecordBuilder<ScreenData>& r); };
+
+template <class S>
+class RecordBuilder {
+public:
+    explicit RecordBuilder(std::vector<FieldInfo<S>>& fields) : fields_(fields) {}
+    template <class M>
+    RecordBuilder& Field(const char* name, M S::*member) {
+        fields_.push_back({name,
+                           [member](S& s, const Json& j, ReadContext& ctx) { return Codec<M>::Read(j, s.*member, ctx); },
+                           [member](const S& s) -> Json { return Codec<M>::Write(s.*member); }});
+        return *this;
+    }
+
+private:
+    std::vector<FieldInfo<S>>& fields_;
+};
+
+template <class S>
+concept Record = requires(RecordBuilder<S>& b) { S::Reflect(b); };
+
+template <Record S>
+const std::vector<FieldInfo<S>>& RecordFields() {
+    static const std::vector<FieldInfo<S>> fields = [] {
+        std::vector<FieldInfo<S>> f;
+        RecordBuilder<S> b(f);
+        S::Reflect(b);
+        return f;
+    }();
+    return fields;
+}
+
+// Reads the members of a JSON object into fields, refusing names the owner does not have.
+template <class Owner>
+bool ReadFields(const Json& j, Owner& owner, ReadContext& ctx,
+                const std::function<const FieldInfo<Owner>*(std::string_view)>& find) {
+    if (!j.is_object()) return ctx.Fail("expected an object, found " + JsonKindName(j));
+    for (const auto& [key, value] : j.items()) {
+        const FieldInfo<Owner>* f = find(key);
+        if (!f) {
+            PathScope scope(ctx, key);
+            return ctx.Fail("unknown field");
+        }
+        PathScope scope(ctx, key);
+        if (!f->read(owner, value, ctx)) return false;
+    }
+    return true;
+}
+
+template <Record S>
+struct Codec<S> {
+    static bool Read(const Json& j, S& out, ReadContext& ctx) {
+        const auto& fields = RecordFields<S>();
+        S value = out;
+        if (!ReadFields<S>(j, value, ctx, [&](std::string_view n) -> const FieldInfo<S>* {
+                for (const auto& f : fields)
+                    if (f.name == n) return &f;
+                return nullptr;
+            }))
+            return false;
+        out = std::move(value);
+        return true;
+    }
+    static Json Write(const S& s) {
+        Json o = Json::object();
+        for (const auto& f : RecordFields<S>()) o[f.name] = f.write(s);
+        return o;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// References to objects and components, by the id of the object in the same file. Dumps show the
+// object's path.
+
+template <>
+struct Codec<Ref<GameObject>> {
+    static bool Read(const Json& j, Ref<GameObject>& out, ReadContext& ctx);
+    static Json Write(const Ref<GameObject>& r);
+};
+
+bool ReadComponentRef(const Json& j, const TypeInfo& type, Component*& out, ReadContext& ctx);
+Json WriteComponentRef(const Component* c);
+
+template <class T>
+    requires std::is_base_of_v<Component, T>
+struct Codec<Ref<T>> {
+    static bool Read(const Json& j, Ref<T>& out, ReadContext& ctx) {
+        Component* c = nullptr;
+        if (!ReadComponentRef(j, T::StaticType(), c, ctx)) return false;
+        out = Ref<T>(static_cast<T*>(c));
+        return true;
+    }
+    static Json Write(const Ref<T>& r) { return WriteComponentRef(r.Get()); }
+};
+
+// Assets by path.
+template <class T>
+    requires std::is_base_of_v<Asset, T>
+struct Codec<std::shared_ptr<T>> {
+    static bool Read(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return true;
+        }
+        if (!j.is_string()) return ctx.Fail("expected an asset path, found " + JsonKindName(j));
+        auto r = Resources::Load<T>(j.get<std::string>());
+        if (!r) return ctx.Fail(r.error());
+        out = r.value();
+        return true;
+    }
+    static Json Write(const std::shared_ptr<T>& a) { return a ? Json(a->path()) : Json(nullptr); }
+};
+
+// Parses an operation's argument from data (a signal, a stored listener) or from a script's text.
+bool ReadOpArg(const OperationInfo& op, const Json& j, OpArg& out, ReadContext& ctx);
+Result<OpArg> ParseOpArgText(const OperationInfo& op, const std::optional<std::string>& text);
+
+// Calls an operation on a component by name. Unknown names log one line and return false.
+bool CallOperation(Component& target, std::string_view operation, const OpArg& arg = {});
+
+}  // namespace engine
+
+namespace engine {
+
+template <class T>
+Result<std::shared_ptr<T>> DataAsset<T>::LoadAsset(const AssetSource& source) {
+    std::string where = "assets/" + source.path + ".json";
+    auto json = ReadJsonFile(source.File(".json"), where);
+    if (!json) return Error{json.error()};
+    auto asset = std::make_shared<T>();
+    PlainReadContext ctx;
+    ctx.PushPath(where);
+    if (!Codec<T>::Read(json.value(), *asset, ctx)) return Error{ctx.error()};
+    return asset;
+}
+
+}  // namespace engine

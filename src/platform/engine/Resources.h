@@ -1,0 +1,72 @@
+// The resource cache: assets by path, loaded once and shared.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+
+#include "platform/engine/Asset.h"
+#include "platform/engine/Log.h"
+
+namespace engine {
+
+class ResourceCache {
+public:
+    explicit ResourceCache(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
+    const std::filesystem::path& assetsDir() const { return assetsDir_; }
+
+    template <class T>
+    Result<std::shared_ptr<T>> Load(std::string_view path) {
+        std::string key(path);
+        if (!IsSafeResourcePath(key)) return Error{"bad resource path \"" + key + "\""};
+        auto slot = std::make_pair(std::type_index(typeid(T)), key);
+        if (auto it = cache_.find(slot); it != cache_.end()) return std::static_pointer_cast<T>(it->second);
+        if (loading_.count(slot)) return Error{"\"" + key + "\" refers to itself"};
+        loading_.insert(slot);
+        Result<std::shared_ptr<T>> r = T::LoadAsset(AssetSource{key, assetsDir_});
+        loading_.erase(slot);
+        if (!r) return r;
+        static_cast<Asset&>(*r.value()).path_ = key;
+        cache_[slot] = r.value();
+        return r;
+    }
+    void Clear() { cache_.clear(); }
+
+    // Relative, '/'-separated, no "..", no empty or dot segments: a resource path can never name
+    // a file outside the assets folder.
+    static bool IsSafeResourcePath(const std::string& path);
+
+private:
+    std::filesystem::path assetsDir_;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache_;
+    std::set<std::pair<std::type_index, std::string>> loading_;
+};
+
+// Loads through the running engine's cache.
+class Resources {
+public:
+    template <class T>
+    static Result<std::shared_ptr<T>> Load(std::string_view path) {
+        return Cache().Load<T>(path);
+    }
+    // Null and one log line when the asset cannot be loaded.
+    template <class T>
+    static std::shared_ptr<T> LoadOrNull(std::string_view path) {
+        auto r = Load<T>(path);
+        if (!r) {
+            LogError(r.error());
+            return nullptr;
+        }
+        return r.value();
+    }
+
+private:
+    static ResourceCache& Cache();
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// Process-wide state of game classes (their static fields), registered so that every new engine
+// instance starts from the initial values and a dump can show them all.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Codec.h"
+
+namespace engine {
+
+class StaticRegistry {
+public:
+    static StaticRegistry& Get();
+
+    void Add(std::string name, std::function<void()> reset, std::function<Json()> dump);
+    void Remove(const std::string& name);
+    void ResetAll();
+    // {"Class.field": value, ...}
+    Json DumpAll() const;
+
+private:
+    struct Entry {
+        std::string name;
+        std::function<void()> reset;
+        std::function<Json()> dump;
+    };
+    std::vector<Entry> entries_;
+};
+
+// A static field with a reset hook: `static inline Static<int> GDPRConsentStatus{"UserPrefs.GDPRConsentStatus", -1};`
+// Reads and writes like the value it holds.
+template <class T>
+class Static {
+public:
+    Static(const char* name, T initial) : value_(initial), initial_(std::move(initial)), name_(name) {
+        StaticRegistry::Get().Add(
+            name_, [this] { value_ = initial_; },
+            [this]() -> Json {
+                if constexpr (Writable<T>)
+                    return Codec<T>::Write(value_);
+                else
+                    return Json("<not shown>");
+            });
+    }
+    ~Static() { StaticRegistry::Get().Remove(name_); }
+    Static(const Static&) = delete;
+    Static& operator=(const Static&) = delete;
+
+    Static& operator=(T v) {
+        value_ = std::move(v);
+        return *this;
+    }
+    operator T&() { return value_; }
+    operator const T&() const { return value_; }
+    T& get() { return value_; }
+    const T& get() const { return value_; }
+    T* operator->() { return &value_; }
+
+private:
+    T value_;
+    T initial_;
+    std::string name_;
+};
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+// Game time, and the clocks the engine is given: the frame clock (real time in a window, a fixed
+// step headless) and the wall clock (the device's date and time, settable in tests and scripts).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+
+// How long the next frame lasts, in real seconds.
+class FrameClock {
+public:
+    virtual ~FrameClock() = default;
+    virtual double NextFrameSeconds() = 0;
+    // Real seconds since the clock was made (for the real clock) or the sum of steps.
+    virtual double RealSeconds() const = 0;
+};
+
+class FixedStepClock final : public FrameClock {
+public:
+    explicit FixedStepClock(double step = 1.0 / 60.0) : step_(step) {}
+    double NextFrameSeconds() override {
+        elapsed_ += step_;
+        return step_;
+    }
+    double RealSeconds() const override { return elapsed_; }
+    void SetStep(double step) { step_ = step; }
+    double step() const { return step_; }
+
+private:
+    double step_;
+    double elapsed_ = 0;
+};
+
+class RealClock final : public FrameClock {
+public:
+    RealClock();
+    double NextFrameSeconds() override;
+    double RealSeconds() const override;
+
+private:
+    std::chrono::steady_clock::time_point start_, last_;
+};
+
+// The device's date and time.
+class WallClock {
+public:
+    virtual ~WallClock() = default;
+    virtual std::chrono::system_clock::time_point Now() const = 0;
+    // The local time zone's offset from UTC at that instant.
+    virtual std::chrono::minutes UtcOffset(std::chrono::system_clock::time_point at) const = 0;
+    // Called once a frame with the real seconds that passed, for clocks that follow the game.
+    virtual void Advance(double /*seconds*/) {}
+};
+
+class SystemWallClock final : public WallClock {
+public:
+    std::chrono::system_clock::time_point Now() const override { return std::chrono::system_clock::now(); }
+    std::chrono::minutes UtcOffset(std::chrono::system_clock::time_point at) const override;
+};
+
+// A wall clock set to an instant and offset, moving on with the frames. For tests, scripts and
+// headless runs, so stored date-times are reproducible.
+class ManualWallClock final : public WallClock {
+public:
+    ManualWallClock(std::chrono::system_clock::time_point now, std::chrono::minutes offset)
+        : now_(now), offset_(offset) {}
+    std::chrono::system_clock::time_point Now() const override { return now_; }
+    std::chrono::minutes UtcOffset(std::chrono::system_clock::time_point) const override { return offset_; }
+    void Advance(double seconds) override {
+        now_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(seconds));
+    }
+    void Set(std::chrono::system_clock::time_point now, std::chrono::minutes offset) {
+        now_ = now;
+        offset_ = offset;
+    }
+
+private:
+    std::chrono::system_clock::time_point now_;
+    std::chrono::minutes offset_;
+};
+
+// The running engine's time. Game time stands still while timeScale is 0.
+class Time {
+public:
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    static float time();
+    static double timeAsDouble();
+    static float unscaledTime();
+    static double unscaledTimeAsDouble();
+    static float timeScale();
+    static void SetTimeScale(float scale);
+    static std::uint64_t frameCount();
+    static float realtimeSinceStartup();
+};
+
+// Per-engine time state, advanced by the engine at the start of each frame.
+struct TimeState {
+    double deltaTime = 0, unscaledDeltaTime = 0;
+    double time = 0, unscaledTime = 0;
+    double timeScale = 1;
+    std::uint64_t frameCount = 0;
+};
+
+}  // namespace engine
