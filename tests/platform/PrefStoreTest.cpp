@@ -77,9 +77,10 @@ std::vector<LogLine> LinesFrom(Action&& action) {
 }
 
 // One folder held in memory that keeps apart what the program has done and what would survive a
-// power loss. File contents last once synced. Folder changes (create, rename, remove) reach the disk
-// in order: all of them up to the last folder sync, and after a power loss any prefix of the later
-// ones, as a journaling file system may have committed some of them already.
+// power loss. File contents are safe once synced; unsynced contents may be lost or may already have
+// been written back. Folder changes (create, rename, remove) reach the disk in order: all of them up
+// to the last folder sync, and after a power loss any prefix of the later ones, as a journaling file
+// system may have committed some of them already.
 class SimulatedDisk final : public FileLayer {
 public:
     // Decides whether call number `call` (counted from the disk's creation) fails.
@@ -92,13 +93,17 @@ public:
     const std::string& CallName(int call) const { return callNames_.at(static_cast<std::size_t>(call)); }
     std::size_t PendingFolderChanges() const { return pending_.size(); }
 
-    // Power comes back: the first `keptFolderChanges` unsynced folder changes made it to the disk,
-    // and every file holds what was last synced into it.
-    void Reboot(std::size_t keptFolderChanges) {
-        for (std::size_t i = 0; i < keptFolderChanges && i < pending_.size(); ++i) Apply(pending_[i], synced_);
+    // Power comes back: the first `keptFolderChanges` unsynced folder changes made it to the disk, and
+    // every file holds what was last synced into it, or, with `unsyncedDataWritten`, what was last
+    // written to it.
+    void Reboot(std::size_t keptFolderChanges, bool unsyncedDataWritten) {
+        for (std::size_t i = 0; i < keptFolderChanges && i < pending_.size(); ++i)
+            Apply(pending_[i], synced_);
         pending_.clear();
         names_ = synced_;
-        for (auto& [id, inode] : inodes_) inode.data = inode.synced;
+        if (!unsyncedDataWritten) {
+            for (auto& [id, inode] : inodes_) inode.data = inode.synced;
+        }
         handles_.clear();
         powerCut_.reset();
         failRule_ = nullptr;
@@ -110,10 +115,9 @@ public:
         inodes_[id] = {bytes, bytes};
         names_[path.string()] = synced_[path.string()] = id;
     }
-    std::optional<std::string> Bytes(const fs::path& path) const {
+    std::string Bytes(const fs::path& path) const {
         auto it = names_.find(path.string());
-        if (it == names_.end()) return std::nullopt;
-        return inodes_.at(it->second).data;
+        return it == names_.end() ? "(absent)" : inodes_.at(it->second).data;
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -206,12 +210,16 @@ private:
 
     static void Apply(const Change& change, NameTable& names) {
         switch (change.kind) {
-            case Change::Kind::Link: names[change.to] = change.inode; break;
+            case Change::Kind::Link:
+                names[change.to] = change.inode;
+                break;
             case Change::Kind::Rename:
                 names[change.to] = names.at(change.from);
                 names.erase(change.from);
                 break;
-            case Change::Kind::Unlink: names.erase(change.from); break;
+            case Change::Kind::Unlink:
+                names.erase(change.from);
+                break;
         }
     }
 
@@ -260,10 +268,13 @@ const std::string kNewState = "2|new|0.500000";
 TEST(PrefStore, EveryTypeRoundTripsThroughTheFileExactly) {
     const std::vector<std::int32_t> ints = {0, -1, 42, std::numeric_limits<std::int32_t>::min(),
                                             std::numeric_limits<std::int32_t>::max()};
-    const std::vector<float> floats = {0.0f, -0.0f, 0.1f, 1.0f / 3.0f, -2.5e-7f, FLT_MAX, -FLT_MAX, FLT_MIN,
-                                       std::numeric_limits<float>::denorm_min(), 16777217.0f};
+    const std::vector<float> floats = {0.0f,        -0.0f,    0.1f,
+                                       1.0f / 3.0f, -2.5e-7f, FLT_MAX,
+                                       -FLT_MAX,    FLT_MIN,  std::numeric_limits<float>::denorm_min(),
+                                       16777217.0f};
     const std::vector<std::string> strings = {"", "plain", "quote \" backslash \\ newline \n tab \t",
-                                              std::string("nul\0inside", 10), "\xc3\xa9 \xe6\xbc\xa2 \xf0\x9f\x99\x82"};
+                                              std::string("nul\0inside", 10),
+                                              "\xc3\xa9 \xe6\xbc\xa2 \xf0\x9f\x99\x82"};
     TempFolder folder;
     PosixFileLayer files;
     {
@@ -283,7 +294,8 @@ TEST(PrefStore, EveryTypeRoundTripsThroughTheFileExactly) {
     std::optional<PrefStore> reopened;
     lines = LinesFrom([&] { reopened.emplace(PrefStore::Open(folder.path(), files, kClock)); });
     EXPECT_TRUE(lines.empty());
-    for (std::size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(reopened->GetInt("i" + std::to_string(i), 7), ints[i]);
+    for (std::size_t i = 0; i < ints.size(); ++i)
+        EXPECT_EQ(reopened->GetInt("i" + std::to_string(i), 7), ints[i]);
     for (std::size_t i = 0; i < floats.size(); ++i) {
         float back = reopened->GetFloat("f" + std::to_string(i), 7.0f);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(floats[i])) << floats[i];
@@ -459,7 +471,7 @@ TEST(PrefStore, AFlushFailingAtAnyStepKeepsTheOldFileAndTheNextFlushSucceeds) {
         PrefStore store = PrefStore::Open(kSimDir, disk, kClock);
         WriteOld(store);
         ASSERT_TRUE(store.Flush());
-        const std::string oldBytes = *disk.Bytes(kSimFile);
+        const std::string oldBytes = disk.Bytes(kSimFile);
         WriteNew(store);
         const int failing = disk.Calls() + step;
         disk.FailWhen([failing](int call, std::string_view) { return call == failing; });
@@ -471,11 +483,11 @@ TEST(PrefStore, AFlushFailingAtAnyStepKeepsTheOldFileAndTheNextFlushSucceeds) {
         failedSteps.insert(failedStep);
         SCOPED_TRACE(failedStep);
         EXPECT_EQ(lines.size(), 1u);
-        const std::optional<std::string> afterFailure = disk.Bytes(kSimFile);
+        const std::string afterFailure = disk.Bytes(kSimFile);
         EXPECT_EQ(disk.Names(), std::vector<std::string>{"prefs.json"}) << "temporary file left behind";
 
         ASSERT_TRUE(store.Flush());
-        const std::string newBytes = *disk.Bytes(kSimFile);
+        const std::string newBytes = disk.Bytes(kSimFile);
         EXPECT_NE(newBytes, oldBytes);
         // Only a failed folder sync comes after the rename, when the new file is already in place.
         EXPECT_EQ(afterFailure, failedStep == "SyncDirectory" ? newBytes : oldBytes);
@@ -499,20 +511,23 @@ TEST(PrefStore, PowerLossAnywhereInAFlushLeavesTheOldOrTheNewFile) {
             (void)LinesFrom([&] { finished = store.Flush(); });
         }
         for (std::size_t kept = 0; kept <= crashed.PendingFolderChanges(); ++kept) {
-            SCOPED_TRACE("power cut before step " + std::to_string(cut) + ", keeping " + std::to_string(kept) +
-                         " folder changes");
-            SimulatedDisk rebooted = crashed;
-            rebooted.Reboot(kept);
-            std::optional<PrefStore> store;
-            auto lines = LinesFrom([&] { store.emplace(PrefStore::Open(kSimDir, rebooted, kClock)); });
-            EXPECT_TRUE(lines.empty()) << lines.front().text;
-            const std::string state = Describe(*store);
-            if (finished) {
-                EXPECT_EQ(state, kNewState) << "a flush that succeeded did not last";
-            } else {
-                EXPECT_TRUE(state == kOldState || state == kNewState) << state;
+            for (bool written : {false, true}) {
+                SCOPED_TRACE("power cut before step " + std::to_string(cut) + ", keeping " +
+                             std::to_string(kept) + " folder changes" +
+                             (written ? " and unsynced data" : ""));
+                SimulatedDisk rebooted = crashed;
+                rebooted.Reboot(kept, written);
+                std::optional<PrefStore> store;
+                auto lines = LinesFrom([&] { store.emplace(PrefStore::Open(kSimDir, rebooted, kClock)); });
+                EXPECT_TRUE(lines.empty()) << lines.front().text;
+                const std::string state = Describe(*store);
+                if (finished) {
+                    EXPECT_EQ(state, kNewState) << "a flush that succeeded did not last";
+                } else {
+                    EXPECT_TRUE(state == kOldState || state == kNewState) << state;
+                }
+                outcomes.insert(state);
             }
-            outcomes.insert(state);
         }
     }
     EXPECT_EQ(outcomes, (std::set<std::string>{kOldState, kNewState}));

@@ -19,7 +19,7 @@ public:
 
     virtual ~FileLayer() = default;
 
-    // False only when nothing is at the path; a path that cannot be inspected counts as present so
+    // False only when nothing is at the path; a path that cannot be examined counts as present so
     // that the following Read reports why.
     virtual bool Exists(const std::filesystem::path& path) = 0;
     virtual Result<std::string> Read(const std::filesystem::path& path) = 0;
