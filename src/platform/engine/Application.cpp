@@ -24,6 +24,13 @@ bool IsSafeWebLink(std::string_view url) {
     if (scheme != "http" && scheme != "https") return false;
     std::string_view rest = url.substr(schemeEnd + 3);
     if (rest.empty() || rest.front() == '/' || rest.front() == '-') return false;
+    // The host is what the authority holds after any user part and before any port; without one
+    // ("https://?q", "https://:443") the opener would guess where to go.
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string_view host =
+        authority.starts_with('[') ? authority.substr(0, authority.find(']') + 1) : authority.substr(0, authority.find(':'));
+    if (host.empty() || host.front() == '-') return false;
     for (char c : url) {
         auto u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u == 0x7f) return false;

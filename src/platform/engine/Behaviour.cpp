@@ -47,6 +47,9 @@ RoutineId Behaviour::StartCoroutine(Routine routine) {
 }
 
 void Behaviour::StopCoroutine(RoutineId id) {
+    // 0 is what StartCoroutine answers for a routine it refused: it names no routine, and must not
+    // reach StopIfRunning, where 0 means "whichever of this behaviour's routines is running".
+    if (id == 0) return;
     if (detail::RoutineContext::StopIfRunning(this, id)) return;
     std::erase_if(routines_, [id](const RunningRoutine& r) { return r.id == id; });
 }
@@ -66,7 +69,7 @@ void Behaviour::Invoke(std::string_view operation, float seconds) {
                  " without an argument");
         return;
     }
-    Engine::Current().AddInvoke(this, std::string(operation), seconds);
+    Engine::Current().AddInvoke(this, std::string(operation), SecondsFromFloat(seconds));
 }
 
 void Behaviour::CancelInvoke(std::string_view operation) { Engine::Current().CancelInvokes(this, operation); }

@@ -40,7 +40,7 @@ class ReadContext {
 public:
     virtual ~ReadContext() = default;
 
-    // "file: object 'Root/Child' component 'Type' field 'name[2].x': message". Keeps the first.
+    // "file object 'Root/Child' component 'Type' field name[2] x: message". Keeps the first.
     bool Fail(const std::string& message);
     bool Failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
@@ -137,6 +137,16 @@ struct Codec<std::string> {
         return true;
     }
     static Json Write(const std::string& v) { return v; }
+};
+
+// A raw JSON value, kept as written (for data interpreted later, such as an operation's argument).
+template <>
+struct Codec<Json> {
+    static bool Read(const Json& j, Json& out, ReadContext&) {
+        out = j;
+        return true;
+    }
+    static Json Write(const Json& v) { return v; }
 };
 
 // Fixed-size float arrays: vectors and colours.

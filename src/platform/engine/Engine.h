@@ -22,18 +22,18 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/EngineSystem.h"
+#include "platform/engine/FileLayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/PrefStore.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 
 namespace engine {
 
-class PrefStore;
-class FileLayer;
-
+// Complete types, not forward declarations: whoever fills these options also destroys them.
 struct EngineOptions {
     std::filesystem::path assetsDir;
     std::unique_ptr<FrameClock> frameClock;  // default: fixed 1/60 s steps

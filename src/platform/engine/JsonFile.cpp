@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +33,19 @@ Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& 
     buf << in.rdbuf();
     if (in.bad()) return Error{where + ": cannot be read"};
     return ParseJson(buf.str(), where);
+}
+
+bool NestedDeeperThan(const Json& json, int limit) {
+    // Iterative: a document too deep to walk by recursion is exactly the one being looked for.
+    std::vector<std::pair<const Json*, int>> pending{{&json, 0}};
+    while (!pending.empty()) {
+        auto [j, depth] = pending.back();
+        pending.pop_back();
+        if (depth > limit) return true;
+        if (j->is_structured())
+            for (const Json& child : *j) pending.emplace_back(&child, depth + 1);
+    }
+    return false;
 }
 
 GameObject* PlainReadContext::ResolveObject(std::int64_t) {

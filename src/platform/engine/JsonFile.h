@@ -15,6 +15,9 @@ inline constexpr int kMaxJsonDepth = 64;
 // Parses text; `where` names the source in messages.
 Result<Json> ParseJson(const std::string& text, const std::string& where);
 Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& where);
+// Whether a value lies more than `limit` levels inside the document (the document itself is level
+// 0): the bound ParseJson enforces, for documents that were built or parsed elsewhere.
+bool NestedDeeperThan(const Json& json, int limit);
 
 // A read context for files without scene objects (data assets): references are refused.
 class PlainReadContext : public ReadContext {

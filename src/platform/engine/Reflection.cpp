@@ -194,10 +194,35 @@ Result<OpArg> ParseOpArgText(const OperationInfo& op, const std::optional<std::s
     return Error{"unreadable argument"};
 }
 
+namespace {
+// Whether `arg` can be handed to an operation taking `kind`. The argument converters answer a
+// neutral value (0, "", false) for anything else, so a mismatch would call the operation with a
+// value nobody gave. An integer widens to a number; objects and assets may be absent.
+bool ArgFits(ArgKind kind, const OpArg& arg) {
+    switch (kind) {
+        case ArgKind::None: return std::holds_alternative<std::monostate>(arg);
+        case ArgKind::Int: return std::holds_alternative<int>(arg);
+        case ArgKind::Float: return std::holds_alternative<float>(arg) || std::holds_alternative<int>(arg);
+        case ArgKind::Bool: return std::holds_alternative<bool>(arg);
+        case ArgKind::Text: return std::holds_alternative<std::string>(arg);
+        case ArgKind::Object:
+            return std::holds_alternative<Ref<GameObject>>(arg) || std::holds_alternative<std::monostate>(arg);
+        case ArgKind::Asset:
+            return std::holds_alternative<std::shared_ptr<Asset>>(arg) ||
+                   std::holds_alternative<std::monostate>(arg);
+    }
+    return false;
+}
+}  // namespace
+
 bool CallOperation(Component& target, std::string_view operation, const OpArg& arg) {
     const OperationInfo* op = target.GetType().FindOperation(operation);
     if (!op) {
         LogError(target.GetType().name + " has no operation " + std::string(operation));
+        return false;
+    }
+    if (!ArgFits(op->arg, arg)) {
+        LogError(target.GetType().name + "." + op->name + " takes " + ArgKindName(op->arg) + "; not called");
         return false;
     }
     op->call(target, arg);

@@ -40,7 +40,7 @@ void Routine::Resume() {
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = Routine::WaitKind::Seconds;
-    p.wakeTime = Engine::Current().time().time + seconds;
+    p.wakeTime = Engine::Current().time().time + SecondsFromFloat(seconds);
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {

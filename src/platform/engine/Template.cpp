@@ -37,6 +37,8 @@ public:
     bool ObjectHasComponent(std::int64_t id, const TypeInfo& type) override {
         auto it = ids.find(id);
         if (it == ids.end()) return false;
+        // Files never list the transform, yet every built object has one.
+        if (Transform::StaticType().IsA(type)) return true;
         for (const auto& c : it->second->components)
             if (c.type->IsA(type)) return true;
         return false;
@@ -166,6 +168,10 @@ Result<std::shared_ptr<Template>> Template::FromJson(const Json& json, const std
     ctx.PushPath(where);
     auto t = std::make_shared<Template>();
     t->where_ = where;
+    // Files are bounded by ParseJson already; a document made elsewhere gets the same bound before
+    // the recursive walks below see it.
+    if (NestedDeeperThan(json, kMaxJsonDepth))
+        return Error{where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
     if (!json.is_object()) return Error{where + ": expected an object with \"objects\", found " + JsonKindName(json)};
     if (!OnlyKeys(json, {"objects"}, ctx)) return Error{ctx.error()};
     if (!json.contains("objects") || !json["objects"].is_array())

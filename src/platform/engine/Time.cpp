@@ -1,5 +1,6 @@
 #include "platform/engine/Time.h"
 
+#include <charconv>
 #include <ctime>
 
 #include "platform/engine/Engine.h"
@@ -25,6 +26,15 @@ std::chrono::minutes SystemWallClock::UtcOffset(std::chrono::system_clock::time_
     std::tm local{};
     localtime_r(&t, &local);
     return std::chrono::minutes(local.tm_gmtoff / 60);
+}
+
+double SecondsFromFloat(float seconds) {
+    // The shortest text that reads back as the same float is the decimal the author meant.
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, seconds);
+    double wide = seconds;
+    if (ec == std::errc()) std::from_chars(text, end, wide);
+    return wide;
 }
 
 float Time::deltaTime() { return static_cast<float>(Engine::Current().time().deltaTime); }

@@ -82,6 +82,11 @@ private:
     std::chrono::minutes offset_;
 };
 
+// A delay given in float seconds, as the decimal it was written as. Most decimals are a hair above
+// their value as floats (0.1f is 0.1000000015), and widened as they are, a wait of 0.1 s at 60
+// frames a second would end a frame late.
+double SecondsFromFloat(float seconds);
+
 // The running engine's time. Game time stands still while timeScale is 0.
 class Time {
 public:

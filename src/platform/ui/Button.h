@@ -1,0 +1,40 @@
+// Button: a clickable widget. Its click runs the listeners stored with it in data first, then the
+// listeners code attached; code listeners are (object, member function) pairs, so attaching one
+// twice keeps one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Signal.h"
+
+namespace engine {
+
+// A listener stored in data: an operation of a component on an object of the same file.
+struct PersistentCall {
+    Ref<GameObject> target;
+    std::string component;  // the type name; empty: the first component that has the operation
+    std::string operation;
+    Json argument;          // null for operations without an argument
+
+    static void Reflect(RecordBuilder<PersistentCall>& r);
+    // Runs it; a target that is gone or lacks the operation is one log line.
+    void Invoke() const;
+};
+
+class Button final : public Behaviour {
+    PELLA_COMPONENT(Button, Behaviour)
+
+public:
+    bool interactable = true;
+    std::vector<PersistentCall> onClickCalls;
+    Signal<> onClick;
+
+    // A completed press and release over the button. Refused (false) while it is inactive, disabled
+    // or not interactable.
+    bool Click();
+};
+
+}  // namespace engine

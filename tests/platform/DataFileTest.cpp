@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "EngineFixtures.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/JsonFile.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Template.h"
+
+namespace engine {
+namespace {
+
+using testing::CapturedLog;
+using testing::TempAssets;
+
+class Partner : public Behaviour {
+    PELLA_COMPONENT(Partner, Behaviour)
+};
+PELLA_REFLECT(Partner) {}
+
+class Stock : public Behaviour {
+    PELLA_COMPONENT(Stock, Behaviour)
+
+public:
+    std::uint32_t count = 0;
+    int lives = 0;
+    float speed = 0;
+    std::string label;
+    Ref<GameObject> target;
+    Ref<Partner> partner;
+    Ref<Transform> anchor;
+};
+PELLA_REFLECT(Stock) {
+    t.Field("count", &Stock::count);
+    t.Field("lives", &Stock::lives);
+    t.Field("speed", &Stock::speed);
+    t.Field("label", &Stock::label);
+    t.Field("target", &Stock::target);
+    t.Field("partner", &Stock::partner);
+    t.Field("anchor", &Stock::anchor);
+}
+
+// A root (id 1, with a Partner) holding "Kid" (id 2) whose Stock has the given fields; `kidExtra`
+// goes into Kid's entry, `kidComponent` replaces its component type.
+std::string Tree(const std::string& fields, const std::string& kidExtra = "", const std::string& kidComponent = "Stock") {
+    return R"({"objects": [{"name": "Root", "id": 1, "components": [{"type": "Partner"}], "children": [)"
+           R"({"name": "Kid", "id": 2)" +
+           kidExtra + R"(, "components": [{"type": ")" + kidComponent + R"(", "fields": )" + fields + "}]}]}]}";
+}
+
+// Objects nested `depth` levels deep through "children".
+std::string Chain(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += R"({"name": "n", "children": [)";
+        close += "]}";
+    }
+    return R"({"objects": [)" + open + R"({"name": "leaf"})" + close + "]}";
+}
+
+struct BadFile {
+    const char* name;
+    std::string text;
+    std::vector<std::string> fragments;  // every one is in the message, besides the file's path
+    bool validJson = true;               // also fed to Template::FromJson as a parsed document    friend void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
+};
+
+const BadFile kBadFiles[] = {
+    {"InvalidJson", R"({"objects": [)", {"parse error"}, false},
+    {"NumberTooBigForAnyType", Tree(R"({"speed": 1e400})"), {"1e400"}, false},
+    {"NegativeIntoUnsigned", Tree(R"({"count": -1})"),
+     {"object 'Root/Kid'", "component 'Stock'", "field count", "expected a non-negative integer, found -1"}},
+    {"FractionIntoInteger", Tree(R"({"lives": 3.9})"),
+     {"object 'Root/Kid'", "field lives", "expected an integer, found a number with a fraction 3.9"}},
+    {"IntegerOutOfRange", Tree(R"({"lives": 3000000000})"), {"field lives", "out of range"}},
+    {"FloatOutOfRange", Tree(R"({"speed": 1e300})"), {"field speed", "out of range"}},
+    {"TextIntoNumber", Tree(R"({"speed": "fast"})"), {"field speed", "expected a number, found a text"}},
+    {"UnknownField", Tree(R"({"sped": 1})"), {"object 'Root/Kid'", "field sped", "unknown field"}},
+    {"UnknownMemberOfObjectEntry", Tree("{}", R"(, "colour": "red")"),
+     {"object 'Root/Kid'", "unknown member \"colour\""}},
+    {"UnknownComponentType", Tree("{}", "", "Stok"),
+     {"object 'Root/Kid'", "component 0", "unknown component type \"Stok\""}},
+    {"DuplicateIds", Tree("{}", R"(, "id": 1)"), {"object 'Root/Kid'", "id 1 is used twice"}},
+    {"ReferenceToMissingId", Tree(R"({"target": 9})"), {"field target", "no object with id 9 in this file"}},
+    {"ReferenceToObjectWithoutTheComponent", Tree(R"({"partner": 2})"), {"field partner", "object 2 has no Partner"}},
+    {"ReferenceThatIsNotAnId", Tree(R"({"target": "Root"})"), {"field target", "expected the id of an object"}},
+    {"NestedDeeperThanTheBound", Chain(40), {"nested deeper than 64 levels"}},
+    {"TopLevelIsAList", "[]", {"expected an object with \"objects\", found a list"}},
+    {"ObjectsIsNotAList", R"({"objects": {}})", {"needs an \"objects\" list"}},
+    {"UnknownTopLevelMember", R"({"objects": [], "scene": 1})", {"unknown member \"scene\""}},
+    {"ObjectEntryIsNotAnObject", R"({"objects": [3]})", {"an object entry must be a JSON object"}},
+    {"ObjectEntryWithoutName", R"({"objects": [{"id": 1}]})", {"needs a \"name\" text"}},
+};
+
+class BadDataFile : public ::testing::TestWithParam<BadFile> {
+protected:
+    void Expect(const std::string& message, const std::string& where) {
+        EXPECT_NE(message.find(where), std::string::npos) << message;
+        for (const std::string& f : GetParam().fragments) EXPECT_NE(message.find(f), std::string::npos) << message;
+    }
+};
+
+TEST_P(BadDataFile, IsAnErrorNamingTheFileAndThePlace) {
+    TempAssets assets;
+    Engine engine(testing::AssetsAt(assets.path()));
+    const std::string path = std::string("bad/") + GetParam().name;
+    assets.Write(path + ".json", GetParam().text);
+
+    auto loaded = Resources::Load<Template>(path);
+    ASSERT_FALSE(loaded);
+    Expect(loaded.error(), "assets/" + path + ".json");
+
+    if (GetParam().validJson) {
+        auto parsed = Template::FromJson(Json::parse(GetParam().text), "given.json");
+        ASSERT_FALSE(parsed);
+        Expect(parsed.error(), "given.json");
+    }
+    EXPECT_EQ(engine.objects().LiveCount(), 0u) << "checking a file leaves no objects behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadDataFile, ::testing::ValuesIn(kBadFiles),
+                         [](const ::testing::TestParamInfo<BadFile>& p) { return p.param.name; });
+
+// Every object has a transform, though no file lists it among the components.
+TEST(DataFile, GoodFileBuildsWithReferencesToItsOwnFreshObjects) {
+    TempAssets assets;
+    Engine engine(testing::AssetsAt(assets.path()));
+    assets.Write("good.json", Tree(R"({"count": 4000000000, "lives": -3, "speed": 2.5, "label": "x",
+                                       "target": 1, "partner": 1, "anchor": 1})"));
+    auto loaded = Resources::Load<Template>("good");
+    ASSERT_TRUE(loaded) << loaded.error();
+
+    GameObject* first = Instantiate(*loaded.value());
+    GameObject* second = Instantiate(*loaded.value());
+    ASSERT_TRUE(first && second);
+    auto* stock = first->transform().Find("Kid")->gameObject().GetComponent<Stock>();
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->count, 4000000000u);
+    EXPECT_EQ(stock->lives, -3);
+    EXPECT_EQ(stock->speed, 2.5f);
+    EXPECT_EQ(stock->label, "x");
+    EXPECT_EQ(stock->target.Get(), first);
+    EXPECT_EQ(stock->partner.Get(), first->GetComponent<Partner>());
+    EXPECT_EQ(stock->anchor.Get(), &first->transform());
+    auto* other = second->transform().Find("Kid")->gameObject().GetComponent<Stock>();
+    EXPECT_EQ(other->target.Get(), second);
+}
+
+// What a file may hold, a document made elsewhere may hold too, and no more.
+TEST(DataFile, FilesAndParsedDocumentsShareOneNestingBound) {
+    for (int depth : {kMaxJsonDepth - 1, kMaxJsonDepth, kMaxJsonDepth + 1}) {
+        SCOPED_TRACE(depth);
+        const std::string text = std::string(static_cast<std::size_t>(depth), '[') + "0" +
+                                 std::string(static_cast<std::size_t>(depth), ']');
+        const bool fileAccepted = ParseJson(text, "x.json").ok();
+        EXPECT_EQ(fileAccepted, depth <= kMaxJsonDepth);
+        EXPECT_EQ(NestedDeeperThan(Json::parse(text), kMaxJsonDepth), !fileAccepted);
+    }
+}
+
+TEST(DataFile, SecondLoadOfAPathIsTheCachedTemplate) {
+    TempAssets assets;
+    Engine engine(testing::AssetsAt(assets.path()));
+    assets.Write("t.json", R"({"objects": [{"name": "A"}]})");
+    auto a = Resources::Load<Template>("t");
+    auto b = Resources::Load<Template>("t");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a.value().get(), b.value().get());
+}
+
+TEST(DataFile, ResourcePathCannotLeaveTheAssetsFolder) {
+    TempAssets assets;
+    Engine engine(testing::AssetsAt(assets.path() / "inner"));
+    assets.Write("outside.json", R"({"objects": [{"name": "A"}]})");
+    for (const char* path : {"../outside", "/etc/passwd", "a//b", "./t", "a\\b", ""}) {
+        auto r = Resources::Load<Template>(path);
+        ASSERT_FALSE(r) << path;
+        EXPECT_NE(r.error().find("bad resource path"), std::string::npos) << r.error();
+    }
+}
+
+}  // namespace
+}  // namespace engine
