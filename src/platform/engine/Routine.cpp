@@ -15,7 +15,8 @@ bool Routine::Ready(double gameTime, std::uint64_t frame) const {
         case WaitKind::None: return true;
         case WaitKind::NextFrame: return frame > p.suspendedFrame;
         // A small tolerance: frame steps summed in floating point land a hair short of the mark.
-        case WaitKind::Seconds: return gameTime + 1e-9 >= p.wakeTime;
+        // Never in the frame of suspension: a wait of 0 resumes in the next frame.
+        case WaitKind::Seconds: return frame > p.suspendedFrame && gameTime + 1e-9 >= p.wakeTime;
         case WaitKind::Until: return frame > p.suspendedFrame && (!p.until || p.until());
     }
     return true;
@@ -41,6 +42,7 @@ void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = Routine::WaitKind::Seconds;
     p.wakeTime = Engine::Current().time().time + SecondsFromFloat(seconds);
+    p.suspendedFrame = Engine::Current().time().frameCount;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {

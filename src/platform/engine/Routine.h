@@ -20,7 +20,7 @@ public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double wakeTime = 0;               // game time, for Seconds
-        std::uint64_t suspendedFrame = 0;  // frame of suspension, for NextFrame and Until
+        std::uint64_t suspendedFrame = 0;  // frame of suspension: no wait ends within it
         std::function<bool()> until;
         std::exception_ptr error;
 

@@ -1,0 +1,175 @@
+#include "app/CommandLine.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+using engine::Error;
+using engine::Result;
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// strtod accepts leading spaces, hex floats, "inf" and "nan"; the first two are harmless, the
+// range checks of each option refuse the last two.
+std::optional<double> ParseNumber(const std::string& text) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return value;
+}
+
+struct OptionInfo {
+    const char* name;
+    const char* valueName;  // null: a switch without a value
+    const char* help;
+    // Stores the value; returns the reason it is refused, without the option's name.
+    std::function<std::optional<std::string>(CommandLine&, const std::string&)> apply;
+};
+
+std::optional<std::string> ApplySeconds(std::optional<double>& out, const std::string& text) {
+    auto value = ParseNumber(text);
+    if (!value) return Quoted(text) + " is not a number";
+    if (!std::isfinite(*value) || *value < 0)
+        return Quoted(text) + " must be a finite number of seconds, 0 or more";
+    out = *value;
+    return std::nullopt;
+}
+
+const std::vector<OptionInfo>& Options() {
+    static const std::vector<OptionInfo> options = {
+        {"--help", nullptr, "print this help and exit",
+         [](CommandLine& c, const std::string&) -> std::optional<std::string> {
+             c.help = true;
+             return std::nullopt;
+         }},
+        {"--version", nullptr, "print the version and exit",
+         [](CommandLine& c, const std::string&) -> std::optional<std::string> {
+             c.version = true;
+             return std::nullopt;
+         }},
+        {"--headless", nullptr, "run without a window, on a fixed frame clock",
+         [](CommandLine& c, const std::string&) -> std::optional<std::string> {
+             c.headless = true;
+             return std::nullopt;
+         }},
+        {"--data-dir", "DIR",
+         "keep preferences and log.txt in DIR (default: $XDG_DATA_HOME/pella or ~/.local/share/pella)",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             if (v.empty()) return "needs a folder, not an empty text";
+             c.dataDir = v;
+             return std::nullopt;
+         }},
+        {"--assets", "DIR", "read scenes and assets from DIR (default: the assets folder of this checkout)",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             if (v.empty()) return "needs a folder, not an empty text";
+             c.assets = v;
+             return std::nullopt;
+         }},
+        {"--script", "FILE", "run the automation script FILE, then quit",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             if (v.empty()) return "needs a file, not an empty text";
+             c.script = v;
+             return std::nullopt;
+         }},
+        {"--fixed-dt", "SECONDS", "length of one headless frame, above 0 and at most 1 (default: 1/60)",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             auto value = ParseNumber(v);
+             if (!value) return Quoted(v) + " is not a number";
+             if (!std::isfinite(*value) || *value <= 0 || *value > 1)
+                 return Quoted(v) + " must be above 0 and at most 1";
+             c.fixedDt = *value;
+             return std::nullopt;
+         }},
+        {"--seed", "N", "seed of the game's random numbers, an integer 0 or more (default: 0)",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             std::uint64_t value = 0;
+             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+             if (ec == std::errc::result_out_of_range) return Quoted(v) + " is too large";
+             if (v.empty() || ec != std::errc() || end != v.data() + v.size())
+                 return Quoted(v) + " is not an integer 0 or more";
+             c.seed = value;
+             return std::nullopt;
+         }},
+        {"--max-seconds", "S", "quit after S seconds of (unscaled) game time",
+         [](CommandLine& c, const std::string& v) { return ApplySeconds(c.maxSeconds, v); }},
+    };
+    return options;
+}
+
+const OptionInfo* FindOption(std::string_view name) {
+    for (const OptionInfo& o : Options())
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+Result<CommandLine> ParseCommandLine(std::span<const std::string> args) {
+    CommandLine out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string> inlineValue;
+        if (auto eq = name.find('='); name.starts_with("--") && eq != std::string_view::npos) {
+            inlineValue = std::string(name.substr(eq + 1));
+            name = name.substr(0, eq);
+        }
+        const OptionInfo* option = FindOption(name);
+        if (!option) {
+            if (arg.starts_with("-")) return Error{"unknown option " + Quoted(name) + " (see --help)"};
+            return Error{"unexpected argument " + Quoted(arg) + " (see --help)"};
+        }
+        std::string value;
+        if (!option->valueName) {
+            if (inlineValue) return Error{std::string(option->name) + " takes no value"};
+        } else if (inlineValue) {
+            value = *inlineValue;
+        } else {
+            // An option in the value's place means the value was left out, not that it is "--x".
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
+                return Error{std::string(option->name) + " needs a value: " + option->name + " " +
+                             option->valueName};
+            value = args[++i];
+        }
+        if (auto refused = option->apply(out, value))
+            return Error{std::string(option->name) + ": " + *refused};
+    }
+    return out;
+}
+
+std::string HelpText() {
+    std::string text =
+        "usage: pella [options]\n"
+        "Runs the game. Without a window (--headless, and for now always) it runs until the script\n"
+        "ends, --max-seconds pass, the game quits, or SIGINT/SIGTERM arrives.\n\n"
+        "options:\n";
+    for (const OptionInfo& o : Options()) {
+        std::string left = std::string("  ") + o.name + (o.valueName ? std::string(" ") + o.valueName : "");
+        if (left.size() < 24)
+            left.resize(24, ' ');
+        else
+            left += "  ";
+        text += left + o.help + "\n";
+    }
+    text +=
+        "\nexit status: 0 done, 1 cannot start (data folder, assets), 2 bad command line or script,\n"
+        "3 a script command failed while running\n";
+    return text;
+}
+
+std::string VersionText() {
+    return std::string("pella ") + PELLA_VERSION + "\n";
+}
+
+}  // namespace app

@@ -1,0 +1,37 @@
+// The options of the pella executable, read from its arguments by a pure function so every
+// accepted and refused command line can be checked without running the game.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/engine/Result.h"
+
+namespace app {
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<std::string> dataDir;           // as given; resolved by ResolveDataDirectory
+    std::optional<std::filesystem::path> assets;  // nothing: found next to the executable
+    std::optional<std::filesystem::path> script;
+    double fixedDt = 1.0 / 60.0;  // seconds of one headless frame, in (0, 1]
+    std::uint64_t seed = 0;
+    std::optional<double> maxSeconds;  // of unscaled game time; nothing: no limit
+};
+
+// `args` are the arguments after the program name. Options take their value as the next argument
+// or after '=' (--seed=7); a later occurrence of an option replaces an earlier one. The error is
+// one line without the program name, e.g. `--fixed-dt: "abc" is not a number`.
+engine::Result<CommandLine> ParseCommandLine(std::span<const std::string> args);
+
+// What --help prints: every option, one a line.
+std::string HelpText();
+// What --version prints.
+std::string VersionText();
+
+}  // namespace app

@@ -1,0 +1,197 @@
+#include "app/Program.h"
+
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <system_error>
+#include <thread>
+
+#include "app/Automation.h"
+#include "app/CommandLine.h"
+#include "app/ScriptRunner.h"
+#include "platform/engine/DataDirectory.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/LocalServices.h"
+#include "platform/engine/FileLayer.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PrefStore.h"
+#include "platform/engine/Time.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Set by the signal handler, read by the frame loop: the only thing a handler may safely do.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    gStopSignal = signal;
+}
+
+// SIGINT and SIGTERM stop the loop instead of the process, so the quit path still runs. The
+// previous handlers come back when the run ends (tests run the program more than once).
+class StopSignals {
+public:
+    StopSignals() {
+        gStopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previousInt_);
+        sigaction(SIGTERM, &action, &previousTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &previousInt_, nullptr);
+        sigaction(SIGTERM, &previousTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
+};
+
+fs::path ExecutableDir() {
+    std::error_code error;
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : exe.parent_path();
+}
+
+// Keeps the log file open for the run and closes it however the run ends.
+class LogFile {
+public:
+    explicit LogFile(const fs::path& path) : open_(engine::LogSinks::Get().OpenFile(path)) {}
+    ~LogFile() {
+        if (open_) (void)engine::LogSinks::Get().OpenFile({});
+    }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+    bool open() const { return open_; }
+
+private:
+    bool open_;
+};
+
+// Real-time pacing for a run with no end of its own: one frame per step, sleeping in between, and
+// never racing to catch up after a stall.
+void RunPaced(engine::Engine& engine, Automation& automation, double step) {
+    using Clock = std::chrono::steady_clock;
+    const auto stepDuration =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step));
+    auto next = Clock::now() + stepDuration;
+    while (!automation.ShouldStop()) {
+        std::this_thread::sleep_until(next);
+        engine.RunFrame();
+        next += stepDuration;
+        auto now = Clock::now();
+        if (next < now - std::chrono::milliseconds(250)) next = now;
+    }
+}
+
+}  // namespace
+
+fs::path FindAssetsDir(const fs::path& executableDir, const fs::path& fallback) {
+    std::error_code error;
+    for (fs::path dir = executableDir; !dir.empty(); dir = dir.parent_path()) {
+        if (fs::is_regular_file(dir / "assets" / "scenes" / "0.json", error)) return dir / "assets";
+        if (dir == dir.parent_path()) break;
+    }
+    return fallback;
+}
+
+int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    auto parsed = ParseCommandLine(args);
+    if (!parsed) {
+        err << "pella: " << parsed.error() << "\n";
+        return kExitUsage;
+    }
+    const CommandLine& commandLine = parsed.value();
+    if (commandLine.help) {
+        out << HelpText();
+        return kExitOk;
+    }
+    if (commandLine.version) {
+        out << VersionText();
+        return kExitOk;
+    }
+
+    // The whole script is read before anything else happens, so a typo costs nothing.
+    ScriptRunner runner;
+    std::optional<Script> script;
+    if (commandLine.script) {
+        auto loaded = runner.Load(*commandLine.script);
+        if (!loaded) {
+            err << loaded.error() << "\n";
+            return kExitUsage;
+        }
+        script = std::move(loaded.value());
+    }
+
+    fs::path assets =
+        commandLine.assets ? *commandLine.assets : FindAssetsDir(ExecutableDir(), PELLA_SOURCE_DIR "/assets");
+    std::error_code error;
+    if (!fs::is_regular_file(assets / "scenes" / "0.json", error)) {
+        err << "pella: " << assets.string() << ": not an assets folder (it has no scenes/0.json)\n";
+        return kExitCannotStart;
+    }
+
+    // From here on a stop signal ends the run through the quit path, however early it comes.
+    StopSignals signals;
+    auto dataDir = engine::ResolveDataDirectory(commandLine.dataDir, engine::ProcessEnvironment);
+    if (!dataDir) {
+        err << "pella: " << dataDir.error() << "\n";
+        return kExitCannotStart;
+    }
+    if (auto created = engine::CreateDataDirectory(dataDir.value()); !created) {
+        err << "pella: " << created.error() << "\n";
+        return kExitCannotStart;
+    }
+    LogFile logFile(dataDir.value() / "log.txt");
+    if (!logFile.open())
+        engine::LogWarning((dataDir.value() / "log.txt").string() + ": cannot open the log file");
+    if (!commandLine.headless) engine::LogWarning("no window is available yet; running headless");
+
+    engine::EngineOptions options;
+    options.assetsDir = assets;
+    options.frameClock = std::make_unique<engine::FixedStepClock>(commandLine.fixedDt);
+    auto files = std::make_unique<engine::PosixFileLayer>();
+    options.prefs = std::make_unique<engine::PrefStore>(engine::PrefStore::Open(dataDir.value(), *files));
+    options.files = std::move(files);
+    options.headless = true;
+    options.seed = commandLine.seed;
+
+    engine::Engine engine(std::move(options));
+    engine::InstallLocalServices(engine, dataDir.value());
+    const std::optional<double> maxSeconds = commandLine.maxSeconds;
+    Automation automation(engine, [&engine, maxSeconds] {
+        return gStopSignal != 0 || (maxSeconds && engine.time().unscaledTime >= *maxSeconds - 1e-9);
+    });
+
+    // Scene 0 is built at the end of the first frame; a script starts once it is there.
+    engine.LoadSceneAsync(0);
+    engine.RunFrame();
+
+    int status = kExitOk;
+    if (script) {
+        ScriptResult result = runner.Run(*script, automation);
+        if (result.ending == ScriptResult::Ending::Failed) {
+            err << result.error << "\n";
+            status = kExitScriptFailed;
+        }
+    } else if (maxSeconds) {
+        while (!automation.ShouldStop()) engine.RunFrame();
+    } else {
+        RunPaced(engine, automation, commandLine.fixedDt);
+    }
+
+    if (gStopSignal != 0)
+        engine::Log(std::string("stopping on ") + (gStopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+    engine.TakeQuitPath();
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,100 @@
+// Automation scripts: text files of one command a line, read completely before anything runs,
+// then run against the game through Automation. Each verb is registered once in a VerbTable with
+// its argument count, a parse step (checks the words, binds what it read) and the run step the
+// parse step returns.
+//
+//   # a comment; blank lines are ignored
+//   frames 2
+//   call "Play Button" OnClick     # a quoted word may hold spaces
+//   wait 1.5
+//   quit
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Automation.h"
+#include "platform/engine/Result.h"
+
+namespace app {
+
+// What a command does when its turn comes. A failure stops the script; its message is the reason
+// only (the runner adds the file, the line and the verb).
+using RunStep = std::function<engine::Status(Automation&)>;
+// Reads a command's arguments (already counted against the verb's limits) into a run step, or
+// says what is wrong with them, without touching the game.
+using ParseStep = std::function<engine::Result<RunStep>(const std::vector<std::string>& args)>;
+
+struct Verb {
+    std::string name;
+    std::string arguments;  // how the arguments are written, for messages: "TARGET OPERATION [ARG]"
+    int minArgs = 0;
+    int maxArgs = 0;
+    ParseStep parse;
+};
+
+class VerbTable {
+public:
+    // A name may be registered once.
+    VerbTable& Add(Verb verb);
+    const Verb* Find(std::string_view name) const;
+    const std::vector<Verb>& verbs() const { return verbs_; }
+
+private:
+    std::vector<Verb> verbs_;
+};
+
+// The verbs every script can use (ScriptVerbs.cpp is the one place they are registered).
+const VerbTable& StandardVerbs();
+
+// Helpers for parse steps, so every verb words its number errors the same way.
+engine::Result<double> ParseScriptSeconds(const std::string& text);  // finite, 0 or more
+engine::Result<int> ParseScriptCount(const std::string& text);       // integer, 0 or more
+engine::Result<float> ParseScriptNumber(const std::string& text);    // any finite number
+
+// A line's words: separated by spaces or tabs; "..." makes one word that may hold spaces (no
+// escapes inside); '#' outside quotes starts a comment to the end of the line.
+engine::Result<std::vector<std::string>> SplitScriptLine(std::string_view line);
+
+struct ScriptCommand {
+    int line = 0;
+    std::string verb;
+    RunStep run;
+};
+
+struct Script {
+    std::string file;  // as named in messages
+    std::vector<ScriptCommand> commands;
+};
+
+struct ScriptResult {
+    enum class Ending {
+        Completed,  // every command ran
+        Stopped,    // the game quit, a quit command ran, or the stop check fired before the end
+        Failed,     // a command failed; `error` is "FILE:LINE: verb: reason"
+    };
+    Ending ending = Ending::Completed;
+    std::string error;
+};
+
+class ScriptRunner {
+public:
+    // The table must outlive the runner.
+    explicit ScriptRunner(const VerbTable& verbs = StandardVerbs()) : verbs_(verbs) {}
+
+    // Reads every line; the first unreadable one gives "FILE:LINE: reason".
+    engine::Result<Script> Parse(std::string_view text, const std::string& file) const;
+    // Reads the file and parses it; names it as given in messages.
+    engine::Result<Script> Load(const std::filesystem::path& file) const;
+
+    // Runs the commands in order until the end, a failure, or Automation::ShouldStop.
+    ScriptResult Run(const Script& script, Automation& automation) const;
+
+private:
+    const VerbTable& verbs_;
+};
+
+}  // namespace app

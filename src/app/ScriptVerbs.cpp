@@ -1,0 +1,86 @@
+// The one table of script verbs. A new verb is one Add here: its name, how its arguments are
+// written, their count, and a parse step returning the run step (usually a call on Automation).
+
+#include <optional>
+
+#include "app/ScriptRunner.h"
+#include "platform/engine/Reflection.h"
+
+namespace app {
+
+namespace {
+
+using engine::Error;
+using engine::Result;
+using engine::Status;
+
+// For verbs that take no arguments and cannot fail.
+ParseStep Always(std::function<void(Automation&)> action) {
+    return [action](const std::vector<std::string>&) -> Result<RunStep> {
+        return RunStep([action](Automation& a) {
+            action(a);
+            return Status{};
+        });
+    };
+}
+
+VerbTable MakeStandardVerbs() {
+    VerbTable table;
+    table.Add({"wait", "SECONDS", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   auto seconds = ParseScriptSeconds(args[0]);
+                   if (!seconds) return Error{seconds.error()};
+                   return RunStep([s = seconds.value()](Automation& a) {
+                       a.Wait(s);
+                       return Status{};
+                   });
+               }});
+    table.Add({"frames", "N", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   auto count = ParseScriptCount(args[0]);
+                   if (!count) return Error{count.error()};
+                   return RunStep([n = count.value()](Automation& a) {
+                       a.Frames(n);
+                       return Status{};
+                   });
+               }});
+    table.Add(
+        {"call", "TARGET OPERATION [ARG]", 2, 3, [](const std::vector<std::string>& args) -> Result<RunStep> {
+             const std::string& target = args[0];
+             if (target.empty() || target == "@") return Error{"the target needs a name (or @Type)"};
+             // Type names are fixed when the program is built, so a misspelt one is a
+             // mistake in the script, found before anything runs.
+             if (target.starts_with("@") && !engine::TypeRegistry::Get().Find(target.substr(1)))
+                 return Error{"no component type \"" + target.substr(1) + "\""};
+             std::optional<std::string> arg;
+             if (args.size() == 3) arg = args[2];
+             return RunStep([target, op = args[1], arg](Automation& a) { return a.Call(target, op, arg); });
+         }});
+    table.Add({"click", "NAME", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   if (args[0].empty()) return Error{"needs the name of a button"};
+                   return RunStep([name = args[0]](Automation& a) { return a.Click(name); });
+               }});
+    table.Add({"set-clock", "DATE-TIME", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   auto instant = ParseWallInstant(args[0]);
+                   if (!instant) return Error{instant.error()};
+                   return RunStep([i = instant.value()](Automation& a) {
+                       a.SetClock(i);
+                       return Status{};
+                   });
+               }});
+    table.Add({"pause", "", 0, 0, Always([](Automation& a) { a.Pause(); })});
+    table.Add({"resume", "", 0, 0, Always([](Automation& a) { a.Resume(); })});
+    table.Add({"quit", "", 0, 0, Always([](Automation& a) { a.Quit(); })});
+    table.Add({"dump", "FILE", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   if (args[0].empty()) return Error{"needs a file name"};
+                   return RunStep([file = args[0]](Automation& a) { return a.Dump(file); });
+               }});
+    return table;
+}
+
+}  // namespace
+
+const VerbTable& StandardVerbs() {
+    static const VerbTable table = MakeStandardVerbs();
+    return table;
+}
+
+}  // namespace app

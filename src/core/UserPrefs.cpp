@@ -1,0 +1,202 @@
+#include "core/UserPrefs.h"
+
+#include <cstdlib>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PrefStore.h"
+#include "platform/engine/Scene.h"
+
+using namespace engine;
+
+PELLA_REFLECT(UserPrefs) {
+    t.Field("isMusic", &UserPrefs::isMusic);
+    t.Field("isRateUsDone", &UserPrefs::isRateUsDone);
+    t.Field("isCpClicked", &UserPrefs::isCpClicked);
+    t.Field("isFirstLaunch", &UserPrefs::isFirstLaunch);
+    t.Field("isSound", &UserPrefs::isSound);
+    t.Field("isNewSession", &UserPrefs::isNewSession);
+    t.Property("isLevelCompleted", &UserPrefs::isLevelCompleted, &UserPrefs::SetIsLevelCompleted);
+    t.Property("vibration", &UserPrefs::vibration, &UserPrefs::SetVibration);
+    t.Property("Coins", &UserPrefs::Coins, &UserPrefs::SetCoins);
+    t.Property("Gems", &UserPrefs::Gems, &UserPrefs::SetGems);
+    t.Property("LevelIndex", &UserPrefs::LevelIndex, &UserPrefs::SetLevelIndex);
+    t.Property("AttemptNum", &UserPrefs::AttemptNum, &UserPrefs::SetAttemptNum);
+    t.Field("canShowLoadingiAd", &UserPrefs::canShowLoadingiAd);
+    t.Field("canShowAppOpenAd", &UserPrefs::canShowAppOpenAd);
+    t.Field("canShowFlyReward", &UserPrefs::canShowFlyReward);
+}
+
+namespace {
+
+PrefStore& Store() { return Engine::Current().prefs(); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// `value` zero-padded to `width` digits; a wider value keeps all its digits and a negative one
+// (a year before 0, which no parse accepts) its sign.
+void AppendDigits(std::string& out, long long value, int width) {
+    if (value < 0) {
+        out += '-';
+        value = -value;
+    }
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i) out += '0';
+    while (n > 0) out += digits[--n];
+}
+
+// "yyyy-MM-ddTHH:mm:ss.fffffff+hh:mm": 'd' a digit, 's' the offset's sign, anything else itself.
+constexpr std::string_view kGameTimePattern = "dddd-dd-ddTdd:dd:dd.dddddddsdd:dd";
+
+}  // namespace
+
+UserPrefs* UserPrefs::Instance() {
+    if (UserPrefs* registered = instance.get().Get()) return registered;
+    auto* created = GameObject::Create("UserPrefs")->AddComponent<UserPrefs>();
+    instance = Ref<UserPrefs>(created);
+    return created;
+}
+
+void UserPrefs::Awake() {
+    if (!instance.get().Get()) instance = Ref<UserPrefs>(this);
+    DontDestroyOnLoad(&gameObject());
+
+    PrefStore& prefs = Store();
+    isFirstLaunch = prefs.GetInt("isFirstLaunch", 1) == 1;
+    if (isFirstLaunch) prefs.SetInt("isFirstLaunch", 0);
+    GDPRConsentStatus = prefs.GetInt("Is_gdpr_consent_Set", -1);
+
+    // A second store (one placed in a scene after the first was made) must not reload the saved
+    // values over the registered store's newer, not yet saved ones.
+    if (IsRegistered()) Load();
+}
+
+void UserPrefs::Load() {
+    const PrefStore& prefs = Store();
+    levelIndex_ = prefs.GetInt("levelIndex", 0);
+    coins_ = prefs.GetInt("coins", 100);
+    gems_ = prefs.GetInt("gems", 20);
+    vibration_ = prefs.GetInt("vibration", 1) == 1;
+    isSound = prefs.GetInt("SOUND", 1) == 1;
+    isNewSession = prefs.GetInt("isNewSession", 1) == 1;
+}
+
+void UserPrefs::Save() {
+    PrefStore& prefs = Store();
+    prefs.SetInt("levelIndex", levelIndex_);
+    prefs.SetInt("coins", coins_);
+    prefs.SetInt("gems", gems_);
+    prefs.SetInt("vibration", vibration_ ? 1 : 0);
+    prefs.SetInt("SOUND", isSound ? 1 : 0);
+    prefs.SetInt("isFirstLaunch", 0);
+    prefs.SetInt("canShowWelcomeBackPanel", 1);
+}
+
+// Only the registered store saves: a second one holds values that were never loaded and would
+// write them over the player's progress.
+void UserPrefs::OnApplicationPause(bool /*paused*/) {
+    if (!IsRegistered()) return;
+    Save();
+    Store().SetInt("isNewSession", 1);
+}
+
+void UserPrefs::OnApplicationQuit() {
+    if (!IsRegistered()) return;
+    Save();
+}
+
+void UserPrefs::SetValue(std::string_view key, int value) { Store().SetInt(key, value); }
+void UserPrefs::SetValue(std::string_view key, float value) { Store().SetFloat(key, value); }
+void UserPrefs::SetValue(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+
+int UserPrefs::GetValue(std::string_view key, int value) const { return Store().GetInt(key, value); }
+float UserPrefs::GetValue(std::string_view key, float value) const { return Store().GetFloat(key, value); }
+std::string UserPrefs::GetValue(std::string_view key, std::string_view value) const {
+    return Store().GetString(key, value);
+}
+
+std::string UserPrefs::FormatGameTime(std::chrono::system_clock::time_point at, std::chrono::minutes utcOffset) {
+    using namespace std::chrono;
+    const Instant local = floor<Duration>(at) + utcOffset;
+    const auto day = floor<days>(local);
+    const year_month_day date{day};
+    const hh_mm_ss<Duration> clock{local - day};
+
+    std::string out;
+    out.reserve(kGameTimePattern.size());
+    AppendDigits(out, static_cast<int>(date.year()), 4);
+    out += '-';
+    AppendDigits(out, static_cast<unsigned>(date.month()), 2);
+    out += '-';
+    AppendDigits(out, static_cast<unsigned>(date.day()), 2);
+    out += 'T';
+    AppendDigits(out, clock.hours().count(), 2);
+    out += ':';
+    AppendDigits(out, clock.minutes().count(), 2);
+    out += ':';
+    AppendDigits(out, clock.seconds().count(), 2);
+    out += '.';
+    AppendDigits(out, clock.subseconds().count(), 7);
+    out += utcOffset < minutes::zero() ? '-' : '+';
+    const long long offset = std::llabs(utcOffset.count());
+    AppendDigits(out, offset / 60, 2);
+    out += ':';
+    AppendDigits(out, offset % 60, 2);
+    return out;
+}
+
+std::optional<UserPrefs::Instant> UserPrefs::ParseGameTime(std::string_view text) {
+    using namespace std::chrono;
+    if (text.size() != kGameTimePattern.size()) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char want = kGameTimePattern[i];
+        const char c = text[i];
+        const bool fits = want == 'd' ? IsDigit(c) : want == 's' ? (c == '+' || c == '-') : c == want;
+        if (!fits) return std::nullopt;
+    }
+    const auto number = [text](std::size_t at, std::size_t length) {
+        long long v = 0;
+        for (std::size_t i = at; i < at + length; ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    const year_month_day date{year{static_cast<int>(number(0, 4))}, month{static_cast<unsigned>(number(5, 2))},
+                              day{static_cast<unsigned>(number(8, 2))}};
+    const long long h = number(11, 2), m = number(14, 2), s = number(17, 2);
+    const long long offsetHours = number(28, 2), offsetMinutes = number(31, 2);
+    if (!date.ok() || h > 23 || m > 59 || s > 59 || offsetHours > 23 || offsetMinutes > 59) return std::nullopt;
+
+    const Instant local = Instant{sys_days{date}.time_since_epoch()} + hours{h} + minutes{m} + seconds{s} +
+                          Duration{number(20, 7)};
+    minutes offset{offsetHours * 60 + offsetMinutes};
+    if (text[27] == '-') offset = -offset;
+    return local - offset;
+}
+
+void UserPrefs::SetGameTime(std::string_view key) {
+    WallClock& clock = Engine::Current().wallClock();
+    const auto now = clock.Now();
+    Store().SetString(key, FormatGameTime(now, clock.UtcOffset(now)));
+}
+
+UserPrefs::Duration UserPrefs::GetGameTime(std::string_view key, bool setIfNull, bool isInverse) {
+    const std::string text = Store().GetString(key, {});
+    if (text.empty()) {
+        if (setIfNull) SetGameTime(key);
+        return Duration::zero();
+    }
+    const std::optional<Instant> stored = ParseGameTime(text);
+    if (!stored) {
+        LogWarning("UserPrefs: \"" + std::string(key) + "\" does not hold a date-time text; the time since it reads as zero");
+        return Duration::zero();
+    }
+    // Instants, not local readings, so a change of UTC offset in between (daylight saving, travel)
+    // does not count as time passing.
+    const Instant now = std::chrono::floor<Duration>(Engine::Current().wallClock().Now());
+    return isInverse ? *stored - now : now - *stored;
+}

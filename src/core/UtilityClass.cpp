@@ -1,0 +1,42 @@
+#include "core/UtilityClass.h"
+
+#include "level/LevelManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+
+using namespace engine;
+
+void UtilityClass::SceneLoader(int sceneToLoad, int levelToLoad) {
+    auto op = SceneManager::LoadSceneAsync(sceneToLoad);
+    op->OnCompleted([levelToLoad] { LoadLevel(levelToLoad); });
+}
+
+void UtilityClass::LoadLevel(int num) {
+    LevelManager* manager = LevelManager::Instance();
+    if (!manager) {
+        LogError("level " + std::to_string(num) + " cannot start: the scene has no level manager");
+        return;
+    }
+    manager->StartLevel(num);
+}
+
+void UtilityClass::ResetTransformWorld(Transform& transform) {
+    transform.SetLocalScale(Vector3::One());
+    transform.SetPosition(Vector3::Zero());
+    transform.SetRotation(Quaternion::Identity());
+}
+
+void UtilityClass::ResetTransformWorld(GameObject* object) {
+    if (object) ResetTransformWorld(object->transform());
+}
+
+void UtilityClass::ResetTransformLocal(Transform& transform) {
+    transform.SetLocalScale(Vector3::One());
+    transform.SetLocalPosition(Vector3::Zero());
+    transform.SetLocalRotation(Quaternion::Identity());
+}
+
+void UtilityClass::ResetTransformLocal(GameObject* object) {
+    if (object) ResetTransformLocal(object->transform());
+}

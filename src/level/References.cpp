@@ -1,0 +1,76 @@
+#include "level/References.h"
+
+#include "platform/engine/Log.h"
+
+using namespace engine;
+
+void References::GOBReference::Reflect(RecordBuilder<GOBReference>& r) {
+    r.Field("name", &GOBReference::name);
+    r.Field("sceneObject", &GOBReference::sceneObject);
+}
+
+void References::EnvironmentData::Reflect(RecordBuilder<EnvironmentData>& r) {
+    r.Field("type", &EnvironmentData::type);
+    r.Field("gob", &EnvironmentData::gob);
+}
+
+void References::PellaBonesReference::Reflect(RecordBuilder<PellaBonesReference>& r) {
+    r.Field("name", &PellaBonesReference::name);
+    r.Field("sceneObject", &PellaBonesReference::sceneObject);
+}
+
+namespace engine {
+template <>
+struct Codec<std::map<std::string, Ref<GameObject>, std::less<>>> {
+    static bool Read(const Json&, std::map<std::string, Ref<GameObject>, std::less<>>&, ReadContext& ctx) {
+        return ctx.Fail("the lookup table is built at run time");
+    }
+    static Json Write(const std::map<std::string, Ref<GameObject>, std::less<>>& m) {
+        Json o = Json::object();
+        for (const auto& [k, v] : m) o[k] = Codec<Ref<GameObject>>::Write(v);
+        return o;
+    }
+};
+}  // namespace engine
+
+PELLA_REFLECT(References) {
+    ReflectSingleton(t);
+    t.Field("references", &References::references);
+    t.Field("pellaBones", &References::pellaBones);
+    t.Field("environmentParent", &References::environmentParent);
+    t.Field("environments", &References::environments);
+    t.Field("allRefs", &References::allRefs);
+}
+
+void References::CreationStep() {
+    allRefs.clear();
+    for (const GOBReference& entry : references) {
+        const char* key = EnumName(entry.name);
+        if (!key) continue;
+        if (!allRefs.emplace(key, entry.sceneObject).second) {
+            LogError(std::string("References: the name ") + key + " is listed twice; the table stops there");
+            return;
+        }
+    }
+}
+
+void References::SetReference(const std::string& name, GameObject* target) {
+    auto it = allRefs.find(name);
+    if (it != allRefs.end()) it->second = Ref<GameObject>(target);
+}
+
+void References::SetReference(ReferenceNames type, GameObject* target) {
+    for (GOBReference& entry : references)
+        if (entry.name == type) entry.sceneObject = Ref<GameObject>(target);
+}
+
+GameObject* References::GetReference(const std::string& name) const {
+    auto it = allRefs.find(name);
+    return it == allRefs.end() ? nullptr : it->second.Get();
+}
+
+GameObject* References::GetBoneReference(BossBones boneName) const {
+    for (const PellaBonesReference& bone : pellaBones)
+        if (bone.name == boneName) return bone.sceneObject.Get();
+    return nullptr;
+}

@@ -1,0 +1,44 @@
+// The local record of every analytics call: one JSON object per call, kept in memory and, when a
+// data folder is given, appended as one line to analytics.jsonl there. Every line carries "frame"
+// (the frame count) and "time" (game seconds) of the moment it was recorded.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Codec.h"
+#include "platform/engine/EngineSystem.h"
+
+namespace engine {
+
+class AnalyticsRecorder final : public EngineSystem {
+public:
+    static constexpr std::string_view kFileName = "analytics.jsonl";
+
+    // With no folder the record stays in memory only. The folder is expected to exist; the file is
+    // opened on the first line.
+    explicit AnalyticsRecorder(std::optional<std::filesystem::path> dataDir);
+
+    // `fields` must be a JSON object. When the file cannot be opened or written, one log line
+    // says so and recording goes on in memory only for the rest of the run.
+    void Record(Json fields);
+
+    const std::vector<Json>& lines() const { return lines_; }
+    // The recorded lines of one service, and of one kind when `kind` is not empty, in order.
+    std::vector<Json> Lines(std::string_view service, std::string_view kind = {}) const;
+    // Where lines are appended; nothing when recording in memory only.
+    const std::optional<std::filesystem::path>& file() const { return file_; }
+
+private:
+    void Append(const Json& line);
+
+    std::optional<std::filesystem::path> file_;
+    std::ofstream out_;
+    bool fileFailed_ = false;
+    std::vector<Json> lines_;
+};
+
+}  // namespace engine

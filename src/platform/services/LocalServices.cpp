@@ -1,0 +1,22 @@
+#include "platform/services/LocalServices.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/LocalAnalytics.h"
+#include "platform/services/Toast.h"
+#include "platform/timeline/TimelineSystem.h"
+#include "platform/tween/TweenManager.h"
+
+namespace engine {
+
+void InstallLocalServices(Engine& engine, const std::optional<std::filesystem::path>& dataDir) {
+    // Tweens before timelines: a cutscene that starts in a tween's completion then finds its
+    // system already in place.
+    InstallTweens(engine);
+    TimelineSystem::Ensure(engine);
+    InstallLocalAnalytics(engine, dataDir);
+    InstallLocalToast(engine);
+    Haptics(engine);
+}
+
+}  // namespace engine

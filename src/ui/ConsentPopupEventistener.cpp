@@ -1,0 +1,42 @@
+#include "ui/ConsentPopupEventistener.h"
+
+#include "ads/BuildSettings.h"
+#include "core/SplashManager.h"
+#include "core/UserPrefs.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PrefStore.h"
+#include "platform/engine/Resources.h"
+#include "services/PluginsManager.h"
+
+using namespace engine;
+
+PELLA_REFLECT(ConsentPopupEventistener) {
+    t.Field("PluginsObj", &ConsentPopupEventistener::PluginsObj);
+    t.Field("Splash", &ConsentPopupEventistener::Splash);
+    t.Operation("OnClickTermsOfServiceButton", &ConsentPopupEventistener::OnClickTermsOfServiceButton);
+    t.Operation("OnClickPrivacyPolicyButton", &ConsentPopupEventistener::OnClickPrivacyPolicyButton);
+    t.Operation("OnClickAcceptTermsButton", &ConsentPopupEventistener::OnClickAcceptTermsButton);
+}
+
+void ConsentPopupEventistener::OnClickTermsOfServiceButton() {
+    if (auto settings = Resources::LoadOrNull<BuildSettings>(BuildSettings::kPath))
+        Application::OpenURL(settings->termsOfServiceLink);
+}
+
+void ConsentPopupEventistener::OnClickPrivacyPolicyButton() {
+    if (auto settings = Resources::LoadOrNull<BuildSettings>(BuildSettings::kPath))
+        Application::OpenURL(settings->privacyPolicyLink);
+}
+
+void ConsentPopupEventistener::OnClickAcceptTermsButton() {
+    UserPrefs::GDPRConsentStatus = 1;
+    PrefStore& store = Engine::Current().prefs();
+    store.SetInt("Is_gdpr_consent_Set", 1);
+    store.Flush();
+    PluginsManager* plugins = PluginsObj.Get();
+    if (plugins) plugins->gameObject().SetActive(true);
+    if (SplashManager* splash = Splash.Get()) splash->LoadGame();
+    gameObject().SetActive(false);
+    if (plugins) plugins->InitiliazePluginsAfterConsent();
+}
