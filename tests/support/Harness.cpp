@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/engine/FileLayer.h"
+#include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/LocalServices.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Time.h"
@@ -58,6 +59,15 @@ Harness::~Harness() {
         std::filesystem::remove_all(dataDir_, ignored);
     }
 }
+
+std::vector<std::string> Harness::DesignEvents() const {
+    std::vector<std::string> ids;
+    if (auto* recorder = engine_->GetSystem<engine::AnalyticsRecorder>())
+        for (const auto& line : recorder->Lines("gameanalytics", "design")) ids.push_back(line.value("id", ""));
+    return ids;
+}
+
+int Harness::ActiveScene() const { return engine_->activeScene().buildIndex(); }
 
 bool Harness::LoadScene(int index) {
     auto op = engine_->LoadSceneAsync(index);

@@ -64,6 +64,11 @@ public:
     // Parses and runs script text as the program would; a parse error comes back as a failure.
     app::ScriptResult RunScript(std::string_view text, const std::string& file = "test.script");
 
+    // The design event ids recorded so far, oldest first.
+    std::vector<std::string> DesignEvents() const;
+    // The loaded gameplay or splash scene's build index.
+    int ActiveScene() const;
+
     // Captured log lines of one level, oldest first.
     std::vector<std::string> LogLines(engine::LogLevel level) const;
     std::vector<std::string> Errors() const { return LogLines(engine::LogLevel::Error); }

@@ -1,5 +1,6 @@
 #include "platform/services/LocalServices.h"
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/LocalAnalytics.h"
@@ -13,6 +14,7 @@ void InstallLocalServices(Engine& engine, const std::optional<std::filesystem::p
     // Tweens before timelines: a cutscene that starts in a tween's completion then finds its
     // system already in place.
     InstallTweens(engine);
+    InstallAudio(engine);
     TimelineSystem::Ensure(engine);
     InstallLocalAnalytics(engine, dataDir);
     InstallLocalToast(engine);

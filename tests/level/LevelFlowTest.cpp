@@ -1,0 +1,219 @@
+// The level lifecycle on the real gameplay scene: building levels, their end, progress and moves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/UserPrefs.h"
+#include "level/Level.h"
+#include "level/LevelManager.h"
+#include "level/References.h"
+#include "platform/engine/PrefStore.h"
+#include "platform/ui/Text.h"
+#include "support/Harness.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+using engine::GameObject;
+
+class LevelFlow : public ::testing::Test {
+protected:
+    // Boots the gameplay scene directly with `levelIndex` stored, and starts level `num`.
+    void Start(int num, int levelIndex = 0) {
+        h.engine().prefs().SetInt("levelIndex", levelIndex);
+        ASSERT_TRUE(h.LoadScene(1));
+        LevelManager::Instance()->StartLevel(num);
+        h.Frames(1);
+    }
+    std::string Stage() { return UIManager::Instance()->stageCount->text; }
+    std::string BuiltFrom() { return LevelManager::Instance()->_levelTemplate->path(); }
+    bool Sent(const std::string& id) {
+        auto ids = h.DesignEvents();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    support::Harness h;
+};
+
+TEST_F(LevelFlow, NumbersPastTheLastDescriptionWrapWhileTheShownNumberKeepsGrowing) {
+    struct Case {
+        int num;
+        const char* asset;
+        const char* stage;
+        const char* started;
+    } cases[] = {
+        {0, "Levels/0", "Stage 1", "Gameplay:Level:1:Started"},
+        {2, "Levels/2", "Stage 3", "Gameplay:Level:3:Started"},
+        {3, "Levels/0", "Stage 4", "Gameplay:Level:4:Started"},  // the game data holds 3 levels
+        {7, "Levels/1", "Stage 8", "Gameplay:Level:8:Started"},
+    };
+    for (const Case& c : cases) {
+        support::Harness fresh;
+        fresh.LoadScene(1);
+        LevelManager::Instance()->StartLevel(c.num);
+        fresh.Frames(1);
+        SCOPED_TRACE(c.num);
+        EXPECT_EQ(LevelManager::Instance()->_levelTemplate->path(), c.asset);
+        EXPECT_EQ(UIManager::Instance()->stageCount->text, c.stage);
+        auto ids = fresh.DesignEvents();
+        ASSERT_FALSE(ids.empty());
+        EXPECT_EQ(ids.back(), c.started);
+        EXPECT_TRUE(fresh.Errors().empty()) << fresh.Errors().front();
+    }
+}
+
+TEST_F(LevelFlow, CompletingRaisesProgressOnlyOnTheFrontierLevel) {
+    struct Case {
+        int level, stored, after;
+    } cases[] = {{3, 3, 4}, {3, 9, 9}, {0, 0, 1}};
+    for (const Case& c : cases) {
+        support::Harness fresh;
+        fresh.engine().prefs().SetInt("levelIndex", c.stored);
+        fresh.LoadScene(1);
+        LevelManager::Instance()->StartLevel(c.level);
+        fresh.Frames(1);
+        LevelManager::Instance()->currentLevel->OnLevelCompleteSignal();
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), c.after);
+        EXPECT_TRUE(UIManager::Instance()->SuccessPanel->activeSelf());
+        // Progress reaches storage only at the next save.
+        EXPECT_EQ(fresh.engine().prefs().GetInt("levelIndex", -1), c.stored);
+    }
+}
+
+TEST_F(LevelFlow, ReplayingASolvedLevelAndCompletingItAgainLeavesProgress) {
+    Start(3, 3);
+    LevelManager::Instance()->LevelComplete();
+    ASSERT_EQ(UserPrefs::Instance()->LevelIndex(), 4);
+    ASSERT_TRUE(h.Click("successReplay").ok());
+    h.Frames(2);
+    EXPECT_EQ(LevelManager::CurrentLevelNum.get(), 3);
+    LevelManager::Instance()->LevelComplete();
+    EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), 4);
+}
+
+TEST_F(LevelFlow, CompleteAndFailReportProgressionAroundTheirDesignEvents) {
+    Start(1);
+    LevelManager::Instance()->LevelComplete();
+    LevelManager::Instance()->LevelFail();
+    auto* recorder = h.engine().GetSystem<engine::AnalyticsRecorder>();
+    std::vector<std::string> seen;
+    for (const auto& line : recorder->lines()) {
+        if (line.value("kind", "") == "design") seen.push_back(line["id"]);
+        if (line.value("kind", "") == "progression")
+            seen.push_back(line["status"].get<std::string>() + " " + line["parts"][0].get<std::string>() + " " +
+                           line["parts"][1].get<std::string>());
+    }
+    std::vector<std::string> expected = {"Gameplay:Level:2:Started", "Start Level 2",     "Complete Level 2",
+                                         "Gameplay:Level:2:Completed", "Fail Level 2", "Gameplay:Level:2:Failed"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(UIManager::Instance()->FailPanel->activeSelf());
+    EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), 0) << "failing changes nothing";
+}
+
+TEST_F(LevelFlow, MovesReloadTheSceneWithTheRightLevel) {
+    struct Case {
+        const char* name;
+        int level;
+        int stored;
+        const char* button;   // clicked after the level ended
+        bool solved;
+        int loaded;           // level built after the reload
+        int progress;         // LevelIndex afterwards
+        const char* placement;  // the interstitial placement asked for, or null when none
+    } cases[] = {
+        {"next after the first level", 0, 0, "successNext", true, 1, 1, nullptr},
+        {"next after a later level", 1, 1, "successNext", true, 2, 2, "AdMob:iAd:Placement:NextLevel"},
+        {"replay", 2, 2, "successReplay", true, 2, 3, "AdMob:iAd:Placement:Replay"},
+        {"retry", 2, 2, "failRetry", false, 2, 2, "AdMob:iAd:Placement:Retry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::Harness fresh;
+        fresh.engine().prefs().SetInt("levelIndex", c.stored);
+        fresh.LoadScene(1);
+        LevelManager::Instance()->StartLevel(c.level);
+        fresh.Frames(1);
+        if (c.solved)
+            LevelManager::Instance()->LevelComplete();
+        else
+            LevelManager::Instance()->LevelFail();
+        ASSERT_TRUE(fresh.Click(c.button).ok());
+        // With no ad network the gate calls back at once; the reload happens at the frame's end.
+        fresh.Frames(2);
+        EXPECT_EQ(LevelManager::CurrentLevelNum.get(), c.loaded);
+        EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), c.progress);
+        EXPECT_FALSE(UIManager::Instance()->SuccessPanel->activeSelf()) << "a fresh scene";
+        auto ids = fresh.DesignEvents();
+        bool asked = std::any_of(ids.begin(), ids.end(), [](const std::string& id) {
+            return id.starts_with("AdMob:iAd:Placement:");
+        });
+        if (c.placement)
+            EXPECT_NE(std::find(ids.begin(), ids.end(), c.placement), ids.end());
+        else
+            EXPECT_FALSE(asked) << "no advertisement after the first level";
+    }
+}
+
+TEST_F(LevelFlow, SkippingWaitsForTheRewardAndThenAdvances) {
+    struct Case {
+        int stored, after;
+    } cases[] = {{3, 4}, {9, 9}};
+    for (const Case& c : cases) {
+        support::Harness fresh;
+        fresh.engine().prefs().SetInt("levelIndex", c.stored);
+        fresh.LoadScene(1);
+        LevelManager::Instance()->StartLevel(3);
+        fresh.Frames(1);
+        LevelManager::Instance()->LevelFail();
+        ASSERT_TRUE(fresh.Click("failSkip").ok());
+        fresh.Frames(2);
+        EXPECT_EQ(LevelManager::CurrentLevelNum.get(), 3) << "nothing moves until the reward is granted";
+        EXPECT_TRUE(UIManager::Instance()->FailPanel->activeSelf());
+        LevelManager::Instance()->OnrAdClaimSkipLevel();
+        fresh.Frames(2);
+        EXPECT_EQ(LevelManager::CurrentLevelNum.get(), 4);
+        EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), c.after);
+        auto ids = fresh.DesignEvents();
+        EXPECT_NE(std::find(ids.begin(), ids.end(), "Gameplay:Level:4:Skip:Claim"), ids.end());
+    }
+}
+
+TEST_F(LevelFlow, EnvironmentPiecesReplaceWhatWasUnderTheParentAndRegisterTheirObjects) {
+    Start(2);  // corridor and bathroom
+    GameObject* parent = References::Instance()->environmentParent.Get();
+    ASSERT_EQ(parent->transform().childCount(), 2);
+    EXPECT_EQ(parent->transform().GetChild(0)->gameObject().name(), "Corridor");
+    EXPECT_EQ(parent->transform().GetChild(1)->gameObject().name(), "Bathroom");
+    GameObject* door = References::Instance()->GetReference("Corridor_MidDoor");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->name(), "MidDoor");
+    EXPECT_EQ(References::Instance()->GetReference("corridor_middoor"), nullptr);
+
+    // The next level built in the same scene takes the old pieces away.
+    LevelManager::Instance()->currentLevel->environments.clear();
+    Level* before = LevelManager::Instance()->currentLevel.Get();
+    LevelManager::Instance()->StartLevel(0);
+    h.Frames(1);
+    EXPECT_NE(LevelManager::Instance()->currentLevel.Get(), before);
+    ASSERT_EQ(parent->transform().childCount(), 1);
+    EXPECT_EQ(parent->transform().GetChild(0)->gameObject().name(), "School");
+}
+
+TEST_F(LevelFlow, ALevelWithNoEnvironmentsBuildsNoPiecesAfterClearingTheParent) {
+    Start(2);
+    GameObject* parent = References::Instance()->environmentParent.Get();
+    ASSERT_GT(parent->transform().childCount(), 0);
+    // Rebuild the current description's level with its list emptied.
+    Level* level = LevelManager::Instance()->currentLevel.Get();
+    level->environments.clear();
+    LevelManager::Instance()->StartLevel(2);
+    LevelManager::Instance()->currentLevel->environments.clear();
+    h.Frames(1);
+    // The description itself lists pieces; what matters is that old ones were removed first.
+    for (int i = 0; i < parent->transform().childCount(); ++i)
+        EXPECT_FALSE(parent->transform().GetChild(i)->gameObject().IsBeingDestroyed());
+    EXPECT_EQ(parent->transform().childCount(), 2);
+}
+
+}  // namespace
