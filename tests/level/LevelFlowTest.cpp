@@ -1,13 +1,18 @@
 // The level lifecycle on the real gameplay scene: building levels, their end, progress and moves.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "core/UserPrefs.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "level/References.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/services/AnalyticsRecorder.h"
 #include "platform/ui/Text.h"
 #include "support/Harness.h"
 #include "ui/UIManager.h"
@@ -35,7 +40,7 @@ protected:
     support::Harness h;
 };
 
-TEST_F(LevelFlow, NumbersPastTheLastDescriptionWrapWhileTheShownNumberKeepsGrowing) {
+TEST(LevelFlowCases, NumbersPastTheLastDescriptionWrapWhileTheShownNumberKeepsGrowing) {
     struct Case {
         int num;
         const char* asset;
@@ -62,7 +67,7 @@ TEST_F(LevelFlow, NumbersPastTheLastDescriptionWrapWhileTheShownNumberKeepsGrowi
     }
 }
 
-TEST_F(LevelFlow, CompletingRaisesProgressOnlyOnTheFrontierLevel) {
+TEST(LevelFlowCases, CompletingRaisesProgressOnlyOnTheFrontierLevel) {
     struct Case {
         int level, stored, after;
     } cases[] = {{3, 3, 4}, {3, 9, 9}, {0, 0, 1}};
@@ -111,7 +116,7 @@ TEST_F(LevelFlow, CompleteAndFailReportProgressionAroundTheirDesignEvents) {
     EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), 0) << "failing changes nothing";
 }
 
-TEST_F(LevelFlow, MovesReloadTheSceneWithTheRightLevel) {
+TEST(LevelFlowCases, MovesReloadTheSceneWithTheRightLevel) {
     struct Case {
         const char* name;
         int level;
@@ -155,7 +160,7 @@ TEST_F(LevelFlow, MovesReloadTheSceneWithTheRightLevel) {
     }
 }
 
-TEST_F(LevelFlow, SkippingWaitsForTheRewardAndThenAdvances) {
+TEST(LevelFlowCases, SkippingWaitsForTheRewardAndThenAdvances) {
     struct Case {
         int stored, after;
     } cases[] = {{3, 4}, {9, 9}};
@@ -200,20 +205,30 @@ TEST_F(LevelFlow, EnvironmentPiecesReplaceWhatWasUnderTheParentAndRegisterTheirO
     EXPECT_EQ(parent->transform().GetChild(0)->gameObject().name(), "School");
 }
 
-TEST_F(LevelFlow, ALevelWithNoEnvironmentsBuildsNoPiecesAfterClearingTheParent) {
-    Start(2);
-    GameObject* parent = References::Instance()->environmentParent.Get();
-    ASSERT_GT(parent->transform().childCount(), 0);
-    // Rebuild the current description's level with its list emptied.
-    Level* level = LevelManager::Instance()->currentLevel.Get();
-    level->environments.clear();
-    LevelManager::Instance()->StartLevel(2);
-    LevelManager::Instance()->currentLevel->environments.clear();
-    h.Frames(1);
-    // The description itself lists pieces; what matters is that old ones were removed first.
-    for (int i = 0; i < parent->transform().childCount(); ++i)
-        EXPECT_FALSE(parent->transform().GetChild(i)->gameObject().IsBeingDestroyed());
-    EXPECT_EQ(parent->transform().childCount(), 2);
+TEST(LevelFlowData, ALevelWithNoEnvironmentsBuildsNoPiecesAfterClearingTheParent) {
+    // A copy of the assets whose Levels/1 lists no environment pieces.
+    std::filesystem::path assets = std::filesystem::temp_directory_path() / ("pella-assets-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(assets);
+    std::filesystem::copy(PELLA_SOURCE_DIR "/assets", assets, std::filesystem::copy_options::recursive);
+    {
+        std::ifstream in(assets / "Levels/1.json");
+        engine::Json level = engine::Json::parse(in);
+        level["objects"][0]["components"][0]["fields"]["environments"] = engine::Json::array();
+        std::ofstream(assets / "Levels/1.json") << level.dump();
+    }
+    {
+        support::Harness h({.assetsDir = assets});
+        ASSERT_TRUE(h.LoadScene(1));
+        LevelManager::Instance()->StartLevel(2);
+        h.Frames(1);
+        GameObject* parent = References::Instance()->environmentParent.Get();
+        ASSERT_EQ(parent->transform().childCount(), 2);
+        LevelManager::Instance()->StartLevel(1);
+        h.Frames(1);
+        EXPECT_EQ(parent->transform().childCount(), 0);
+        EXPECT_TRUE(h.Errors().empty());
+    }
+    std::filesystem::remove_all(assets);
 }
 
 }  // namespace
