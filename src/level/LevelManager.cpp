@@ -154,13 +154,18 @@ void LevelManager::LoadNextLevelSuccess() {
         NextLevelAdCallback();
         return;
     }
+    ShowInterstitialThen(RewardsType::Nextlevel, &LevelManager::NextLevelAdCallback, "NextLevel");
+}
+
+void LevelManager::ShowInterstitialThen(RewardsType rewards, void (LevelManager::*then)(), const char* placement) {
+    // The callback may run after this scene is gone; it then does nothing.
     Ref<LevelManager> self(this);
     AdsManager::Gate().ShowInterstitialAd(
-        RewardsType::Nextlevel,
-        [self] {
-            if (LevelManager* m = self.Get()) m->NextLevelAdCallback();
+        rewards,
+        [self, then] {
+            if (LevelManager* m = self.Get()) (m->*then)();
         },
-        "NextLevel");
+        placement);
 }
 
 void LevelManager::NextLevelAdCallback() {
@@ -171,25 +176,14 @@ void LevelManager::NextLevelAdCallback() {
 void LevelManager::ReplayLevelSuccess() {
     Design(AnalyticsEvents::kReplayClick);
     Design(AnalyticsEvents::LevelReplay(Shown()));
-    Ref<LevelManager> self(this);
-    AdsManager::Gate().ShowInterstitialAd(
-        RewardsType::Replaylevel,
-        [self] {
-            if (LevelManager* m = self.Get()) m->ReplayLevelAdCallback();
-        },
-        "Replay");
+    ShowInterstitialThen(RewardsType::Replaylevel, &LevelManager::ReplayLevelAdCallback, "Replay");
 }
 
 void LevelManager::RetryLevelFailure() {
     Design(AnalyticsEvents::kRetryClick);
     Design(AnalyticsEvents::LevelRetry(Shown()));
-    Ref<LevelManager> self(this);
-    AdsManager::Gate().ShowInterstitialAd(
-        RewardsType::Nextlevel,
-        [self] {
-            if (LevelManager* m = self.Get()) m->ReplayLevelAdCallback();
-        },
-        "Retry");
+    // The reward kind is Nextlevel here, not Replaylevel; the gate's callers rely on that value.
+    ShowInterstitialThen(RewardsType::Nextlevel, &LevelManager::ReplayLevelAdCallback, "Retry");
 }
 
 void LevelManager::ReplayLevelAdCallback() {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "ads/RewardsType.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Template.h"
@@ -39,6 +40,7 @@ private:
     void ResetLevelData();
     void DestroyPreviousLevel();
     void InstantiateEnvironment(Level& level);
+    void ShowInterstitialThen(RewardsType rewards, void (LevelManager::*then)(), const char* placement);
     void NextLevelAdCallback();
     void ReplayLevelAdCallback();
     // The level number the player sees, as text.
