@@ -7,13 +7,25 @@
 #include <vector>
 
 #include "level/ReferenceNames.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/CameraBrain.h"
+#include "platform/render/VirtualCamera.h"
 
 struct ScreenData {
     std::int32_t totalScreens = 1;
     static void Reflect(engine::RecordBuilder<ScreenData>& r) { r.Field("totalScreens", &ScreenData::totalScreens); }
+};
+
+// The colliders of the interactable items on one screen.
+struct ScreenInteractableItems {
+    std::vector<engine::Ref<engine::BoxCollider>> screenInteractableItems;
+    static void Reflect(engine::RecordBuilder<ScreenInteractableItems>& r) {
+        r.Field("screenInteractableItems", &ScreenInteractableItems::screenInteractableItems);
+    }
 };
 
 class Level : public engine::Behaviour {
@@ -21,14 +33,30 @@ class Level : public engine::Behaviour {
 
 public:
     std::vector<EnvironmentType> environments;
+    engine::Ref<engine::CameraBrain> cmBrain;
+    engine::Ref<engine::VirtualCamera> vCam;
     std::vector<engine::Ref<engine::Transform>> toMoveObjects;
     ScreenData screenData;
+    // One entry per screen, in screen order.
+    std::vector<ScreenInteractableItems> items;
     std::vector<std::string> hints;
+
+    void ActivateScreenItemCollision(int screenNum);
+    void DeActivateScreenItemCollision(int screenNum);
 
     // Cutscene signals.
     void OnLevelCompleteSignal();
     void OnLevelFailSignal();
     void AddNonInteractableItemSignal(int itemNum);
+    void PlayBGMusic1Signal(std::shared_ptr<engine::AudioClip> clip);
+    void PlayBGMusic2Signal(std::shared_ptr<engine::AudioClip> clip);
     void StopBGMusic1Signal();
     void StopBGMusic2Signal();
+
+protected:
+    void Start() override;
+
+private:
+    void SetScrollButtons();
+    void SetScreenColliders(int screenNum, bool enabled);
 };

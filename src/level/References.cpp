@@ -35,6 +35,7 @@ struct Codec<std::map<std::string, Ref<GameObject>, std::less<>>> {
 
 PELLA_REFLECT(References) {
     ReflectSingleton(t);
+    t.Field("cameraBrain", &References::cameraBrain);
     t.Field("references", &References::references);
     t.Field("pellaBones", &References::pellaBones);
     t.Field("environmentParent", &References::environmentParent);

@@ -8,6 +8,7 @@
 
 #include "core/GenericSingletonClass.h"
 #include "level/ReferenceNames.h"
+#include "platform/render/CameraBrain.h"
 
 class References : public GenericSingletonClass<References> {
     PELLA_COMPONENT(References, engine::Behaviour)
@@ -29,6 +30,7 @@ public:
         static void Reflect(engine::RecordBuilder<PellaBonesReference>& r);
     };
 
+    engine::Ref<engine::CameraBrain> cameraBrain;
     std::vector<GOBReference> references;
     std::vector<PellaBonesReference> pellaBones;
     engine::Ref<engine::GameObject> environmentParent;

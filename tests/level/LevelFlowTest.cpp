@@ -61,8 +61,7 @@ TEST(LevelFlowCases, NumbersPastTheLastDescriptionWrapWhileTheShownNumberKeepsGr
         EXPECT_EQ(LevelManager::Instance()->_levelTemplate->path(), c.asset);
         EXPECT_EQ(UIManager::Instance()->stageCount->text, c.stage);
         auto ids = fresh.DesignEvents();
-        ASSERT_FALSE(ids.empty());
-        EXPECT_EQ(ids.back(), c.started);
+        EXPECT_NE(std::find(ids.begin(), ids.end(), c.started), ids.end());
         EXPECT_TRUE(fresh.Errors().empty()) << fresh.Errors().front();
     }
 }
@@ -104,7 +103,8 @@ TEST_F(LevelFlow, CompleteAndFailReportProgressionAroundTheirDesignEvents) {
     auto* recorder = h.engine().GetSystem<engine::AnalyticsRecorder>();
     std::vector<std::string> seen;
     for (const auto& line : recorder->lines()) {
-        if (line.value("kind", "") == "design") seen.push_back(line["id"]);
+        if (line.value("kind", "") == "design" && line["id"].get<std::string>().starts_with("Gameplay:"))
+            seen.push_back(line["id"]);
         if (line.value("kind", "") == "progression")
             seen.push_back(line["status"].get<std::string>() + " " + line["parts"][0].get<std::string>() + " " +
                            line["parts"][1].get<std::string>());

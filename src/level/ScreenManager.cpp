@@ -1,0 +1,133 @@
+#include "level/ScreenManager.h"
+
+#include "audio/SoundManager.h"
+#include "core/UserPrefs.h"
+#include "interaction/InputManager.h"
+#include "level/Level.h"
+#include "level/LevelManager.h"
+#include "platform/tween/Tween.h"
+#include "ui/TutorialManager.h"
+
+using namespace engine;
+
+PELLA_REFLECT(ScreenManager) {
+    ReflectSingleton(t);
+    t.Field("scrollAmount", &ScreenManager::scrollAmount);
+    t.Field("panDuration", &ScreenManager::panDuration);
+    t.Field("leftBtn", &ScreenManager::leftBtn);
+    t.Field("rightBtn", &ScreenManager::rightBtn);
+    t.Field("currentView", &ScreenManager::currentView);
+    t.Field("maxView", &ScreenManager::maxView);
+    t.Operation("SetScrollData", &ScreenManager::SetScrollData);
+    t.Operation("OnClickRightBtn", &ScreenManager::OnClickRightBtn);
+    t.Operation("OnClickLeftBtn", &ScreenManager::OnClickLeftBtn);
+    t.Operation("ShowLeftBtn", &ScreenManager::ShowLeftBtn);
+    t.Operation("HideLeftBtn", &ScreenManager::HideLeftBtn);
+    t.Operation("ShowRightBtn", &ScreenManager::ShowRightBtn);
+    t.Operation("HideRightBtn", &ScreenManager::HideRightBtn);
+}
+
+namespace {
+void ClickSound() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundEffect(SoundNames::ButtonClick);
+}
+
+// Tutorial 1 still pending for this level load (the flag as the tutorial read it at its start).
+bool Tutorial1Pending() {
+    TutorialManager* tutorials = TutorialManager::Instance();
+    return tutorials && !tutorials->IsTutorial1Completed;
+}
+}  // namespace
+
+void ScreenManager::OnEnable() {
+    if (Button* b = leftBtn.Get()) {
+        b->onClick.Disconnect(this, &ScreenManager::OnClickLeftBtn);
+        b->onClick.Connect(this, &ScreenManager::OnClickLeftBtn);
+    }
+    if (Button* b = rightBtn.Get()) {
+        b->onClick.Disconnect(this, &ScreenManager::OnClickRightBtn);
+        b->onClick.Connect(this, &ScreenManager::OnClickRightBtn);
+    }
+}
+
+void ScreenManager::OnDisable() {
+    if (Button* b = leftBtn.Get()) b->onClick.Disconnect(this, &ScreenManager::OnClickLeftBtn);
+    if (Button* b = rightBtn.Get()) b->onClick.Disconnect(this, &ScreenManager::OnClickRightBtn);
+}
+
+void ScreenManager::Start() {
+    HideLeftBtn();
+    HideRightBtn();
+}
+
+void ScreenManager::SetScrollData(int scrollAreas) {
+    if (scrollAreas - 1 > 0) {
+        maxView = scrollAreas - 1;
+        ShowRightBtn();
+    }
+}
+
+bool ScreenManager::Pan(float dx, std::function<void()> done) {
+    LevelManager* manager = LevelManager::Instance();
+    Level* level = manager ? manager->currentLevel.Get() : nullptr;
+    TweenGroup group = Tween::Group();
+    if (level)
+        for (const Ref<Transform>& t : level->toMoveObjects)
+            if (Transform* target = t.Get()) group.Join(Tween::MoveX(target, dx, panDuration).SetRelative(true));
+    group.OnComplete(std::move(done));
+    return level != nullptr;
+}
+
+void ScreenManager::OnClickRightBtn() {
+    ClickSound();
+    InputManager* input = InputManager::Instance();
+    if (!input->IsInteractionAllowed) return;
+    input->DisableInteraction();
+    ++currentView;
+    Ref<ScreenManager> self(this);
+    Pan(-scrollAmount, [self] {
+        ScreenManager* s = self.Get();
+        if (!s) return;
+        s->ShowLeftBtn();
+        if (LevelManager* m = LevelManager::Instance(); m && m->currentLevel) {
+            m->currentLevel->ActivateScreenItemCollision(s->currentView);
+            m->currentLevel->DeActivateScreenItemCollision(s->currentView - 1);
+        }
+        InputManager::Instance()->EnableInteraction();
+        if (Tutorial1Pending() && UserPrefs::Instance()->LevelIndex() == 0) s->HideLeftBtn();
+    });
+    if (Tutorial1Pending() && LevelManager::CurrentLevelNum.get() == 0) {
+        TutorialManager::Instance()->CompleteTutorial1Step(1);
+        TutorialManager::Instance()->StartTutorial1Step(-1);
+    }
+    if (currentView >= maxView) HideRightBtn();
+}
+
+void ScreenManager::OnClickLeftBtn() {
+    ClickSound();
+    InputManager* input = InputManager::Instance();
+    if (!input->IsInteractionAllowed) return;
+    input->DisableInteraction();
+    --currentView;
+    Ref<ScreenManager> self(this);
+    Pan(scrollAmount, [self] {
+        ScreenManager* s = self.Get();
+        if (!s) return;
+        s->ShowRightBtn();
+        if (LevelManager* m = LevelManager::Instance(); m && m->currentLevel) {
+            m->currentLevel->DeActivateScreenItemCollision(s->currentView + 1);
+            m->currentLevel->ActivateScreenItemCollision(s->currentView);
+        }
+        InputManager::Instance()->EnableInteraction();
+    });
+    if (currentView <= 0) HideLeftBtn();
+}
+
+void ScreenManager::SetShown(const Ref<Button>& button, bool shown) {
+    if (Button* b = button.Get()) b->gameObject().SetActive(shown);
+}
+
+void ScreenManager::ShowLeftBtn() { SetShown(leftBtn, true); }
+void ScreenManager::HideLeftBtn() { SetShown(leftBtn, false); }
+void ScreenManager::ShowRightBtn() { SetShown(rightBtn, true); }
+void ScreenManager::HideRightBtn() { SetShown(rightBtn, false); }
