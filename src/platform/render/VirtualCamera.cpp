@@ -1,0 +1,22 @@
+#include "platform/render/VirtualCamera.h"
+
+#include "platform/engine/Reflection.h"
+
+namespace engine {
+
+PELLA_REFLECT(VirtualCamera) {
+    t.Field("priority", &VirtualCamera::priority)
+        .Field("orthographicSize", &VirtualCamera::orthographicSize)
+        .Field("fieldOfView", &VirtualCamera::fieldOfView);
+}
+
+namespace {
+// Never reset: only the order between cameras matters, and it stays right across engines.
+std::uint64_t activations = 0;
+}  // namespace
+
+void VirtualCamera::OnEnable() {
+    activationOrder_ = ++activations;
+}
+
+}  // namespace engine
