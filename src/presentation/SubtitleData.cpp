@@ -1,0 +1,9 @@
+#include "presentation/SubtitleData.h"
+
+bool SubtitleData::Read(const engine::Json& data, SubtitleData& out, engine::ReadContext& ctx) {
+    return engine::Codec<SubtitleDataPlayable>::Read(data, out.subtitleData, ctx);
+}
+
+std::unique_ptr<engine::ClipBehaviour> SubtitleData::CreatePlayable() const {
+    return std::make_unique<SubtitleDataPlayable>(subtitleData);
+}

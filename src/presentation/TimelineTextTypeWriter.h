@@ -1,0 +1,39 @@
+// TimelineTextTypeWriter: the subtitle track's target. Wraps a text widget and writes a line into
+// it only when the line changes, so a line that holds over many frames is not rewritten each one.
+//
+// With `charactersPerSecond` above 0 a new line is typed out: it starts empty and gains that many
+// characters (code points) per second of game time, so it stands still while the time scale is 0.
+// At 0, the default, a line shows whole at once.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Math.h"
+#include "platform/ui/Text.h"
+
+class TimelineTextTypeWriter final : public engine::Behaviour {
+    PELLA_COMPONENT(TimelineTextTypeWriter, engine::Behaviour)
+
+public:
+    engine::Ref<engine::Text> text;
+    // The line last given to SetText, in full.
+    std::string previousText;
+    float charactersPerSecond = 0;
+
+    // Nothing when `t` is the line already shown (or being typed) or when `text` is not set.
+    void SetText(const std::string& t);
+    void SetColor(engine::Color c);
+
+protected:
+    void Update() override;
+
+private:
+    // Puts the first `count` characters of previousText into the widget.
+    void ShowCharacters(std::size_t count);
+
+    double typingSeconds_ = 0;
+    std::size_t shownCharacters_ = 0;
+    bool typing_ = false;
+};
