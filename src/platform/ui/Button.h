@@ -1,6 +1,9 @@
 // Button: a clickable widget. Its click runs the listeners stored with it in data first, then the
 // listeners code attached; code listeners are (object, member function) pairs, so attaching one
-// twice keeps one.
+// twice keeps one. The event system clicks it when a press and release land on its raycast target
+// (an Image on its object or below it). A button that is not interactable still receives the
+// click and drops it, so a greyed-out button never lets a click through to what lies behind it;
+// a disabled one is skipped like any disabled handler.
 #pragma once
 
 #include <string>
@@ -9,6 +12,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Signal.h"
+#include "platform/ui/EventSystem.h"
 
 namespace engine {
 
@@ -24,7 +28,7 @@ struct PersistentCall {
     void Invoke() const;
 };
 
-class Button final : public Behaviour {
+class Button final : public Behaviour, public IPointerClickHandler {
     PELLA_COMPONENT(Button, Behaviour)
 
 public:
@@ -35,6 +39,8 @@ public:
     // A completed press and release over the button. Refused (false) while it is inactive, disabled
     // or not interactable.
     bool Click();
+
+    void OnPointerClick(const PointerEventData& eventData) override;
 };
 
 }  // namespace engine

@@ -71,4 +71,6 @@ bool Button::Click() {
     return true;
 }
 
+void Button::OnPointerClick(const PointerEventData&) { Click(); }
+
 }  // namespace engine

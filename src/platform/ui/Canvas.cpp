@@ -1,0 +1,106 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Reflection.h"
+
+namespace engine {
+
+PELLA_REFLECT(Canvas) {
+    t.Field("referenceResolution", &Canvas::referenceResolution);
+    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+namespace {
+
+Vector2 ScreenSize() {
+    Engine* e = Engine::TryCurrent();
+    return e ? e->input().screenSize() : Vector2{1080, 2340};
+}
+
+void CollectRootCanvases(GameObject& go, std::vector<Canvas*>& out) {
+    if (!go.activeInHierarchy()) return;
+    if (Canvas* c = go.GetComponent<Canvas>()) {
+        // Canvases below this one are its elements.
+        if (c->enabled()) out.push_back(c);
+        return;
+    }
+    for (const auto& child : go.children()) CollectRootCanvases(*child, out);
+}
+
+void WalkElements(GameObject& go, Canvas& canvas, const std::function<void(RectTransform&, Canvas&)>& fn) {
+    if (!go.activeInHierarchy()) return;
+    if (RectTransform* rt = go.GetComponent<RectTransform>()) fn(*rt, canvas);
+    // A handler may reparent or destroy children; walk a snapshot by handle.
+    std::vector<Ref<GameObject>> children;
+    children.reserve(go.children().size());
+    for (const auto& child : go.children()) children.emplace_back(child.get());
+    for (const auto& child : children)
+        if (GameObject* c = child.Get()) WalkElements(*c, canvas, fn);
+}
+
+std::vector<Canvas*> RootCanvasesInOrder() {
+    std::vector<Canvas*> canvases;
+    Engine* e = Engine::TryCurrent();
+    if (!e) return canvases;
+    for (Scene* scene : e->loadedScenes())
+        for (const auto& root : scene->roots()) CollectRootCanvases(*root, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+
+}  // namespace
+
+float Canvas::scaleFactor() const {
+    const Vector2 screen = ScreenSize();
+    if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1;
+    const float match = Clamp01(matchWidthOrHeight);
+    const float logWidth = std::log(screen.x / referenceResolution.x);
+    const float logHeight = std::log(screen.y / referenceResolution.y);
+    return std::exp(logWidth * (1 - match) + logHeight * match);
+}
+
+Rect Canvas::rect() const {
+    const Vector2 screen = ScreenSize();
+    const float s = scaleFactor();
+    return {0, 0, screen.x / s, screen.y / s};
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (GameObject* o = gameObject().parent(); o; o = o->parent())
+        if (Canvas* c = o->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+bool Canvas::isRootCanvas() const {
+    for (GameObject* o = gameObject().parent(); o; o = o->parent())
+        if (o->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 screenPoint) const { return screenPoint * (1 / scaleFactor()); }
+Vector2 Canvas::CanvasToScreen(Vector2 canvasPoint) const { return canvasPoint * scaleFactor(); }
+
+void ForEachUiElementInDrawOrder(const std::function<void(RectTransform&, Canvas&)>& fn) {
+    std::vector<Ref<Canvas>> canvases;
+    for (Canvas* c : RootCanvasesInOrder()) canvases.emplace_back(c);
+    for (const auto& ref : canvases)
+        if (Canvas* c = ref.Get()) WalkElements(c->gameObject(), *c, fn);
+}
+
+Vector2 ScreenToCanvasPoint(Vector2 screenPoint) {
+    auto canvases = RootCanvasesInOrder();
+    return canvases.empty() ? screenPoint : canvases.front()->ScreenToCanvas(screenPoint);
+}
+
+Vector2 CanvasToScreenPoint(Vector2 canvasPoint) {
+    auto canvases = RootCanvasesInOrder();
+    return canvases.empty() ? canvasPoint : canvases.front()->CanvasToScreen(canvasPoint);
+}
+
+}  // namespace engine
