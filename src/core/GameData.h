@@ -3,16 +3,32 @@
 
 #include <cstdint>
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/Reflection.h"
+#include "platform/physics/Layers.h"
 
 class GameData : public engine::DataAsset<GameData> {
 public:
+    // A layer the game names, so data can refer to it by name.
+    struct LayerName {
+        std::int32_t layer = 0;
+        std::string name;
+        static void Reflect(engine::RecordBuilder<LayerName>& r) {
+            r.Field("layer", &LayerName::layer);
+            r.Field("name", &LayerName::name);
+        }
+    };
+
     std::int32_t totalLevels = 1;
-    // Bit mask of layers; bit n is layer n.
-    std::int32_t interactableLayer = 0;
+    // The layers taps can hit.
+    engine::LayerMask interactableLayer;
+    std::vector<LayerName> layerNames;
 
     static void Reflect(engine::RecordBuilder<GameData>& r) {
         r.Field("totalLevels", &GameData::totalLevels);
         r.Field("interactableLayer", &GameData::interactableLayer);
+        r.Field("layerNames", &GameData::layerNames);
     }
 };

@@ -1,5 +1,17 @@
 #include "interaction/InputManager.h"
 
+#include <limits>
+
+#include "audio/VibrationManager.h"
+#include "core/GameManager.h"
+#include "interaction/IInteractable.h"
+#include "interaction/InteractableItem.h"
+#include "interaction/InventoryManager.h"
+#include "interaction/InventorySlot.h"
+#include "level/References.h"
+#include "platform/engine/Input.h"
+#include "ui/UIManager.h"
+
 using namespace engine;
 
 PELLA_REFLECT(InputManager) {
@@ -7,4 +19,48 @@ PELLA_REFLECT(InputManager) {
     t.Field("IsInteractionAllowed", &InputManager::IsInteractionAllowed);
     t.Operation("EnableInteraction", &InputManager::EnableInteraction);
     t.Operation("DisableInteraction", &InputManager::DisableInteraction);
+}
+
+Camera* ResolveStageCamera(Ref<Camera>& cache) {
+    if (Camera* cached = cache.Get()) return cached;
+    CameraBrain* brain = References::Instance()->cameraBrain.Get();
+    cache = Ref<Camera>(brain ? brain->GetComponent<Camera>() : nullptr);
+    return cache.Get();
+}
+
+void InputManager::Update() {
+    if (!IsInteractionAllowed || UIManager::IsUIOpen()) return;
+    MouseInput();
+}
+
+void InputManager::MouseInput() {
+    if (UIManager::IsUIOpen() || !Input::GetPointerDown()) return;
+    Camera* cam = ResolveStageCamera(_cam);
+    if (!cam) return;
+    GameManager* game = GameManager::Instance();
+    const std::int32_t mask = game && game->gameData ? game->gameData->interactableLayer.value() : 0;
+    RaycastHit hit;
+    if (!Physics::Raycast(cam->ScreenPointToRay(Input::pointerPosition()), hit, std::numeric_limits<float>::infinity(),
+                          mask))
+        return;
+    IsValidHit(hit);
+}
+
+void InputManager::IsValidHit(const RaycastHit& hit) {
+    GameObject* target = hit.gameObject();
+    if (!target) return;
+
+    InventoryManager* inventory = InventoryManager::Instance();
+    if (InventorySlot* selected = inventory->selectedItem.Get()) {
+        if (InteractableItem* item = target->GetComponent<InteractableItem>())
+            item->ObjectDropped(*selected, selected->inventoryItemType);
+        return;
+    }
+
+    for (IInteractable* interactable : target->GetComponents<IInteractable>()) {
+        if (!interactable->CanInteract()) continue;
+        if (VibrationManager* haptics = VibrationManager::Instance()) haptics->PlayHaptics(HapticKind::Selection);
+        interactable->ObjectSelected();
+        return;
+    }
 }

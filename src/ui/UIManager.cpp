@@ -1,12 +1,21 @@
 #include "ui/UIManager.h"
 
+#include "audio/SoundManager.h"
+#include "core/AnalyticsEvents.h"
+#include "core/GAManager.h"
+#include "core/UserPrefs.h"
+#include "interaction/HintsManager.h"
 #include "level/LevelManager.h"
+#include "ui/TutorialManager.h"
 
 using namespace engine;
 
 PELLA_REFLECT(UIManager) {
     ReflectSingleton(t);
     t.Field("GameplayHUD", &UIManager::GameplayHUD);
+    t.Field("settingBtn", &UIManager::settingBtn);
+    t.Field("levelsBtn", &UIManager::levelsBtn);
+    t.Field("hintsBtn", &UIManager::hintsBtn);
     t.Field("stageCount", &UIManager::stageCount);
     t.Field("SuccessPanel", &UIManager::SuccessPanel);
     t.Field("successReplay", &UIManager::successReplay);
@@ -14,15 +23,52 @@ PELLA_REFLECT(UIManager) {
     t.Field("FailPanel", &UIManager::FailPanel);
     t.Field("failRetry", &UIManager::failRetry);
     t.Field("failSkip", &UIManager::failSkip);
+    t.Field("LevelsPanel", &UIManager::LevelsPanel);
+    t.Field("levelsBackBtn", &UIManager::levelsBackBtn);
+    t.Field("PrivacyPolicyPanel", &UIManager::PrivacyPolicyPanel);
+    t.Field("privacyCrossBtn", &UIManager::privacyCrossBtn);
+    t.Field("tosBtn", &UIManager::tosBtn);
+    t.Field("ppBtn", &UIManager::ppBtn);
+    t.Field("_hintsUI", &UIManager::_hintsUI);
+    t.Field("_settingsUI", &UIManager::_settingsUI);
     t.Field("loadingScreen", &UIManager::loadingScreen);
     t.Field("loadingFillBar", &UIManager::loadingFillBar);
     t.Operation("SetLevelText", &UIManager::SetLevelText);
     t.Operation("ShowLoadingScreen", &UIManager::ShowLoadingScreen);
+    t.Operation("ShowSuccessPanel", &UIManager::ShowSuccessPanel);
+    t.Operation("ShowFailPanel", &UIManager::ShowFailPanel);
+    t.Operation("OnClickSettingsBtn", &UIManager::OnClickSettingsBtn);
+    t.Operation("OnClickLevelsBtn", &UIManager::OnClickLevelsBtn);
+    t.Operation("OnClickHintsBtn", &UIManager::OnClickHintsBtn);
     t.Operation("OnClickSuccessReplayBtn", &UIManager::OnClickSuccessReplayBtn);
     t.Operation("OnClickSuccessNextBtn", &UIManager::OnClickSuccessNextBtn);
     t.Operation("OnClickFailRetryBtn", &UIManager::OnClickFailRetryBtn);
     t.Operation("OnClickFailSkipBtn", &UIManager::OnClickFailSkipBtn);
+    t.Operation("OnClickHintsRevealBtn", &UIManager::OnClickHintsRevealBtn);
+    t.Operation("OnClickHintsCrossBtn", &UIManager::OnClickHintsCrossBtn);
+    t.Operation("OnClickLevelsBackBtn", &UIManager::OnClickLevelsBackBtn);
+    t.Operation("OnClickPrivacyCrossbtn", &UIManager::OnClickPrivacyCrossbtn);
+    t.Operation("OnClickTOSBtn", &UIManager::OnClickTOSBtn);
+    t.Operation("OnClickPPBtn", &UIManager::OnClickPPBtn);
 }
+
+namespace {
+
+void ClickSound() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundEffect(SoundNames::ButtonClick);
+}
+
+void Design(const char* id) { GAManager::Instance()->NewDesignEvent(id); }
+
+void Connect(const Ref<Button>& button, UIManager* target, void (UIManager::*handler)()) {
+    if (Button* b = button.Get()) b->onClick.Connect(target, handler);
+}
+
+void Disconnect(const Ref<Button>& button, UIManager* target, void (UIManager::*handler)()) {
+    if (Button* b = button.Get()) b->onClick.Disconnect(target, handler);
+}
+
+}  // namespace
 
 void UIManager::SetLevelText(int num) {
     if (Text* caption = stageCount.Get()) caption->text = "Stage " + std::to_string(num);
@@ -35,6 +81,42 @@ void UIManager::ShowSuccessPanel() {
 void UIManager::ShowFailPanel() {
     if (GameObject* panel = FailPanel.Get()) panel->SetActive(true);
 }
+
+bool UIManager::TutorialRunning() {
+    TutorialManager* tutorials = TutorialManager::Instance();
+    return tutorials && tutorials->isTutorialRunning;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening buttons: count, click sound, design event, then the panel.
+
+void UIManager::OnClickSettingsBtn() {
+    if (TutorialRunning()) return;
+    uiOpenCount = uiOpenCount.get() + 1;
+    ClickSound();
+    Design(AnalyticsEvents::kHudSettingsClick);
+    _settingsUI.frame.OpenScaled(_settingsUI.SettingsPanel.Get());
+    if (Button* withdraw = _settingsUI.withdrawConsentBtn.Get())
+        withdraw->gameObject().SetActive(UserPrefs::GDPRConsentStatus.get() == 1);
+}
+
+void UIManager::OnClickLevelsBtn() {
+    if (TutorialRunning()) return;
+    uiOpenCount = uiOpenCount.get() + 1;
+    ClickSound();
+    Design(AnalyticsEvents::kHudLevelsClick);
+    levelsWindow_.OpenSlid(LevelsPanel.Get(), kLevelsClosedPosition);
+}
+
+void UIManager::OnClickHintsBtn() {
+    if (TutorialRunning()) return;
+    uiOpenCount = uiOpenCount.get() + 1;
+    Design(AnalyticsEvents::kHudHintsClick);
+    hintsWindow_.OpenScaled(_hintsUI.hintsPanel.Get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Success and fail panels
 
 void UIManager::OnClickSuccessReplayBtn() {
     if (LevelManager* m = LevelManager::Instance()) m->ReplayLevelSuccess();
@@ -49,26 +131,122 @@ void UIManager::OnClickFailSkipBtn() {
     if (LevelManager* m = LevelManager::Instance()) m->SkipLevelOnFailure();
 }
 
-void UIManager::OnEnable() {
-    // Detach first, so a handler is never attached twice.
-    RemoveGamePlayHUDBtnListeners();
-    AddGamePlayHUDBtnListeners();
+// ---------------------------------------------------------------------------------------------
+// Panel buttons. A close pressed again while its panel is already closing is ignored, so one
+// open is never matched by two closes.
+
+void UIManager::OnClickHintsRevealBtn() {
+    ClickSound();
+    HintsManager::Instance()->RevealHints();
 }
 
-void UIManager::OnDisable() { RemoveGamePlayHUDBtnListeners(); }
+void UIManager::OnClickHintsCrossBtn() {
+    if (hintsWindow_.IsClosing()) return;
+    uiOpenCount = uiOpenCount.get() - 1;
+    ClickSound();
+    hintsWindow_.CloseScaled(_hintsUI.hintsPanel.Get());
+}
 
-void UIManager::Start() { uiOpenCount = 0; }
+void UIManager::OnClickLevelsBackBtn() {
+    if (levelsWindow_.IsClosing()) return;
+    uiOpenCount = uiOpenCount.get() - 1;
+    ClickSound();
+    levelsWindow_.CloseSlid(LevelsPanel.Get(), kLevelsClosedPosition);
+}
+
+void UIManager::OnClickPrivacyCrossbtn() {
+    if (privacyWindow_.IsClosing()) return;
+    privacyWindow_.CloseScaled(PrivacyPolicyPanel.Get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle and wiring
+
+void UIManager::OnEnable() {
+    // Detach first, so a handler is never attached twice.
+    RemoveAllListeners();
+    AddGamePlayHUDBtnListeners();
+    AddSuccessPanelBtnListeners();
+    AddFailPanelBtnListeners();
+    AddHintsPanelBtnListeners();
+    _settingsUI.AddSettingsBtnListeners();
+    AddLevelsPanelBtnListeners();
+    AddPrivacyPanelBtnListeners();
+}
+
+void UIManager::OnDisable() { RemoveAllListeners(); }
+
+void UIManager::Start() {
+    _settingsUI.GetBtnStates();
+    uiOpenCount = 0;
+}
+
+void UIManager::RemoveAllListeners() {
+    RemoveGamePlayHUDBtnListeners();
+    RemoveSuccessPanelBtnListeners();
+    RemoveFailPanelBtnListeners();
+    RemoveHintsPanelBtnListeners();
+    _settingsUI.RemoveSettingsBtnListeners();
+    RemoveLevelsPanelBtnListeners();
+    RemovePrivacyPanelBtnListeners();
+}
 
 void UIManager::AddGamePlayHUDBtnListeners() {
-    if (Button* b = successReplay.Get()) b->onClick.Connect(this, &UIManager::OnClickSuccessReplayBtn);
-    if (Button* b = successNext.Get()) b->onClick.Connect(this, &UIManager::OnClickSuccessNextBtn);
-    if (Button* b = failRetry.Get()) b->onClick.Connect(this, &UIManager::OnClickFailRetryBtn);
-    if (Button* b = failSkip.Get()) b->onClick.Connect(this, &UIManager::OnClickFailSkipBtn);
+    Connect(settingBtn, this, &UIManager::OnClickSettingsBtn);
+    Connect(levelsBtn, this, &UIManager::OnClickLevelsBtn);
+    Connect(hintsBtn, this, &UIManager::OnClickHintsBtn);
 }
 
 void UIManager::RemoveGamePlayHUDBtnListeners() {
-    if (Button* b = successReplay.Get()) b->onClick.Disconnect(this, &UIManager::OnClickSuccessReplayBtn);
-    if (Button* b = successNext.Get()) b->onClick.Disconnect(this, &UIManager::OnClickSuccessNextBtn);
-    if (Button* b = failRetry.Get()) b->onClick.Disconnect(this, &UIManager::OnClickFailRetryBtn);
-    if (Button* b = failSkip.Get()) b->onClick.Disconnect(this, &UIManager::OnClickFailSkipBtn);
+    Disconnect(settingBtn, this, &UIManager::OnClickSettingsBtn);
+    Disconnect(levelsBtn, this, &UIManager::OnClickLevelsBtn);
+    Disconnect(hintsBtn, this, &UIManager::OnClickHintsBtn);
+}
+
+void UIManager::AddSuccessPanelBtnListeners() {
+    Connect(successReplay, this, &UIManager::OnClickSuccessReplayBtn);
+    Connect(successNext, this, &UIManager::OnClickSuccessNextBtn);
+}
+
+void UIManager::RemoveSuccessPanelBtnListeners() {
+    Disconnect(successReplay, this, &UIManager::OnClickSuccessReplayBtn);
+    Disconnect(successNext, this, &UIManager::OnClickSuccessNextBtn);
+}
+
+void UIManager::AddFailPanelBtnListeners() {
+    Connect(failRetry, this, &UIManager::OnClickFailRetryBtn);
+    Connect(failSkip, this, &UIManager::OnClickFailSkipBtn);
+}
+
+void UIManager::RemoveFailPanelBtnListeners() {
+    Disconnect(failRetry, this, &UIManager::OnClickFailRetryBtn);
+    Disconnect(failSkip, this, &UIManager::OnClickFailSkipBtn);
+}
+
+void UIManager::AddHintsPanelBtnListeners() {
+    Connect(_hintsUI.revealHintsBtn, this, &UIManager::OnClickHintsRevealBtn);
+    Connect(_hintsUI.hintsCrossBtn, this, &UIManager::OnClickHintsCrossBtn);
+}
+
+void UIManager::RemoveHintsPanelBtnListeners() {
+    Disconnect(_hintsUI.revealHintsBtn, this, &UIManager::OnClickHintsRevealBtn);
+    Disconnect(_hintsUI.hintsCrossBtn, this, &UIManager::OnClickHintsCrossBtn);
+}
+
+void UIManager::AddLevelsPanelBtnListeners() { Connect(levelsBackBtn, this, &UIManager::OnClickLevelsBackBtn); }
+
+void UIManager::RemoveLevelsPanelBtnListeners() {
+    Disconnect(levelsBackBtn, this, &UIManager::OnClickLevelsBackBtn);
+}
+
+void UIManager::AddPrivacyPanelBtnListeners() {
+    Connect(privacyCrossBtn, this, &UIManager::OnClickPrivacyCrossbtn);
+    Connect(tosBtn, this, &UIManager::OnClickTOSBtn);
+    Connect(ppBtn, this, &UIManager::OnClickPPBtn);
+}
+
+void UIManager::RemovePrivacyPanelBtnListeners() {
+    Disconnect(privacyCrossBtn, this, &UIManager::OnClickPrivacyCrossbtn);
+    Disconnect(tosBtn, this, &UIManager::OnClickTOSBtn);
+    Disconnect(ppBtn, this, &UIManager::OnClickPPBtn);
 }

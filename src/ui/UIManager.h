@@ -1,17 +1,27 @@
-// UIManager: the gameplay HUD: the stage caption, the success and fail panels with their buttons,
-// and the open-panel counter that keeps the stage input out while a panel is open.
+// UIManager: the gameplay HUD: the stage caption, the buttons that open the settings, level list
+// and hints panels, the success and fail panels with their buttons, the panels' close buttons, and
+// the open-panel counter that keeps the stage input out while a panel is open.
 #pragma once
 
 #include "core/GenericSingletonClass.h"
+#include "interaction/HintsUI.h"
+#include "platform/engine/Math.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/Settings.h"
 
 class UIManager : public GenericSingletonClass<UIManager> {
     PELLA_COMPONENT(UIManager, engine::Behaviour)
 
 public:
+    // Where the level list's window goes when the list closes.
+    static constexpr engine::Vector3 kLevelsClosedPosition{-1350.0f, 752.95f, 0.0f};
+
     engine::Ref<engine::GameObject> GameplayHUD;
+    engine::Ref<engine::Button> settingBtn;
+    engine::Ref<engine::Button> levelsBtn;
+    engine::Ref<engine::Button> hintsBtn;
     engine::Ref<engine::Text> stageCount;
     engine::Ref<engine::GameObject> SuccessPanel;
     engine::Ref<engine::Button> successReplay;
@@ -19,23 +29,46 @@ public:
     engine::Ref<engine::GameObject> FailPanel;
     engine::Ref<engine::Button> failRetry;
     engine::Ref<engine::Button> failSkip;
+    engine::Ref<engine::GameObject> LevelsPanel;
+    engine::Ref<engine::Button> levelsBackBtn;
+    engine::Ref<engine::GameObject> PrivacyPolicyPanel;
+    engine::Ref<engine::Button> privacyCrossBtn;
+    engine::Ref<engine::Button> tosBtn;
+    engine::Ref<engine::Button> ppBtn;
+    ::HintsUI _hintsUI;
+    ::Settings _settingsUI;
     engine::Ref<engine::GameObject> loadingScreen;
     engine::Ref<engine::Image> loadingFillBar;
 
+    // Counted panels open now. Not clamped: a close without a matching open takes it below 0.
     static inline engine::Static<int> uiOpenCount{"UIManager.uiOpenCount", 0};
     static bool IsUIOpen() { return uiOpenCount.get() > 0; }
+
+    ::HintsUI& HintsUI() { return _hintsUI; }
+    ::Settings& SettingsUI() { return _settingsUI; }
 
     // "Stage {num}".
     void SetLevelText(int num);
     // Called before every level change; the loading screen itself is left to the scene.
     void ShowLoadingScreen() {}
+    // Not counted: while they show, the stage input is governed by the interaction switch alone.
     void ShowSuccessPanel();
     void ShowFailPanel();
 
+    // The three opening buttons do nothing at all while a tutorial runs.
+    void OnClickSettingsBtn();
+    void OnClickLevelsBtn();
+    void OnClickHintsBtn();
     void OnClickSuccessReplayBtn();
     void OnClickSuccessNextBtn();
     void OnClickFailRetryBtn();
     void OnClickFailSkipBtn();
+    void OnClickHintsRevealBtn();
+    void OnClickHintsCrossBtn();
+    void OnClickLevelsBackBtn();
+    void OnClickPrivacyCrossbtn();
+    void OnClickTOSBtn() {}
+    void OnClickPPBtn() {}
 
 protected:
     void OnEnable() override;
@@ -43,6 +76,23 @@ protected:
     void Start() override;
 
 private:
+    static bool TutorialRunning();
+
     void AddGamePlayHUDBtnListeners();
     void RemoveGamePlayHUDBtnListeners();
+    void AddSuccessPanelBtnListeners();
+    void RemoveSuccessPanelBtnListeners();
+    void AddFailPanelBtnListeners();
+    void RemoveFailPanelBtnListeners();
+    void AddHintsPanelBtnListeners();
+    void RemoveHintsPanelBtnListeners();
+    void AddLevelsPanelBtnListeners();
+    void RemoveLevelsPanelBtnListeners();
+    void AddPrivacyPanelBtnListeners();
+    void RemovePrivacyPanelBtnListeners();
+    void RemoveAllListeners();
+
+    PanelWindow hintsWindow_;
+    PanelWindow levelsWindow_;
+    PanelWindow privacyWindow_;
 };

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Haptics.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Toast.h"
 #include "platform/timeline/TimelineSystem.h"
@@ -13,6 +14,7 @@ namespace engine {
 void InstallLocalServices(Engine& engine, const std::optional<std::filesystem::path>& dataDir) {
     // Tweens before timelines: a cutscene that starts in a tween's completion then finds its
     // system already in place.
+    InstallEventSystem(engine);
     InstallTweens(engine);
     InstallAudio(engine);
     TimelineSystem::Ensure(engine);

@@ -1,0 +1,71 @@
+#include "level/LevelButton.h"
+
+#include <string>
+
+#include "core/UserPrefs.h"
+#include "core/UtilityClass.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/Tween.h"
+
+using namespace engine;
+
+PELLA_REFLECT(LevelButton) {
+    t.Field("firstChild", &LevelButton::firstChild);
+    t.Field("Completed", &LevelButton::Completed);
+    t.Field("Current", &LevelButton::Current);
+    t.Field("Locked", &LevelButton::Locked);
+    t.Field("button", &LevelButton::button);
+    t.Field("levelNum", &LevelButton::levelNum);
+    t.Field("levelCount", &LevelButton::levelCount);
+    t.Field("myDelay", &LevelButton::myDelay);
+    t.Operation("SetLevelBtn", &LevelButton::SetLevelBtn);
+    t.Operation("SetUI", &LevelButton::SetUI);
+    t.Operation("StartLevel", &LevelButton::StartLevel);
+}
+
+void LevelButton::SetLevelBtn(int num) {
+    if (Text* count = levelCount.Get()) count->text = std::to_string(num);
+    levelNum = num - 1;
+    myDelay = tweenDelay.get();
+    tweenDelay = tweenDelay.get() + kTweenDelayStep;
+    isSetUp_ = true;
+    PlaySlideIn();
+    SetUI(num - 1);
+}
+
+void LevelButton::SetUI(int levelNo) {
+    const int reached = UserPrefs::Instance()->LevelIndex();
+    auto show = [](const Ref<GameObject>& look, bool shown) {
+        if (GameObject* go = look.Get()) go->SetActive(shown);
+    };
+    show(Current, levelNo == reached);
+    show(Completed, levelNo < reached);
+    show(Locked, levelNo > reached);
+}
+
+void LevelButton::StartLevel() {
+    if (levelNum > UserPrefs::Instance()->LevelIndex()) return;
+    UtilityClass::SceneLoader(1, levelNum);
+}
+
+void LevelButton::OnEnable() {
+    if (Button* b = button.Get()) b->onClick.Connect(this, &LevelButton::StartLevel);
+    // The first showing's slide is started by SetLevelBtn.
+    if (isSetUp_) PlaySlideIn();
+}
+
+void LevelButton::OnDisable() {
+    if (Button* b = button.Get()) b->onClick.Disconnect(this, &LevelButton::StartLevel);
+}
+
+void LevelButton::PlaySlideIn() {
+    GameObject* part = firstChild.Get();
+    if (!part) return;
+    // A slide still under way (the list reopened quickly) gives way to the new one.
+    slide_.Kill();
+    Transform& t = part->transform();
+    Vector3 p = t.localPosition();
+    t.SetLocalPosition({kSlideStartX, p.y, p.z});
+    slide_ = Tween::LocalMoveX(&t, 0.0f, myDelay).SetDelay(kSlideWait).SetSnapping(false);
+}

@@ -1,0 +1,35 @@
+// LevelsPanel: fills the level list with one button per level description when the panel first
+// exists in the gameplay scene (at the latest when it is first shown).
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Codec.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Template.h"
+
+// A template given by the resource path of its file, or written out in place as such a file's
+// content ({"objects": [...]}), so a scene can carry a small template of its own. Either form is
+// checked completely when the scene is read; null is no template.
+struct TemplateSource {
+    std::shared_ptr<engine::Template> value;
+};
+
+template <>
+struct engine::Codec<TemplateSource> {
+    static bool Read(const Json& j, TemplateSource& out, ReadContext& ctx);
+    static Json Write(const TemplateSource& source);
+};
+
+class LevelsPanel : public engine::Behaviour {
+    PELLA_COMPONENT(LevelsPanel, engine::Behaviour)
+
+public:
+    // Its root carries a LevelButton. Each copy is named "levelBtn" + its one-based number.
+    TemplateSource levelButtonTemplate;
+    engine::Ref<engine::GameObject> levelParent;  // receives the buttons in level order
+
+protected:
+    void Awake() override;
+};

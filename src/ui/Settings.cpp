@@ -1,0 +1,219 @@
+#include "ui/Settings.h"
+
+#include "ads/BuildSettings.h"
+#include "audio/SoundManager.h"
+#include "core/AnalyticsEvents.h"
+#include "core/GAManager.h"
+#include "core/UserPrefs.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PrefStore.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/Tween.h"
+#include "ui/UIManager.h"
+
+using namespace engine;
+
+// ---------------------------------------------------------------------------------------------
+// PanelWindow
+
+Transform* PanelWindow::Window(GameObject* panel) {
+    if (!panel || panel->transform().childCount() < 2) return nullptr;
+    Transform* window = panel->transform().GetChild(1);
+    if (!captured_) {
+        restScale_ = window->localScale();
+        restPosition_ = window->localPosition();
+        captured_ = true;
+    }
+    return window;
+}
+
+void PanelWindow::OpenScaled(GameObject* panel) {
+    if (!panel) return;
+    tween_.Kill();
+    closing_ = false;
+    panel->SetActive(true);
+    if (Transform* window = Window(panel)) {
+        window->SetLocalPosition(restPosition_);
+        window->SetLocalScale(Vector3::Zero());
+        tween_ = Tween::Scale(window, restScale_, kOpenSeconds).SetEase(Ease::OutBack);
+    }
+}
+
+void PanelWindow::OpenSlid(GameObject* panel, Vector3 from) {
+    if (!panel) return;
+    tween_.Kill();
+    closing_ = false;
+    panel->SetActive(true);
+    if (Transform* window = Window(panel)) {
+        window->SetLocalScale(restScale_);
+        window->SetLocalPosition(from);
+        tween_ = Tween::LocalMove(window, restPosition_, kSlideInSeconds);
+    }
+}
+
+void PanelWindow::CloseScaled(GameObject* panel) {
+    if (!panel) return;
+    tween_.Kill();
+    Transform* window = Window(panel);
+    if (!window) {
+        panel->SetActive(false);
+        return;
+    }
+    Ref<GameObject> hide(panel);
+    closing_ = true;
+    tween_ = Tween::Scale(window, 0.0f, kCloseSeconds).OnComplete([hide] {
+        if (GameObject* p = hide.Get()) p->SetActive(false);
+    });
+}
+
+void PanelWindow::CloseSlid(GameObject* panel, Vector3 to) {
+    if (!panel) return;
+    tween_.Kill();
+    Transform* window = Window(panel);
+    if (!window) {
+        panel->SetActive(false);
+        return;
+    }
+    Ref<GameObject> hide(panel);
+    closing_ = true;
+    tween_ = Tween::LocalMove(window, to, kCloseSeconds).SetSnapping(false).OnComplete([hide] {
+        if (GameObject* p = hide.Get()) p->SetActive(false);
+    });
+}
+
+bool PanelWindow::IsClosing() const { return closing_ && tween_.IsActive(); }
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+namespace {
+
+void Show(const Ref<Button>& button, bool shown) {
+    if (Button* b = button.Get()) b->gameObject().SetActive(shown);
+}
+
+bool Shown(const Ref<Button>& button) {
+    Button* b = button.Get();
+    return b && b->gameObject().activeSelf();
+}
+
+void ClickSound() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundEffect(SoundNames::ButtonClick);
+}
+
+void Design(const char* id) { GAManager::Instance()->NewDesignEvent(id); }
+
+}  // namespace
+
+void Settings::Reflect(RecordBuilder<Settings>& r) {
+    r.Field("SettingsPanel", &Settings::SettingsPanel);
+    r.Field("settingsCrossBtn", &Settings::settingsCrossBtn);
+    r.Field("musicOn", &Settings::musicOn);
+    r.Field("musicOff", &Settings::musicOff);
+    r.Field("soundOn", &Settings::soundOn);
+    r.Field("soundOff", &Settings::soundOff);
+    r.Field("privacyPolicyBtn", &Settings::privacyPolicyBtn);
+    r.Field("withdrawConsentBtn", &Settings::withdrawConsentBtn);
+}
+
+void Settings::GetBtnStates() {
+    const UserPrefs& prefs = *UserPrefs::Instance();
+    Show(soundOn, prefs.isSound);
+    Show(soundOff, !prefs.isSound);
+    Show(musicOn, prefs.isMusic);
+    Show(musicOff, !prefs.isMusic);
+    Show(withdrawConsentBtn, UserPrefs::GDPRConsentStatus.get() == 1);
+}
+
+void Settings::Attach(const Ref<Button>& button, void (Settings::*handler)()) {
+    if (Button* b = button.Get()) b->onClick.Connect(this, [this, handler] { (this->*handler)(); });
+}
+
+void Settings::Detach(const Ref<Button>& button) {
+    if (Button* b = button.Get()) b->onClick.Disconnect(this);
+}
+
+void Settings::AddSettingsBtnListeners() {
+    Attach(settingsCrossBtn, &Settings::OnClickSettingsCrossBtn);
+    Attach(musicOn, &Settings::OnClickMusicBtn);
+    Attach(musicOff, &Settings::OnClickMusicBtn);
+    Attach(soundOn, &Settings::OnClickSoundBtn);
+    Attach(soundOff, &Settings::OnClickSoundBtn);
+    Attach(privacyPolicyBtn, &Settings::OnClickPrivacyPolicyBtn);
+    Attach(withdrawConsentBtn, &Settings::OnClickWithdrawConsentBtn);
+}
+
+void Settings::RemoveSettingsBtnListeners() {
+    for (const Ref<Button>* b : {&settingsCrossBtn, &musicOn, &musicOff, &soundOn, &soundOff, &privacyPolicyBtn,
+                                 &withdrawConsentBtn})
+        Detach(*b);
+}
+
+void Settings::OnClickSettingsCrossBtn() {
+    // A second press while the frame is already shrinking would lower the counter twice.
+    if (frame.IsClosing()) return;
+    ClickSound();
+    UIManager::uiOpenCount = UIManager::uiOpenCount.get() - 1;
+    frame.CloseScaled(SettingsPanel.Get());
+}
+
+void Settings::OnClickMusicBtn() {
+    ClickSound();
+    Design(AnalyticsEvents::kSettingsMusicToggle);
+    UserPrefs& prefs = *UserPrefs::Instance();
+    if (Shown(musicOn)) {
+        prefs.isMusic = false;
+        Show(musicOn, false);
+        Show(musicOff, true);
+        if (SoundManager* sound = SoundManager::Instance()) {
+            sound->StopBGMusic();
+            sound->StopBGMusic2();
+        }
+    } else {
+        // Music comes back the next time something starts it.
+        prefs.isMusic = true;
+        Show(musicOff, false);
+        Show(musicOn, true);
+    }
+}
+
+void Settings::OnClickSoundBtn() {
+    ClickSound();
+    Design(AnalyticsEvents::kSettingsSoundToggle);
+    UserPrefs& prefs = *UserPrefs::Instance();
+    SoundManager* sound = SoundManager::Instance();
+    if (Shown(soundOn)) {
+        prefs.isSound = false;
+        if (sound) sound->SetAudioListenerState(false);
+        Show(soundOn, false);
+        Show(soundOff, true);
+    } else {
+        if (sound) {
+            sound->SetAudioListenerState(true);
+            // A run that started with sound off has its effect channels muted; without this the
+            // switch would read on and stay silent until the next launch.
+            sound->UnMuteSound();
+        }
+        prefs.isSound = true;
+        Show(soundOff, false);
+        Show(soundOn, true);
+    }
+}
+
+void Settings::OnClickPrivacyPolicyBtn() {
+    Design(AnalyticsEvents::kSettingsPrivacyPolicy);
+    if (auto settings = Resources::LoadOrNull<BuildSettings>(BuildSettings::kPath))
+        Application::OpenURL(settings->privacyPolicyLink);
+}
+
+void Settings::OnClickWithdrawConsentBtn() {
+    Design(AnalyticsEvents::kSettingsWithdrawConsent);
+    Show(withdrawConsentBtn, false);
+    UserPrefs::GDPRConsentStatus = 0;
+    PrefStore& store = Engine::Current().prefs();
+    store.SetInt("Is_gdpr_consent_Set", 0);
+    if (!store.Flush()) LogError("the withdrawn consent could not be written to disk; it is kept for the next save");
+}

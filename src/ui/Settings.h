@@ -1,0 +1,81 @@
+// Settings: the widgets of the HUD's settings panel (music and sound switches, the privacy-policy
+// and withdraw-consent buttons), a plain record owned by UIManager, with their click handlers.
+// Also PanelWindow, the open and close motion shared by the HUD's panels.
+#pragma once
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Reflection.h"
+#include "platform/tween/TweenHandle.h"
+#include "platform/ui/Button.h"
+
+namespace engine {
+class Transform;
+}  // namespace engine
+
+// The moving part of a panel: its second child (index 1). Remembers the pose the window has in
+// the scene, which is where it rests while the panel is open, and the tween moving it now. Every
+// open or close replaces the motion under way, so a close that is interrupted by an open never
+// hides the panel afterwards. A panel without a second child is shown and hidden at once.
+class PanelWindow {
+public:
+    static constexpr float kCloseSeconds = 0.5f;
+    static constexpr float kOpenSeconds = 0.3f;
+    static constexpr float kSlideInSeconds = 0.5f;
+
+    // Shows the panel with the window growing from scale 0 to its rest scale.
+    void OpenScaled(engine::GameObject* panel);
+    // Shows the panel with the window sliding from the local position `from` to its rest position.
+    void OpenSlid(engine::GameObject* panel, engine::Vector3 from);
+    // Shrinks the window to scale 0, then hides the panel.
+    void CloseScaled(engine::GameObject* panel);
+    // Moves the window to the local position `to`, then hides the panel.
+    void CloseSlid(engine::GameObject* panel, engine::Vector3 to);
+    // A close has started and not yet hidden the panel.
+    bool IsClosing() const;
+
+private:
+    engine::Transform* Window(engine::GameObject* panel);
+
+    engine::TweenHandle tween_;
+    bool closing_ = false;
+    bool captured_ = false;
+    engine::Vector3 restScale_ = engine::Vector3::One();
+    engine::Vector3 restPosition_{};
+};
+
+struct Settings {
+    engine::Ref<engine::GameObject> SettingsPanel;  // its second child is the frame the close scales
+    engine::Ref<engine::Button> settingsCrossBtn;
+    // Each switch has two looks, exactly one shown; both looks run the same handler, which decides
+    // by the look shown, not by the stored flag.
+    engine::Ref<engine::Button> musicOn;
+    engine::Ref<engine::Button> musicOff;
+    engine::Ref<engine::Button> soundOn;
+    engine::Ref<engine::Button> soundOff;
+    engine::Ref<engine::Button> privacyPolicyBtn;
+    engine::Ref<engine::Button> withdrawConsentBtn;
+
+    PanelWindow frame;
+
+    // Brings the switches' looks in line with the music and sound flags, and shows the withdraw
+    // button exactly when consent is given.
+    void GetBtnStates();
+    // The owner detaches before attaching, so a handler is never attached twice. The listeners
+    // refer to this record: the owner detaches them before the record goes.
+    void AddSettingsBtnListeners();
+    void RemoveSettingsBtnListeners();
+
+    void OnClickSettingsCrossBtn();
+    void OnClickMusicBtn();
+    void OnClickSoundBtn();
+    void OnClickPrivacyPolicyBtn();
+    // Stores the withdrawal and writes the preference store to disk at once.
+    void OnClickWithdrawConsentBtn();
+
+    static void Reflect(engine::RecordBuilder<Settings>& r);
+
+private:
+    void Attach(const engine::Ref<engine::Button>& button, void (Settings::*handler)());
+    void Detach(const engine::Ref<engine::Button>& button);
+};
