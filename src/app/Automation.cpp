@@ -9,6 +9,7 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
+#include "platform/render/ScreenCapture.h"
 
 namespace app {
 
@@ -145,6 +146,12 @@ Status Automation::Dump(const std::filesystem::path& file) const {
     out.flush();
     if (!out) return Error{file.string() + ": cannot write"};
     return {};
+}
+
+Status Automation::Screenshot(const std::filesystem::path& file) const {
+    auto* capture = engine_.GetSystem<engine::ScreenCapture>();
+    if (!capture) return Error{file.string() + ": no screenshot: nothing draws the screen in this run"};
+    return capture->SaveScreenshot(file);
 }
 
 }  // namespace app

@@ -59,6 +59,11 @@ public:
     // Takes the quit path: behaviours hear OnApplicationQuit and the preference store is flushed.
     void Quit() { engine_.TakeQuitPath(); }
 
+    // Saves what the screen shows now as a PNG file (relative paths from the working directory).
+    // Fails when the run has nothing that draws (see engine::ScreenCapture) or the file cannot be
+    // written.
+    engine::Status Screenshot(const std::filesystem::path& file) const;
+
     // {"objects": [...every live object...], "statics": {...}}; see README "Automation scripts".
     engine::Json DumpJson() const;
     // Writes DumpJson, indented, to `file` (relative paths from the working directory).

@@ -46,6 +46,30 @@ std::optional<std::string> ApplySeconds(std::optional<double>& out, const std::s
     return std::nullopt;
 }
 
+// Window sizes beyond these are typing mistakes, not windows.
+constexpr int kMinWindowSide = 100;
+constexpr int kMaxWindowSide = 16384;
+
+// "540x1170": two whole numbers of points joined by 'x'.
+std::optional<std::string> ApplyWindowSize(WindowSize& out, const std::string& text) {
+    const std::string refusal = Quoted(text) + " is not WIDTHxHEIGHT in points, e.g. 540x1170";
+    const auto separator = text.find_first_of("xX");
+    if (separator == std::string::npos) return refusal;
+    int sides[2] = {0, 0};
+    const std::string_view parts[2] = {std::string_view(text).substr(0, separator),
+                                       std::string_view(text).substr(separator + 1)};
+    for (int i = 0; i < 2; ++i) {
+        const std::string_view part = parts[i];
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), sides[i]);
+        if (part.empty() || ec != std::errc() || end != part.data() + part.size()) return refusal;
+        if (sides[i] < kMinWindowSide || sides[i] > kMaxWindowSide)
+            return Quoted(text) + ": each side must be " + std::to_string(kMinWindowSide) + " to " +
+                   std::to_string(kMaxWindowSide) + " points";
+    }
+    out = {sides[0], sides[1]};
+    return std::nullopt;
+}
+
 const std::vector<OptionInfo>& Options() {
     static const std::vector<OptionInfo> options = {
         {"--help", nullptr, "print this help and exit",
@@ -103,6 +127,18 @@ const std::vector<OptionInfo>& Options() {
          }},
         {"--max-seconds", "S", "quit after S seconds of (unscaled) game time",
          [](CommandLine& c, const std::string& v) { return ApplySeconds(c.maxSeconds, v); }},
+        {"--window", "WxH", "open the window at W x H points (default: 540x1170); it keeps the game's shape",
+         [](CommandLine& c, const std::string& v) {
+             c.windowGiven = true;
+             return ApplyWindowSize(c.window, v);
+         }},
+        {"--screenshot", "FILE",
+         "save the first frame after the script ends (or --max-seconds pass) as a PNG picture",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             if (v.empty()) return "needs a file, not an empty text";
+             c.screenshot = v;
+             return std::nullopt;
+         }},
     };
     return options;
 }
@@ -145,14 +181,16 @@ Result<CommandLine> ParseCommandLine(std::span<const std::string> args) {
         if (auto refused = option->apply(out, value))
             return Error{std::string(option->name) + ": " + *refused};
     }
+    if (out.headless && out.windowGiven) return Error{"--window: no window opens with --headless"};
     return out;
 }
 
 std::string HelpText() {
     std::string text =
         "usage: pella [options]\n"
-        "Runs the game. Without a window (--headless, and for now always) it runs until the script\n"
-        "ends, --max-seconds pass, the game quits, or SIGINT/SIGTERM arrives.\n\n"
+        "Runs the game in a window, or without one (--headless) on a fixed frame clock. It runs\n"
+        "until the script ends, --max-seconds pass, the game quits, the window closes, or\n"
+        "SIGINT/SIGTERM arrives.\n\n"
         "options:\n";
     for (const OptionInfo& o : Options()) {
         std::string left = std::string("  ") + o.name + (o.valueName ? std::string(" ") + o.valueName : "");
@@ -163,7 +201,8 @@ std::string HelpText() {
         text += left + o.help + "\n";
     }
     text +=
-        "\nexit status: 0 done, 1 cannot start (data folder, assets), 2 bad command line or script,\n"
+        "\nexit status: 0 done, 1 cannot start (data folder, assets, window) or save the screenshot,\n"
+        "2 bad command line or script, "
         "3 a script command failed while running\n";
     return text;
 }

@@ -12,6 +12,13 @@
 
 namespace app {
 
+// A window's size in desktop points.
+struct WindowSize {
+    int width = 540;
+    int height = 1170;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
 struct CommandLine {
     bool help = false;
     bool version = false;
@@ -22,6 +29,10 @@ struct CommandLine {
     double fixedDt = 1.0 / 60.0;  // seconds of one headless frame, in (0, 1]
     std::uint64_t seed = 0;
     std::optional<double> maxSeconds;  // of unscaled game time; nothing: no limit
+    WindowSize window;                 // the window's starting size; refused with --headless
+    bool windowGiven = false;
+    // A picture of the first frame after the script ends (or --max-seconds pass).
+    std::optional<std::filesystem::path> screenshot;
 };
 
 // `args` are the arguments after the program name. Options take their value as the next argument

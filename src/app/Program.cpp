@@ -10,6 +10,11 @@
 #include "app/Automation.h"
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/backend/sdl/SdlOffscreen.h"
+#include "platform/backend/sdl/SdlWindowBackend.h"
 #include "platform/engine/DataDirectory.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/LocalServices.h"
@@ -17,6 +22,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Time.h"
+#include "platform/render/ScreenToast.h"
 
 namespace app {
 
@@ -153,19 +159,49 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     LogFile logFile(dataDir.value() / "log.txt");
     if (!logFile.open())
         engine::LogWarning((dataDir.value() / "log.txt").string() + ": cannot open the log file");
-    if (!commandLine.headless) engine::LogWarning("no window is available yet; running headless");
+    const bool windowed = !commandLine.headless;
 
     engine::EngineOptions options;
     options.assetsDir = assets;
-    options.frameClock = std::make_unique<engine::FixedStepClock>(commandLine.fixedDt);
+    if (windowed) {
+        options.frameClock = std::make_unique<engine::RealClock>();
+        options.headless = false;
+    } else {
+        engine::headless::Configure(options, commandLine.fixedDt);
+    }
     auto files = std::make_unique<engine::PosixFileLayer>();
     options.prefs = std::make_unique<engine::PrefStore>(engine::PrefStore::Open(dataDir.value(), *files));
     options.files = std::move(files);
-    options.headless = true;
     options.seed = commandLine.seed;
 
     engine::Engine engine(std::move(options));
+    // The window first, so a machine without a display is told so before anything else starts.
+    std::unique_ptr<engine::sdl::SdlWindowBackend> window;
+    if (windowed) {
+        engine::sdl::WindowOptions windowOptions;
+        windowOptions.width = commandLine.window.width;
+        windowOptions.height = commandLine.window.height;
+        windowOptions.title = engine.application().productName;
+        windowOptions.interrupted = [] { return gStopSignal != 0; };
+        auto opened = engine::sdl::SdlWindowBackend::Open(engine, std::move(windowOptions));
+        if (!opened) {
+            err << "pella: " << opened.error() << " (without a display, run with --headless; see --help)\n";
+            return kExitCannotStart;
+        }
+        window = std::move(opened.value());
+        // The sound card goes in before the local services, which would otherwise give the mixer
+        // the null device.
+        engine::InstallAudio(engine, std::make_unique<engine::sdl::SdlAudioDevice>());
+    }
     engine::InstallLocalServices(engine, dataDir.value());
+    if (windowed) {
+        engine::InstallScreenToast(engine);
+        // Last, so it draws each frame after every other system has had its say.
+        engine.AddSystem<engine::ScreenCapture>(std::move(window));
+    } else {
+        // Starts SDL's offscreen driver only if a screenshot is asked for.
+        engine::sdl::InstallOffscreenCapture(engine);
+    }
     const std::optional<double> maxSeconds = commandLine.maxSeconds;
     Automation automation(engine, [&engine, maxSeconds] {
         return gStopSignal != 0 || (maxSeconds && engine.time().unscaledTime >= *maxSeconds - 1e-9);
@@ -182,10 +218,20 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
             err << result.error << "\n";
             status = kExitScriptFailed;
         }
-    } else if (maxSeconds) {
+    } else if (maxSeconds || windowed) {
+        // A window paces its own frames.
         while (!automation.ShouldStop()) engine.RunFrame();
     } else {
         RunPaced(engine, automation, commandLine.fixedDt);
+    }
+
+    if (commandLine.screenshot) {
+        // The first frame after the end, unless the game has already quit.
+        if (!engine.quitRequested()) engine.RunFrame();
+        if (engine::Status saved = automation.Screenshot(*commandLine.screenshot); !saved) {
+            err << "pella: " << saved.error() << "\n";
+            if (status == kExitOk) status = kExitCannotStart;
+        }
     }
 
     if (gStopSignal != 0)

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/ScriptRunner.h"
+#include "app/StageAutomation.h"
 #include "platform/engine/Reflection.h"
 
 namespace app {
@@ -72,6 +73,38 @@ VerbTable MakeStandardVerbs() {
     table.Add({"dump", "FILE", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
                    if (args[0].empty()) return Error{"needs a file name"};
                    return RunStep([file = args[0]](Automation& a) { return a.Dump(file); });
+               }});
+    table.Add({"tap", "NAME", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   if (args[0].empty()) return Error{"needs the name of an object with a collider"};
+                   return RunStep([name = args[0]](Automation& a) { return TapObject(a, name); });
+               }});
+    table.Add({"tap-at", "X Y", 2, 2, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   auto x = ParseScriptNumber(args[0]);
+                   if (!x) return Error{x.error()};
+                   auto y = ParseScriptNumber(args[1]);
+                   if (!y) return Error{y.error()};
+                   return RunStep([p = engine::Vector2{x.value(), y.value()}](Automation& a) { return TapAt(a, p); });
+               }});
+    table.Add({"drag", "SLOT NAME", 2, 2, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   auto slot = ParseScriptCount(args[0]);
+                   if (!slot) return Error{slot.error()};
+                   return RunStep([s = slot.value(), name = args[1]](Automation& a) { return DragSlotTo(a, s, name); });
+               }});
+    table.Add({"enter", "SLOT", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   auto slot = ParseScriptCount(args[0]);
+                   if (!slot) return Error{slot.error()};
+                   return RunStep([s = slot.value()](Automation& a) { return EnterSlot(a, s); });
+               }});
+    table.Add({"network", "on|off", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   if (args[0] != "on" && args[0] != "off") return Error{"\"" + args[0] + "\" is not on or off"};
+                   return RunStep([on = args[0] == "on"](Automation& a) {
+                       SetNetwork(a, on);
+                       return Status{};
+                   });
+               }});
+    table.Add({"screenshot", "FILE", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   if (args[0].empty()) return Error{"needs a file name"};
+                   return RunStep([file = args[0]](Automation& a) { return a.Screenshot(file); });
                }});
     return table;
 }

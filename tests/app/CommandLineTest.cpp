@@ -81,7 +81,7 @@ TEST(CommandLineParsing, RefusesBadLinesWithOneLineSayingWhy) {
         {"--max-seconds -1", R"(--max-seconds: "-1" must be a finite number of seconds, 0 or more)"},
         {"--max-seconds soon", R"(--max-seconds: "soon" is not a number)"},
         {"--headless=yes", "--headless takes no value"},
-        {"--window", R"(unknown option "--window" (see --help))"},
+        {"--window", "--window needs a value: --window WxH"},
         {"-h", R"(unknown option "-h" (see --help))"},
         {"--headless level3", R"(unexpected argument "level3" (see --help))"},
     };

@@ -16,7 +16,8 @@ void InstallLocalServices(Engine& engine, const std::optional<std::filesystem::p
     // system already in place.
     InstallEventSystem(engine);
     InstallTweens(engine);
-    InstallAudio(engine);
+    // A window installs audio with its sound card first; headless runs get the null device here.
+    if (!engine.GetSystem<AudioMixer>()) InstallAudio(engine);
     TimelineSystem::Ensure(engine);
     InstallLocalAnalytics(engine, dataDir);
     InstallLocalToast(engine);

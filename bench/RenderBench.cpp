@@ -1,0 +1,98 @@
+// The cost of drawing one frame at the full engine screen (1080 x 2340) with SDL's software
+// renderer offscreen: about fifty stage shapes through the stage camera and thirty canvas widgets,
+// composed from the engine and painted.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/backend/sdl/SdlContext.h"
+#include "platform/backend/sdl/SdlOffscreen.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FrameComposer.h"
+#include "platform/render/ShapeRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+using namespace engine;
+
+void BuildScene() {
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->transform().SetPosition({0, 0, -10});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 5;
+
+    const ShapeKind kinds[] = {ShapeKind::Box, ShapeKind::Ellipse, ShapeKind::RoundedRectangle};
+    for (int i = 0; i < 50; ++i) {
+        GameObject* o = GameObject::Create("Shape " + std::to_string(i));
+        o->transform().SetPosition(
+            {static_cast<float>(i % 5) - 2.0f, static_cast<float>(i / 5) - 4.5f, static_cast<float>(i % 3)});
+        o->transform().SetLocalEulerAngles({0, 0, static_cast<float>(i * 7)});
+        auto* shape = o->AddComponent<ShapeRenderer>();
+        shape->shape = kinds[i % 3];
+        shape->size = {0.9f, 0.9f};
+        shape->color = {0.2f + 0.015f * static_cast<float>(i), 0.4f, 0.8f, 0.9f};
+        shape->order = i % 4;
+    }
+
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 30; ++i) {
+        GameObject* o = GameObject::Create("Widget " + std::to_string(i), &canvas->transform());
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+        rect->SetAnchoredPosition(
+            {40.0f + static_cast<float>(i % 3) * 340, 100.0f + static_cast<float>(i / 3) * 220});
+        rect->sizeDelta = {320, 180};
+        if (i % 3 == 2) {
+            auto* text = o->AddComponent<Text>();
+            text->text = "Level " + std::to_string(i);
+            text->fontSize = 56;
+        } else {
+            auto* image = o->AddComponent<Image>();
+            image->color = {1, 1, 1, 0.8f};
+            image->filled = i % 3 == 1;
+            image->fillMethod = FillMethod::Radial360;
+            image->fillAmount = 0.6f;
+        }
+    }
+}
+
+void BM_RenderFrameSoftwareOffscreen(benchmark::State& state) {
+    auto context = sdl::SdlContext::Start(sdl::SdlContext::Video::Offscreen);
+    if (!context) {
+        state.SkipWithError(context.error().c_str());
+        return;
+    }
+    Engine engine{{}};
+    BuildScene();
+    engine.RunFrame();
+    auto target = sdl::OffscreenTarget::Create(1080, 2340, {});
+    if (!target) {
+        state.SkipWithError(target.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        DrawList list = ComposeFrame(engine);
+        target.value()->Draw(list);
+        benchmark::DoNotOptimize(target.value()->PixelAt(540, 1170));
+    }
+}
+BENCHMARK(BM_RenderFrameSoftwareOffscreen)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeFrameOnly(benchmark::State& state) {
+    Engine engine{{}};
+    BuildScene();
+    engine.RunFrame();
+    for (auto _ : state) benchmark::DoNotOptimize(ComposeFrame(engine));
+}
+BENCHMARK(BM_ComposeFrameOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Automation of the stage and the inventory the way a finger does it: presses, moves and
+// releases of the primary pointer, fed to the engine frame by frame, so taps go through the
+// stage camera and the ray casts, and drags through the event system.
+#pragma once
+
+#include <string_view>
+
+#include "app/Automation.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Result.h"
+
+namespace app {
+
+// A press at the screen point of the centre of the named object's collider, seen through the
+// stage camera, and a release in the next frame.
+engine::Status TapObject(Automation& automation, std::string_view name);
+// The same at a point given in reference-resolution pixels (1080 x 2340, origin bottom left).
+engine::Status TapAt(Automation& automation, engine::Vector2 referencePoint);
+// A press on the picture of inventory slot `slot`, a drag to the named object, a release.
+engine::Status DragSlotTo(Automation& automation, int slot, std::string_view name);
+// The pointer moves over the picture of inventory slot `slot`, without pressing.
+engine::Status EnterSlot(Automation& automation, int slot);
+// The device's network reachability.
+void SetNetwork(Automation& automation, bool reachable);
+
+}  // namespace app

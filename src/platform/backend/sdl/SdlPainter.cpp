@@ -1,0 +1,211 @@
+#include "platform/backend/sdl/SdlPainter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// Text not drawn for this many frames is let go, so changing texts (a counting timer) do not pile
+// up textures.
+constexpr std::uint64_t kTextFramesKept = 120;
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
+
+SDL_Color ToSdl(Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+struct Mapping {
+    Viewport viewport;
+    Vector2 screen;
+    SDL_FPoint operator()(Vector2 p) const {
+        Vector2 w = ScreenToWindow(viewport, screen, p);
+        return {w.x, w.y};
+    }
+    float scale() const { return screen.y > 0 ? viewport.height / screen.y : 1; }
+};
+
+}  // namespace
+
+std::filesystem::path FindSpriteFile(const std::filesystem::path& assetsDir, const std::string& sprite) {
+    std::vector<std::string> candidates{sprite};
+    if (!sprite.starts_with("sprites/")) candidates.push_back("sprites/" + sprite);
+    std::error_code error;
+    for (const std::string& path : candidates) {
+        if (!ResourceCache::IsSafeResourcePath(path)) return {};
+        for (const char* extension : {".png", ".svg"}) {
+            std::filesystem::path file = assetsDir / (path + extension);
+            if (std::filesystem::is_regular_file(file, error)) return file;
+        }
+    }
+    return {};
+}
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
+
+SdlPainter::~SdlPainter() {
+    for (auto& [path, texture] : sprites_) SDL_DestroyTexture(texture);
+    for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
+    for (auto& [key, font] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(font));
+}
+
+SDL_Texture* SdlPainter::Sprite(const std::string& path) {
+    if (path.empty() || missing_.count(path)) return nullptr;
+    if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+    std::filesystem::path file = FindSpriteFile(assetsDir_, path);
+    SDL_Texture* texture = nullptr;
+    if (file.empty()) {
+        LogError("sprite \"" + path + "\": no " + path + ".png or " + path + ".svg under " +
+                 assetsDir_.string());
+    } else if (SDL_Surface* surface = IMG_Load(file.c_str()); !surface) {
+        LogError(file.string() + ": cannot read the picture: " + IMG_GetError());
+    } else {
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+        if (!texture) LogError(file.string() + ": cannot make a texture: " + SDL_GetError());
+    }
+    if (!texture) {
+        // Drawn as a plain shape from now on; reported once.
+        missing_.insert(path);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    sprites_[path] = texture;
+    return texture;
+}
+
+void* SdlPainter::Font(int pixelSize, FontWeight weight) {
+    FontKey key{pixelSize, weight};
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const char* file = weight == FontWeight::Bold ? PELLA_FONT_BOLD : PELLA_FONT_REGULAR;
+    TTF_Font* font = TTF_OpenFont(file, pixelSize);
+    if (!font) {
+        if (!fontReported_) LogError(std::string(file) + ": cannot open the font: " + TTF_GetError());
+        fontReported_ = true;
+        return nullptr;
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+const SdlPainter::TextTexture* SdlPainter::TextImage(const TextKey& key) {
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    auto* font = static_cast<TTF_Font*>(Font(key.pixelSize, key.weight));
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, key.alignment == TextAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : key.alignment == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                          : TTF_WRAPPED_ALIGN_CENTER);
+    // White, so one texture serves every colour through the texture's colour modulation.
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                       static_cast<Uint32>(std::max(key.wrapWidth, 0)));
+    if (!surface) {
+        LogError("text \"" + key.text + "\": cannot be drawn: " + TTF_GetError());
+        return nullptr;
+    }
+    TextTexture made;
+    made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    made.width = surface->w;
+    made.height = surface->h;
+    made.lastFrame = frame_;
+    SDL_FreeSurface(surface);
+    if (!made.texture) return nullptr;
+    SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+    return &(texts_[key] = made);
+}
+
+void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Viewport& viewport) {
+    if (mesh.vertices.empty() || mesh.indices.empty()) return;
+    const Mapping map{viewport, list.screenSize()};
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(mesh.vertices.size());
+    for (const DrawVertex& v : mesh.vertices)
+        vertices.push_back({map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
+    SDL_Texture* texture = Sprite(mesh.sprite);
+    if (SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           mesh.indices.data(), static_cast<int>(mesh.indices.size())) != 0) {
+        // Only a broken renderer gets here; say so once rather than every frame.
+        static bool reported = false;
+        if (!reported) LogError(std::string("cannot draw triangles: ") + SDL_GetError());
+        reported = true;
+    }
+}
+
+void SdlPainter::PaintText(const DrawText& text, const DrawList& list, const Viewport& viewport) {
+    const Mapping map{viewport, list.screenSize()};
+    const int pixelSize = static_cast<int>(std::lround(text.pixelSize * map.scale()));
+    if (pixelSize <= 0 || text.text.empty()) return;
+    const float boxWidth = text.box.width * map.scale();
+    const TextTexture* made = TextImage(
+        {text.text, pixelSize, text.weight, text.alignment, static_cast<int>(std::floor(boxWidth))});
+    if (!made) return;
+    // The box's top left in output pixels.
+    SDL_FPoint topLeft = map({text.box.x, text.box.y + text.box.height});
+    const float boxHeight = text.box.height * map.scale();
+    float x = topLeft.x;
+    if (text.alignment == TextAlignment::Center) x += (boxWidth - static_cast<float>(made->width)) / 2;
+    if (text.alignment == TextAlignment::Right) x += boxWidth - static_cast<float>(made->width);
+    const float y = topLeft.y + (boxHeight - static_cast<float>(made->height)) / 2;
+    const SDL_Color c = ToSdl(text.color);
+    SDL_SetTextureColorMod(made->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(made->texture, c.a);
+    const SDL_FRect dst{x, y, static_cast<float>(made->width), static_cast<float>(made->height)};
+    SDL_RenderCopyF(renderer_, made->texture, nullptr, &dst);
+}
+
+void SdlPainter::DropUnusedText() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastFrame > kTextFramesKept) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlPainter::Paint(const DrawList& list, const Viewport& viewport) {
+    ++frame_;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    // The viewport's whole pixels: the bars take the fractions, so nothing bleeds onto them.
+    const SDL_Rect clip{static_cast<int>(std::ceil(viewport.x)), static_cast<int>(std::ceil(viewport.y)),
+                        static_cast<int>(std::floor(viewport.x + viewport.width) - std::ceil(viewport.x)),
+                        static_cast<int>(std::floor(viewport.y + viewport.height) - std::ceil(viewport.y))};
+    const SDL_Color background = ToSdl(list.background);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    for (const DrawCommand& command : list.commands) {
+        if (const auto* mesh = std::get_if<DrawMesh>(&command))
+            PaintMesh(*mesh, list, viewport);
+        else if (const auto* text = std::get_if<DrawText>(&command))
+            PaintText(*text, list, viewport);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    DropUnusedText();
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,78 @@
+// Draws draw lists with an SDL renderer: a window's or an offscreen picture's. Keeps the sprites'
+// textures and the fonts it loaded, and the text it drew recently, for as long as it lives.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "platform/backend/sdl/Letterbox.h"
+#include "platform/render/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine::sdl {
+
+// A sprite's resource path ("sprites/door") to its file: the first of <path>.png and <path>.svg
+// under the assets folder; a path without the "sprites/" folder is looked for inside it too.
+// Empty when there is none or the path could reach outside the assets folder.
+std::filesystem::path FindSpriteFile(const std::filesystem::path& assetsDir, const std::string& sprite);
+
+// The renderer must outlive the painter, and a live SdlContext the both of them.
+class SdlPainter {
+public:
+    SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir);
+    ~SdlPainter();
+    SdlPainter(const SdlPainter&) = delete;
+    SdlPainter& operator=(const SdlPainter&) = delete;
+
+    // Clears the whole render target to black (the bars), then draws the list's background and
+    // commands into `viewport` (output pixels), clipped to it.
+    void Paint(const DrawList& list, const Viewport& viewport);
+
+    // Sprites that failed to load, by resource path; each was reported once in the log.
+    const std::set<std::string>& missingSprites() const { return missing_; }
+
+private:
+    struct TextKey {
+        std::string text;
+        int pixelSize;
+        FontWeight weight;
+        TextAlignment alignment;
+        int wrapWidth;
+        auto operator<=>(const TextKey&) const = default;
+    };
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    struct FontKey {
+        int pixelSize;
+        FontWeight weight;
+        auto operator<=>(const FontKey&) const = default;
+    };
+
+    SDL_Texture* Sprite(const std::string& path);
+    void* Font(int pixelSize, FontWeight weight);  // a TTF_Font, null when it cannot be opened
+    const TextTexture* TextImage(const TextKey& key);
+    void PaintMesh(const DrawMesh& mesh, const DrawList& list, const Viewport& viewport);
+    void PaintText(const DrawText& text, const DrawList& list, const Viewport& viewport);
+    void DropUnusedText();
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path assetsDir_;
+    std::map<std::string, SDL_Texture*> sprites_;
+    std::set<std::string> missing_;
+    std::map<FontKey, void*> fonts_;
+    bool fontReported_ = false;
+    std::map<TextKey, TextTexture> texts_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine::sdl

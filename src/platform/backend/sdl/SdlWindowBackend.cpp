@@ -1,0 +1,226 @@
+#include "platform/backend/sdl/SdlWindowBackend.h"
+
+#include <SDL.h>
+
+#include <thread>
+
+#include "platform/backend/sdl/SdlOffscreen.h"
+#include "platform/backend/sdl/SdlPainter.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/render/FrameComposer.h"
+
+namespace engine::sdl {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultFrameRate = 60;
+// Behind schedule by more than this (a stall, a debugger), pacing starts afresh instead of
+// racing through frames to catch up.
+constexpr auto kMaxLag = std::chrono::milliseconds(250);
+
+}  // namespace
+
+SdlWindowBackend::SdlWindowBackend(Engine& engine, WindowOptions options)
+    : engine_(engine), options_(std::move(options)) {}
+
+Result<std::unique_ptr<SdlWindowBackend>> SdlWindowBackend::Open(Engine& engine, WindowOptions options) {
+    if (options.width <= 0 || options.height <= 0)
+        return Error{"a window of " + std::to_string(options.width) + " x " + std::to_string(options.height) +
+                     " points cannot be opened"};
+    std::unique_ptr<SdlWindowBackend> backend(new SdlWindowBackend(engine, std::move(options)));
+    const WindowOptions& o = backend->options_;
+    auto context = SdlContext::Start(o.video);
+    if (!context) return Error{"cannot open the window: " + context.error()};
+    backend->context_ = std::move(context.value());
+
+    // Sprites are scaled smoothly; taps are the mouse's or the fingers', never one made from the
+    // other.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    backend->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        o.width, o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!backend->window_) return Error{std::string("cannot open the window: ") + SDL_GetError()};
+    SDL_SetWindowMinimumSize(backend->window_, 135, 292);
+
+    // An offscreen window is never shown, so there is nothing to accelerate: the software renderer
+    // draws it without loading a graphics driver.
+    if (o.video == SdlContext::Video::Offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (o.video == SdlContext::Video::Display)
+        backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!backend->renderer_ && o.video == SdlContext::Video::Display) {
+        Log(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    }
+    if (!backend->renderer_)
+        backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!backend->renderer_)
+        return Error{std::string("cannot start a renderer for the window: ") + SDL_GetError()};
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(backend->renderer_, &info) == 0 && info.name) backend->rendererName_ = info.name;
+    Log("window " + std::to_string(o.width) + " x " + std::to_string(o.height) + " on " +
+        SDL_GetCurrentVideoDriver() + ", drawn by " + backend->rendererName_);
+    backend->painter_ = std::make_unique<SdlPainter>(backend->renderer_, engine.resources().assetsDir());
+    backend->UpdateLayout();
+    backend->pointer_.FeedTo(engine.input());
+    return backend;
+}
+
+SdlWindowBackend::~SdlWindowBackend() {
+    // Everything drawn with the renderer goes before it, and the renderer before the window.
+    screenshot_.reset();
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+Vector2 SdlWindowBackend::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlWindowBackend::UpdateLayout() {
+    const Vector2 screen = engine_.input().screenSize();
+    pointer_.SetLayout(screen, windowSize());
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+    drawViewport_ = FitViewport(screen, {static_cast<float>(w), static_cast<float>(h)});
+}
+
+void SdlWindowBackend::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            engine_.TakeQuitPath();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != SDL_GetWindowID(window_)) break;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateLayout();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimised_ = true;
+                    engine_.SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (minimised_) {
+                        minimised_ = false;
+                        engine_.SetPaused(false);
+                    }
+                    UpdateLayout();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    engine_.TakeQuitPath();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0)
+                pointer_.Move({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                finger_ >= 0)
+                break;
+            const Vector2 p{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                pointer_.Press(p);
+            else
+                pointer_.Release(p);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const long long id = static_cast<long long>(event.tfinger.fingerId);
+            if (event.type == SDL_FINGERDOWN && finger_ < 0) finger_ = id;
+            if (id != finger_) break;
+            const Vector2 size = windowSize();
+            const Vector2 p{event.tfinger.x * size.x, event.tfinger.y * size.y};
+            if (event.type == SDL_FINGERDOWN) {
+                pointer_.Press(p);
+            } else if (event.type == SDL_FINGERMOTION) {
+                pointer_.Move(p);
+            } else {
+                pointer_.Release(p);
+                finger_ = -1;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlWindowBackend::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+    pointer_.FeedTo(engine_.input());
+}
+
+void SdlWindowBackend::Draw() {
+    painter_->Paint(ComposeFrame(engine_), drawViewport_);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlWindowBackend::Pace() {
+    const int rate =
+        engine_.application().targetFrameRate > 0 ? engine_.application().targetFrameRate : kDefaultFrameRate;
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const auto now = Clock::now();
+    if (nextFrame_ == Clock::time_point{} || nextFrame_ < now - kMaxLag) nextFrame_ = now;
+    nextFrame_ += step;
+    std::this_thread::sleep_until(nextFrame_);
+}
+
+void SdlWindowBackend::WaitWhileMinimised() {
+    if (!minimised_) return;
+    while (minimised_ && !engine_.quitTaken()) {
+        if (options_.interrupted && options_.interrupted()) break;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 100)) Handle(event);
+    }
+    // The time spent away is not owed in frames.
+    nextFrame_ = {};
+    pointer_.FeedTo(engine_.input());
+}
+
+void SdlWindowBackend::EndOfFrame() {
+    if (engine_.quitTaken()) return;
+    Draw();
+    Pace();
+    PumpEvents();
+    WaitWhileMinimised();
+}
+
+Status SdlWindowBackend::SaveScreenshot(const std::filesystem::path& file) {
+    const DrawList list = ComposeFrame(engine_);
+    const int width = static_cast<int>(list.screenSize().x), height = static_cast<int>(list.screenSize().y);
+    if (!screenshot_ || screenshot_->width() != width || screenshot_->height() != height) {
+        screenshot_.reset();
+        auto made = OffscreenTarget::Create(width, height, engine_.resources().assetsDir());
+        if (!made) return Error{file.string() + ": cannot take the screenshot: " + made.error()};
+        screenshot_ = std::move(made.value());
+    }
+    screenshot_->Draw(list);
+    return screenshot_->SavePng(file);
+}
+
+Result<SdlWindowBackend*> InstallSdlWindow(Engine& engine, WindowOptions options) {
+    auto opened = SdlWindowBackend::Open(engine, std::move(options));
+    if (!opened) return Error{opened.error()};
+    SdlWindowBackend* backend = opened.value().get();
+    engine.AddSystem<ScreenCapture>(std::move(opened.value()));
+    return backend;
+}
+
+}  // namespace engine::sdl

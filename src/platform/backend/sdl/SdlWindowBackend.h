@@ -1,0 +1,97 @@
+// The game in a desktop window: a portrait window whose content keeps the engine screen's aspect
+// (bars fill the rest), drawn with SDL's renderer, paced at the application's target frame rate,
+// with the mouse or the first finger as the primary pointer.
+//
+// It is an engine system: at the end of every frame it draws the frame, presents it, waits for the
+// frame's time to be up, then reads the window's events and feeds the pointer for the next frame.
+// So every loop that runs frames (a script, the plain game loop) gets a live window.
+//
+//   window event               what the engine hears
+//   close (or SDL_QUIT)        the quit path: OnApplicationQuit, then the preference store flush
+//   minimised                  SetPaused(true); no frames run until the window comes back
+//   restored                   SetPaused(false)
+//   mouse / first finger       the primary pointer, mapped through the bars (see Letterbox.h)
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/backend/sdl/Letterbox.h"
+#include "platform/backend/sdl/SdlContext.h"
+#include "platform/engine/Result.h"
+#include "platform/render/ScreenCapture.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::sdl {
+
+class SdlPainter;
+class OffscreenTarget;
+
+struct WindowOptions {
+    // The window's starting size in desktop points (more pixels on a high-density display).
+    int width = 540;
+    int height = 1170;
+    std::string title = "pella";
+    SdlContext::Video video = SdlContext::Video::Display;
+    // Polled while no frames run (the window minimised): true stops waiting, so a stop signal is
+    // heard even then.
+    std::function<bool()> interrupted;
+};
+
+class SdlWindowBackend final : public ScreenCapture {
+public:
+    // Opens the window for this engine and feeds the engine's input from it. The error names what
+    // could not be opened and SDL's reason.
+    static Result<std::unique_ptr<SdlWindowBackend>> Open(Engine& engine, WindowOptions options);
+    ~SdlWindowBackend() override;
+    SdlWindowBackend(const SdlWindowBackend&) = delete;
+    SdlWindowBackend& operator=(const SdlWindowBackend&) = delete;
+
+    void EndOfFrame() override;
+    // Draws the current state at the engine's screen size (without the window's bars).
+    Status SaveScreenshot(const std::filesystem::path& file) override;
+
+    // Handles the window events that are waiting, without drawing or waiting for anything.
+    void PumpEvents();
+    // The window's size in points, and the name of the renderer SDL chose.
+    Vector2 windowSize() const;
+    const std::string& rendererName() const { return rendererName_; }
+    const PointerMapper& pointer() const { return pointer_; }
+
+private:
+    SdlWindowBackend(Engine& engine, WindowOptions options);
+    void Handle(const SDL_Event& event);
+    void UpdateLayout();
+    void Draw();
+    void Pace();
+    void WaitWhileMinimised();
+
+    Engine& engine_;
+    WindowOptions options_;
+    std::unique_ptr<SdlContext> context_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlPainter> painter_;
+    std::unique_ptr<OffscreenTarget> screenshot_;
+    std::string rendererName_;
+    PointerMapper pointer_;
+    Viewport drawViewport_;
+    bool minimised_ = false;
+    // The first finger down is the primary pointer until it lifts; -1: none.
+    long long finger_ = -1;
+    std::chrono::steady_clock::time_point nextFrame_{};
+};
+
+// Opens the window and installs it as the engine's ScreenCapture.
+Result<SdlWindowBackend*> InstallSdlWindow(Engine& engine, WindowOptions options);
+
+}  // namespace engine::sdl

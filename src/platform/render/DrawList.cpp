@@ -1,0 +1,108 @@
+#include "platform/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+}  // namespace
+
+void DrawList::AddQuad(const std::string& sprite, const std::array<Vector2, 4>& corners,
+                       const std::array<Vector2, 4>& uvs, Color color) {
+    DrawMesh mesh;
+    mesh.sprite = sprite;
+    for (int i = 0; i < 4; ++i) mesh.vertices.push_back({corners[i], color, uvs[i]});
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    commands.emplace_back(std::move(mesh));
+}
+
+void DrawList::AddRect(const std::string& sprite, Rect rect, Color color, Rect uv) {
+    // uv.y is the top of the shown part (v grows downwards), the rect's bottom maps to its max.
+    AddQuad(
+        sprite,
+        {rect.min(), Vector2{rect.x, rect.y + rect.height}, rect.max(), Vector2{rect.x + rect.width, rect.y}},
+        {Vector2{uv.x, uv.y + uv.height}, Vector2{uv.x, uv.y}, Vector2{uv.x + uv.width, uv.y},
+         Vector2{uv.x + uv.width, uv.y + uv.height}},
+        color);
+}
+
+void DrawList::AddConvexPolygon(const std::string& sprite, const std::vector<DrawVertex>& outline) {
+    if (outline.size() < 3) return;
+    DrawMesh mesh;
+    mesh.sprite = sprite;
+    mesh.vertices = outline;
+    for (int i = 1; i + 1 < static_cast<int>(outline.size()); ++i) {
+        mesh.indices.push_back(0);
+        mesh.indices.push_back(i);
+        mesh.indices.push_back(i + 1);
+    }
+    commands.emplace_back(std::move(mesh));
+}
+
+std::vector<Vector2> EllipseOutline(Vector2 size, int segments) {
+    segments = std::max(segments, 3);
+    std::vector<Vector2> points;
+    points.reserve(static_cast<std::size_t>(segments));
+    for (int i = 0; i < segments; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        points.push_back({std::cos(a) * size.x / 2, std::sin(a) * size.y / 2});
+    }
+    return points;
+}
+
+std::vector<Vector2> RoundedRectangleOutline(Vector2 size, float cornerRadius, int segmentsPerCorner) {
+    const float hx = std::abs(size.x) / 2, hy = std::abs(size.y) / 2;
+    const float r = std::clamp(cornerRadius, 0.0f, std::min(hx, hy));
+    segmentsPerCorner = std::max(segmentsPerCorner, 1);
+    // Corner centres counter-clockwise from the bottom right, each arc a quarter turn.
+    const Vector2 centres[4] = {{hx - r, -hy + r}, {hx - r, hy - r}, {-hx + r, hy - r}, {-hx + r, -hy + r}};
+    std::vector<Vector2> points;
+    for (int corner = 0; corner < 4; ++corner) {
+        float start = -kPi / 2 + static_cast<float>(corner) * kPi / 2;
+        for (int i = 0; i <= segmentsPerCorner; ++i) {
+            float a = start + (kPi / 2) * static_cast<float>(i) / static_cast<float>(segmentsPerCorner);
+            points.push_back({centres[corner].x + std::cos(a) * r, centres[corner].y + std::sin(a) * r});
+        }
+    }
+    return points;
+}
+
+std::vector<Vector2> RadialFillOutline(Rect rect, float amount) {
+    amount = Clamp01(amount);
+    if (amount <= 0 || rect.width <= 0 || rect.height <= 0) return {};
+    const Vector2 c = rect.center();
+    const float hx = rect.width / 2, hy = rect.height / 2;
+    // The point of the rectangle's border in direction `a` (radians, 0 = right, counter-clockwise).
+    auto border = [&](float a) {
+        float dx = std::cos(a), dy = std::sin(a);
+        float tx = std::abs(dx) > 1e-6f ? hx / std::abs(dx) : 1e30f;
+        float ty = std::abs(dy) > 1e-6f ? hy / std::abs(dy) : 1e30f;
+        float t = std::min(tx, ty);
+        return Vector2{c.x + dx * t, c.y + dy * t};
+    };
+    // Clockwise from straight down: the angle decreases from -pi/2.
+    const float start = -kPi / 2;
+    const float sweep = amount * 2 * kPi;
+    std::vector<Vector2> points{c, border(start)};
+    // The corners passed on the way keep the outline on the border; between them it is straight.
+    const float cornerAngles[4] = {std::atan2(-hy, -hx), std::atan2(hy, -hx), std::atan2(hy, hx),
+                                   std::atan2(-hy, hx)};
+    std::vector<float> passed;
+    for (float corner : cornerAngles) {
+        float along = start - corner;  // how far clockwise from the start
+        while (along < 0) along += 2 * kPi;
+        while (along >= 2 * kPi) along -= 2 * kPi;
+        if (along > 0 && along < sweep) passed.push_back(along);
+    }
+    std::sort(passed.begin(), passed.end());
+    for (float along : passed) points.push_back(border(start - along));
+    points.push_back(border(start - sweep));
+    return points;
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "platform/render/FrameComposer.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ScreenToast.h"
+#include "platform/render/ShapeRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// One stage item waiting for its turn in the sort.
+struct StageItem {
+    int order;
+    float depth;
+    std::size_t sequence;
+    std::function<void(DrawList&)> draw;
+};
+
+// A flat outline in an object's XY plane, through the transform and the camera. False when a
+// point lands behind a perspective camera, where the projection means nothing.
+bool ProjectOutline(const Camera& camera, const Transform& transform, const std::vector<Vector2>& outline,
+                    Color color, Vector2 size, bool flipX, bool flipY, std::vector<DrawVertex>& out) {
+    out.clear();
+    out.reserve(outline.size());
+    for (Vector2 p : outline) {
+        Vector3 screen = camera.WorldToScreenPoint(transform.TransformPoint({p.x, p.y, 0}));
+        if (!camera.orthographic && screen.z <= 0) return false;
+        float u = size.x != 0 ? p.x / size.x + 0.5f : 0.5f;
+        float v = size.y != 0 ? 0.5f - p.y / size.y : 0.5f;
+        out.push_back({{screen.x, screen.y}, color, {flipX ? 1 - u : u, flipY ? 1 - v : v}});
+    }
+    return true;
+}
+
+std::vector<Vector2> BoxOutline(Vector2 size) {
+    const float hx = size.x / 2, hy = size.y / 2;
+    return {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+}
+
+std::vector<Vector2> ShapeOutline(const ShapeRenderer& shape) {
+    switch (shape.shape) {
+        case ShapeKind::Ellipse:
+            return EllipseOutline(shape.size);
+        case ShapeKind::RoundedRectangle:
+            return RoundedRectangleOutline(shape.size, shape.cornerRadius);
+        case ShapeKind::Box:
+            break;
+    }
+    return BoxOutline(shape.size);
+}
+
+void AddImage(DrawList& list, const Image& image, Rect rect, Color color) {
+    if (!image.filled || image.fillAmount >= 1) {
+        list.AddRect(image.sprite, rect, color);
+        return;
+    }
+    const float amount = Clamp01(image.fillAmount);
+    if (amount <= 0) return;
+    switch (image.fillMethod) {
+        case FillMethod::Horizontal:
+            list.AddRect(image.sprite, {rect.x, rect.y, rect.width * amount, rect.height}, color,
+                         {0, 0, amount, 1});
+            return;
+        case FillMethod::Vertical:
+            list.AddRect(image.sprite, {rect.x, rect.y, rect.width, rect.height * amount}, color,
+                         {0, 1 - amount, 1, amount});
+            return;
+        case FillMethod::Radial360: {
+            std::vector<DrawVertex> outline;
+            for (Vector2 p : RadialFillOutline(rect, amount)) {
+                Vector2 uv{(p.x - rect.x) / rect.width, 1 - (p.y - rect.y) / rect.height};
+                outline.push_back({p, color, uv});
+            }
+            list.AddConvexPolygon(image.sprite, outline);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void ComposeStage(Engine& engine, DrawList& list) {
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    list.background = camera->backgroundColor;
+
+    std::vector<StageItem> items;
+    auto consider = [&](const Behaviour& renderer, int order, std::function<void(DrawList&)> draw) {
+        if (!renderer.isActiveAndEnabled()) return;
+        float depth = camera->WorldToScreenPoint(renderer.transform().position()).z;
+        if (depth < camera->nearClipPlane || depth > camera->farClipPlane) return;
+        items.push_back({order, depth, items.size(), std::move(draw)});
+    };
+    engine.ForEachObject([&](GameObject& go) {
+        if (!go.activeInHierarchy()) return;
+        for (const auto& c : go.components()) {
+            if (auto* sprite = dynamic_cast<SpriteRenderer*>(c.get())) {
+                consider(*sprite, sprite->order, [camera, sprite](DrawList& out) {
+                    std::vector<DrawVertex> outline;
+                    if (ProjectOutline(*camera, sprite->transform(), BoxOutline(sprite->size), sprite->color,
+                                       sprite->size, sprite->flipX, sprite->flipY, outline))
+                        out.AddConvexPolygon(sprite->sprite, outline);
+                });
+            } else if (auto* shape = dynamic_cast<ShapeRenderer*>(c.get())) {
+                consider(*shape, shape->order, [camera, shape](DrawList& out) {
+                    std::vector<DrawVertex> outline;
+                    if (ProjectOutline(*camera, shape->transform(), ShapeOutline(*shape), shape->color,
+                                       shape->size, false, false, outline))
+                        out.AddConvexPolygon("", outline);
+                });
+            }
+        }
+    });
+    std::sort(items.begin(), items.end(), [](const StageItem& a, const StageItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.sequence < b.sequence;
+    });
+    for (const StageItem& item : items) item.draw(list);
+}
+
+void ComposeCanvas(Engine& engine, DrawList& list) {
+    const PointerState& pointer = engine.input().pointer();
+    ForEachUiElementInDrawOrder([&](RectTransform& element, Canvas& canvas) {
+        const GameObject& go = element.gameObject();
+        const Rect rect = element.screenRect();
+        if (auto* image = go.GetComponent<Image>(); image && image->enabled()) {
+            Color color = image->color;
+            if (auto* button = go.GetComponent<Button>(); button && button->enabled()) {
+                if (!button->interactable)
+                    color = Multiply(color, kButtonDisabledTint);
+                else if (pointer.held && rect.Contains(pointer.position))
+                    color = Multiply(color, kButtonPressedTint);
+            }
+            AddImage(list, *image, rect, color);
+        }
+        if (auto* text = go.GetComponent<Text>(); text && text->enabled() && !text->text.empty())
+            list.AddText({text->text, rect, text->fontSize * canvas.scaleFactor(), FontWeight::Regular,
+                          text->alignment, text->color});
+    });
+}
+
+void ComposeOverlays(Engine& engine, DrawList& list) {
+    if (auto* toast = dynamic_cast<ScreenToast*>(engine.GetSystem<ToastService>())) toast->AddOverlay(list);
+}
+
+DrawList ComposeFrame(Engine& engine) {
+    DrawList list(engine.input().screenSize());
+    ComposeStage(engine, list);
+    ComposeCanvas(engine, list);
+    ComposeOverlays(engine, list);
+    return list;
+}
+
+}  // namespace engine

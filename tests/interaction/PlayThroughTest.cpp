@@ -1,0 +1,121 @@
+// Whole levels played the way a player does: taps through the stage camera, the popup, drags from
+// the inventory bar, cutscenes that end the level; the panels keep the stage out.
+#include <gtest/gtest.h>
+
+#include "app/StageAutomation.h"
+#include "platform/engine/Application.h"
+#include "interaction/InputManager.h"
+#include "interaction/InventoryManager.h"
+#include "level/LevelManager.h"
+#include "platform/engine/PrefStore.h"
+#include "support/Harness.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+class PlayThrough : public ::testing::Test {
+protected:
+    // Boots from the splash with consent given, on the stored level.
+    void Boot(int levelIndex, bool tutorial1Done, bool tutorial2Done) {
+        auto& prefs = h.engine().prefs();
+        prefs.SetInt("Is_gdpr_consent_Set", 1);
+        prefs.SetInt("levelIndex", levelIndex);
+        if (tutorial1Done) prefs.SetInt("Tutorial1Completed", 1);
+        if (tutorial2Done) prefs.SetInt("Tutorial2Completed", 1);
+        ASSERT_TRUE(h.LoadScene(0));
+        h.Wait(5.5);
+        ASSERT_EQ(h.ActiveScene(), 1);
+        ASSERT_EQ(LevelManager::CurrentLevelNum.get(), levelIndex);
+        h.Wait(0.5);
+    }
+    bool Active(const char* name) { return engine::FindObjectByName(name) != nullptr; }
+
+    support::Harness h;
+};
+
+TEST_F(PlayThrough, TheSecondLevelIsSolvedByCollectingTheKeyAndUsingItOnTheDoor) {
+    Boot(1, /*tutorial1Done=*/true, /*tutorial2Done=*/false);
+    app::Automation& a = h.automation();
+
+    ASSERT_TRUE(h.Click("tutorialNextBtn").ok());  // the tutorial's first step
+    ASSERT_TRUE(app::TapObject(a, "Bag").ok());
+    h.Wait(0.6);
+    EXPECT_TRUE(Active("newItemPanel")) << "the collected item is shown";
+    ASSERT_TRUE(h.Click("newItemCloseBtn").ok());
+    h.Wait(0.8);
+    EXPECT_FALSE(Active("newItemPanel"));
+    // Closing the popup brought the tutorial's second step; its button goes on to the third.
+    ASSERT_TRUE(h.Click("tutorialNextBtn").ok());
+
+    ASSERT_TRUE(app::DragSlotTo(a, 0, "Door").ok());
+    EXPECT_FALSE(InputManager::Instance()->IsInteractionAllowed) << "the cutscene runs";
+    h.Wait(3.5);
+    EXPECT_TRUE(UIManager::Instance()->SuccessPanel->activeSelf());
+    EXPECT_EQ(engine::Engine::Current().prefs().GetInt("Tutorial2Completed", 0), 1);
+    auto ids = h.DesignEvents();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "Gameplay:Level:2:Completed"), ids.end());
+}
+
+TEST_F(PlayThrough, WithTheSettingsPanelOpenATapOnTheStageDoesNothing) {
+    Boot(0, /*tutorial1Done=*/true, /*tutorial2Done=*/true);
+    app::Automation& a = h.automation();
+    ASSERT_TRUE(h.Click("settingBtn").ok());
+    h.Wait(0.5);
+    ASSERT_TRUE(UIManager::IsUIOpen());
+    ASSERT_TRUE(app::TapObject(a, "Bench").ok());
+    h.Wait(0.5);
+    EXPECT_TRUE(InputManager::Instance()->IsInteractionAllowed) << "no cutscene started";
+    ASSERT_TRUE(h.Click("settingsCrossBtn").ok());
+    h.Wait(0.7);
+    ASSERT_FALSE(UIManager::IsUIOpen());
+    ASSERT_TRUE(app::TapObject(a, "Bench").ok());
+    EXPECT_FALSE(InputManager::Instance()->IsInteractionAllowed) << "the bench's cutscene plays";
+}
+
+TEST_F(PlayThrough, TheLevelListReplaysTheFirstLevel) {
+    Boot(1, true, true);
+    ASSERT_TRUE(h.Click("levelsBtn").ok());
+    h.Wait(1.5);
+    ASSERT_TRUE(h.Click("levelBtn1").ok());
+    h.Wait(0.5);
+    EXPECT_EQ(LevelManager::CurrentLevelNum.get(), 0);
+    EXPECT_EQ(LevelManager::Instance()->_levelTemplate->path(), "Levels/0");
+}
+
+}  // namespace
+
+namespace {
+
+// The same path through the script verbs a person or a bot uses.
+TEST(PlayThroughScript, TapEnterAndDragVerbsPlayTheSecondLevel) {
+    support::Harness h;
+    h.engine().prefs().SetInt("Is_gdpr_consent_Set", 1);
+    h.engine().prefs().SetInt("levelIndex", 1);
+    h.engine().prefs().SetInt("Tutorial1Completed", 1);
+    h.engine().prefs().SetInt("Tutorial2Completed", 1);
+    ASSERT_TRUE(h.LoadScene(0));
+    auto run = h.RunScript(
+        "wait 6\n"
+        "network off\n"
+        "tap Bag\n"
+        "wait 0.6\n"
+        "click newItemCloseBtn\n"
+        "wait 0.8\n"
+        "enter 0\n"
+        "drag 0 Door\n"
+        "wait 3.5\n");
+    ASSERT_EQ(run.ending, app::ScriptResult::Ending::Completed) << run.error;
+    EXPECT_TRUE(UIManager::Instance()->SuccessPanel->activeSelf());
+    EXPECT_EQ(engine::Application::internetReachability(), engine::NetworkReachability::NotReachable);
+}
+
+TEST(PlayThroughScript, ATapOnAnObjectWithoutAColliderStopsTheScriptWithItsLine) {
+    support::Harness h;
+    ASSERT_TRUE(h.LoadScene(1));
+    auto run = h.RunScript("frames 1\ntap Environment\n", "play.txt");
+    ASSERT_EQ(run.ending, app::ScriptResult::Ending::Failed);
+    EXPECT_NE(run.error.find("play.txt:2"), std::string::npos) << run.error;
+    EXPECT_NE(run.error.find("no collider"), std::string::npos) << run.error;
+}
+
+}  // namespace

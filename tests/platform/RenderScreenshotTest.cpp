@@ -1,0 +1,292 @@
+// What a frame looks like when it is drawn offscreen: tiny scenes whose pixels are known.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineFixtures.h"
+#include "UiFixtures.h"
+#include "platform/backend/sdl/SdlContext.h"
+#include "platform/backend/sdl/SdlOffscreen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FrameComposer.h"
+#include "platform/render/ShapeRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+using sdl::OffscreenTarget;
+using sdl::SdlContext;
+using testing::At;
+using testing::CapturedLog;
+using testing::Element;
+using testing::MakeCanvas;
+using testing::TempAssets;
+
+constexpr Color kBackground{0, 0.5f, 0, 1};
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kYellow{1, 1, 0, 1};
+
+::testing::AssertionResult Looks(Color actual, Color expected, float tolerance = 0.02f) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "colour (" << actual.r << ", " << actual.g << ", " << actual.b << ") is not (" << expected.r
+           << ", " << expected.g << ", " << expected.b << ")";
+}
+
+// An engine whose stage camera looks at the origin from 10 units back, 10 units high on screen.
+class RenderScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto started = SdlContext::Start(SdlContext::Video::Offscreen);
+        ASSERT_TRUE(started.ok()) << started.error();
+        context = std::move(started.value());
+        GameObject* cameraObject = GameObject::Create("Main Camera");
+        cameraObject->transform().SetPosition({0, 0, -10});
+        camera = cameraObject->AddComponent<Camera>();
+        camera->orthographic = true;
+        camera->orthographicSize = 5;
+        camera->backgroundColor = kBackground;
+    }
+
+    OffscreenTarget& Draw() {
+        if (!target) {
+            auto made = OffscreenTarget::Create(1080, 2340, assets.path());
+            EXPECT_TRUE(made.ok()) << made.error();
+            target = std::move(made.value());
+        }
+        target->Draw(ComposeFrame(engine));
+        return *target;
+    }
+
+    ShapeRenderer& Shape(const char* name, Vector3 position, Vector2 size, Color color, int order = 0) {
+        GameObject* o = GameObject::Create(name);
+        o->transform().SetPosition(position);
+        auto* shape = o->AddComponent<ShapeRenderer>();
+        shape->size = size;
+        shape->color = color;
+        shape->order = order;
+        return *shape;
+    }
+
+    TempAssets assets;
+    Engine engine{testing::AssetsAt(assets.path())};
+    std::unique_ptr<SdlContext> context;
+    Camera* camera = nullptr;
+    std::unique_ptr<OffscreenTarget> target;
+};
+
+TEST_F(RenderScreenshot, ARedBoxInTheCentreOfTheStageIsRedInTheCentreOfThePicture) {
+    // 2 x 2 units at 234 pixels a unit: 468 pixels square around (540, 1170).
+    Shape("Box", {0, 0, 0}, {2, 2}, kRed);
+    OffscreenTarget& picture = Draw();
+    struct Probe {
+        int x, y;
+        Color expected;
+    };
+    for (const Probe& p : std::vector<Probe>{{540, 1170, kRed},
+                                             {540 - 220, 1170 + 220, kRed},
+                                             {540 + 220, 1170 - 220, kRed},
+                                             {540 - 250, 1170, kBackground},
+                                             {540, 1170 + 250, kBackground},
+                                             {10, 10, kBackground},
+                                             {1070, 2330, kBackground}}) {
+        SCOPED_TRACE(::testing::Message() << "pixel " << p.x << ", " << p.y);
+        EXPECT_TRUE(Looks(picture.PixelAt(p.x, p.y), p.expected));
+    }
+}
+
+TEST_F(RenderScreenshot, StageShapesDrawByOrderThenFartherFirst) {
+    struct Case {
+        const char* name;
+        int orderA;
+        float zA;
+        int orderB;
+        float zB;
+        Color top;
+    };
+    const std::vector<Case> cases = {
+        {"higher order on top though nearer below", 1, 5, 0, -5, kRed},
+        {"same order: the nearer on top", 0, -5, 0, 5, kRed},
+        {"same order: the farther below", 0, 5, 0, -5, kYellow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapeRenderer& a = Shape("A", {0, 0, c.zA}, {2, 2}, kRed, c.orderA);
+        ShapeRenderer& b = Shape("B", {0, 0, c.zB}, {2, 2}, kYellow, c.orderB);
+        EXPECT_TRUE(Looks(Draw().PixelAt(540, 1170), c.top));
+        DestroyImmediate(&a.gameObject());
+        DestroyImmediate(&b.gameObject());
+    }
+}
+
+TEST_F(RenderScreenshot, EllipsesAndRoundedRectanglesLeaveTheirCornersEmpty) {
+    // Centres 1.2 units (281 pixels) either side of the middle, 234 pixels from centre to edge;
+    // the rounded corners have a radius of 117 pixels.
+    Shape("Ellipse", {-1.2f, 0, 0}, {2, 2}, kRed).shape = ShapeKind::Ellipse;
+    ShapeRenderer& rounded = Shape("Rounded", {1.2f, 0, 0}, {2, 2}, kRed);
+    rounded.shape = ShapeKind::RoundedRectangle;
+    rounded.cornerRadius = 0.5f;
+    OffscreenTarget& picture = Draw();
+    const int ellipse = 259, box = 821, mid = 1170;
+    struct Probe {
+        const char* what;
+        int x, y;
+        Color expected;
+    };
+    for (const Probe& p :
+         std::vector<Probe>{{"ellipse centre", ellipse, mid, kRed},
+                            {"ellipse, inside its right edge", ellipse + 200, mid, kRed},
+                            {"ellipse, its box's corner", ellipse - 220, mid + 220, kBackground},
+                            {"rounded centre", box, mid, kRed},
+                            {"rounded, a straight edge", box - 230, mid, kRed},
+                            {"rounded, inside the curve", box - 150, mid + 150, kRed},
+                            {"rounded, outside the curve", box - 230, mid + 230, kBackground}}) {
+        SCOPED_TRACE(p.what);
+        EXPECT_TRUE(Looks(picture.PixelAt(p.x, p.y), p.expected));
+    }
+}
+
+TEST_F(RenderScreenshot, ACanvasImageCoversItsRectangleOverTheStage) {
+    Shape("Box", {0, 0, 0}, {2, 2}, kRed);
+    GameObject& canvas = MakeCanvas();
+    Element("Panel", canvas, At(100, 100, 200, 150)).GetComponent<Image>()->color = kYellow;
+    Element("Badge", canvas, At(500, 1130, 80, 80)).GetComponent<Image>()->color = kYellow;
+    OffscreenTarget& picture = Draw();
+    struct Probe {
+        int x, y;
+        Color expected;
+    };
+    for (const Probe& p : std::vector<Probe>{{101, 101, kYellow},
+                                             {298, 248, kYellow},
+                                             {200, 175, kYellow},
+                                             {95, 175, kBackground},
+                                             {305, 175, kBackground},
+                                             {200, 255, kBackground},
+                                             {540, 1170, kYellow},
+                                             {540, 1250, kRed}}) {
+        SCOPED_TRACE(::testing::Message() << "pixel " << p.x << ", " << p.y);
+        EXPECT_TRUE(Looks(picture.PixelAt(p.x, p.y), p.expected));
+    }
+}
+
+TEST_F(RenderScreenshot, FilledImagesShowOnlyTheirFraction) {
+    struct Case {
+        const char* name;
+        FillMethod method;
+        float amount;
+        std::vector<std::pair<Vector2, bool>> probes;  // point in the 400 x 400 box, covered
+    };
+    const std::vector<Case> cases = {
+        {"horizontal half: the left", FillMethod::Horizontal, 0.5f, {{{50, 200}, true}, {{350, 200}, false}}},
+        {"vertical quarter: the bottom",
+         FillMethod::Vertical,
+         0.25f,
+         {{{200, 50}, true}, {{200, 150}, false}}},
+        {"radial quarter: clockwise from the bottom, so the bottom left",
+         FillMethod::Radial360,
+         0.25f,
+         {{{50, 50}, true}, {{350, 50}, false}, {{50, 350}, false}, {{350, 350}, false}}},
+        {"radial three quarters: all but the bottom right",
+         FillMethod::Radial360,
+         0.75f,
+         {{{50, 50}, true}, {{50, 350}, true}, {{350, 350}, true}, {{350, 50}, false}}},
+        {"nothing at zero", FillMethod::Horizontal, 0, {{{50, 200}, false}}},
+    };
+    GameObject& canvas = MakeCanvas();
+    Image* image = Element("Fill", canvas, At(300, 1000, 400, 400)).GetComponent<Image>();
+    image->color = kYellow;
+    image->filled = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image->fillMethod = c.method;
+        image->fillAmount = c.amount;
+        OffscreenTarget& picture = Draw();
+        for (const auto& [at, covered] : c.probes) {
+            SCOPED_TRACE(::testing::Message() << "at " << at.x << ", " << at.y);
+            EXPECT_TRUE(Looks(picture.PixelAt(300 + static_cast<int>(at.x), 1000 + static_cast<int>(at.y)),
+                              covered ? kYellow : kBackground));
+        }
+    }
+}
+
+TEST_F(RenderScreenshot, TextIsDrawnInsideItsBoxInItsColour) {
+    GameObject& canvas = MakeCanvas();
+    RectTransform& label = Element("Label", canvas, At(240, 1800, 600, 200), false);
+    auto* text = label.gameObject().AddComponent<Text>();
+    text->text = "PLAY";
+    text->fontSize = 120;
+    text->color = kRed;
+    OffscreenTarget& picture = Draw();
+    int inside = 0, outside = 0;
+    for (int y = 1700; y < 2100; y += 4)
+        for (int x = 100; x < 980; x += 4) {
+            if (!Looks(picture.PixelAt(x, y), kRed, 0.1f)) continue;
+            (x >= 240 && x < 840 && y >= 1800 && y < 2000 ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderScreenshot, SpritesComeFromSvgFilesAndBrokenOnesAreReportedByName) {
+    assets.Write("sprites/square.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)"
+                                       R"(<rect width="16" height="16" fill="#0000ff"/></svg>)");
+    assets.Write("sprites/broken.png", "this is not a picture");
+    GameObject& canvas = MakeCanvas();
+    Element("Good", canvas, At(100, 100, 200, 200)).GetComponent<Image>()->sprite = "sprites/square";
+    Element("Broken", canvas, At(400, 100, 200, 200)).GetComponent<Image>()->sprite = "sprites/broken";
+    Element("Absent", canvas, At(700, 100, 200, 200)).GetComponent<Image>()->sprite = "sprites/absent";
+    GameObject* stage = GameObject::Create("Sprite");
+    auto* sprite = stage->AddComponent<SpriteRenderer>();
+    sprite->sprite = "square";  // the sprites folder is implied
+    sprite->size = {2, 2};
+
+    CapturedLog log;
+    OffscreenTarget& picture = Draw();
+    (void)Draw();  // a second frame reports nothing new
+    EXPECT_TRUE(Looks(picture.PixelAt(200, 200), {0, 0, 1, 1}));
+    EXPECT_TRUE(Looks(picture.PixelAt(540, 1170), {0, 0, 1, 1}));
+    // The unreadable pictures are drawn as plain rectangles in their colour (white).
+    EXPECT_TRUE(Looks(picture.PixelAt(500, 200), {1, 1, 1, 1}));
+    EXPECT_TRUE(Looks(picture.PixelAt(800, 200), {1, 1, 1, 1}));
+    const auto errors = log.Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(testing::Contains(errors, "broken.png: cannot read the picture"));
+    EXPECT_TRUE(
+        testing::Contains(errors, "sprite \"sprites/absent\": no sprites/absent.png or sprites/absent.svg"));
+}
+
+TEST_F(RenderScreenshot, TheScreenshotIsAPngOfTheWholeScreen) {
+    Shape("Box", {0, 0, 0}, {2, 2}, kRed);
+    sdl::OffscreenCapture& capture = sdl::InstallOffscreenCapture(engine);
+    const std::filesystem::path file = assets.path() / "shot.png";
+    ASSERT_TRUE(capture.SaveScreenshot(file).ok());
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) |
+               (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 1080);
+    EXPECT_EQ(be32(20), 2340);
+
+    const Status refused = capture.SaveScreenshot(assets.path() / "no-such-folder" / "shot.png");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("no-such-folder/shot.png: cannot write the screenshot"), std::string::npos)
+        << refused.error();
+}
+
+}  // namespace
+
+}  // namespace engine
