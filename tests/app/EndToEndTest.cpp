@@ -11,77 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "platform/engine/Codec.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::ProcessResult;
 
-struct ProcessResult {
-    int status = -1;  // the exit status; -1 when it did not exit normally
-    std::string err;
-};
-
-// A throwaway folder for one test: data folders, scripts and captured output.
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public apptest::ProgramRun {
 protected:
-    EndToEnd() {
-        static int counter = 0;
-        root = fs::temp_directory_path() /
-               ("pella-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    ~EndToEnd() override { fs::remove_all(root); }
-
-    fs::path Write(const std::string& name, const std::string& text) {
-        fs::path file = root / name;
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-
-    // Spawns the program directly (no shell, so no quoting of paths), standard error to a file.
-    ProcessResult Run(const std::vector<std::string>& args) {
-        const std::string program = PELLA_BINARY_DIR "/src/app/pella";
-        const std::string errFile = (root / "stderr.txt").string();
-        std::vector<std::string> argv = {program};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> raw;
-        for (std::string& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, raw.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ProcessResult result;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
-            return result;
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-        std::ifstream in(errFile);
-        std::ostringstream text;
-        text << in.rdbuf();
-        result.err = text.str();
-        return result;
-    }
-
     bool HasCorruptCopy(const fs::path& dataDir) {
         for (const auto& entry : fs::directory_iterator(dataDir))
             if (entry.path().filename().string().starts_with("prefs.json.corrupt-")) return true;
         return false;
     }
 
-    fs::path root;
 };
 
 TEST_F(EndToEnd, AScriptedRunLeavesALogPreferencesAndADumpAndSetsABadPreferencesFileAside) {
