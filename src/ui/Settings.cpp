@@ -55,21 +55,14 @@ void PanelWindow::OpenSlid(GameObject* panel, Vector3 from) {
 }
 
 void PanelWindow::CloseScaled(GameObject* panel) {
-    if (!panel) return;
-    tween_.Kill();
-    Transform* window = Window(panel);
-    if (!window) {
-        panel->SetActive(false);
-        return;
-    }
-    Ref<GameObject> hide(panel);
-    closing_ = true;
-    tween_ = Tween::Scale(window, 0.0f, kCloseSeconds).OnComplete([hide] {
-        if (GameObject* p = hide.Get()) p->SetActive(false);
-    });
+    Close(panel, [](Transform* window) { return Tween::Scale(window, 0.0f, kCloseSeconds); });
 }
 
 void PanelWindow::CloseSlid(GameObject* panel, Vector3 to) {
+    Close(panel, [to](Transform* window) { return Tween::LocalMove(window, to, kCloseSeconds).SetSnapping(false); });
+}
+
+void PanelWindow::Close(GameObject* panel, const std::function<TweenHandle(Transform*)>& animate) {
     if (!panel) return;
     tween_.Kill();
     Transform* window = Window(panel);
@@ -79,7 +72,7 @@ void PanelWindow::CloseSlid(GameObject* panel, Vector3 to) {
     }
     Ref<GameObject> hide(panel);
     closing_ = true;
-    tween_ = Tween::LocalMove(window, to, kCloseSeconds).SetSnapping(false).OnComplete([hide] {
+    tween_ = animate(window).OnComplete([hide] {
         if (GameObject* p = hide.Get()) p->SetActive(false);
     });
 }

@@ -3,6 +3,8 @@
 // Also PanelWindow, the open and close motion shared by the HUD's panels.
 #pragma once
 
+#include <functional>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Reflection.h"
@@ -35,6 +37,9 @@ public:
     bool IsClosing() const;
 
 private:
+    // Runs the close animation on the panel's window, then hides the panel.
+    void Close(engine::GameObject* panel, const std::function<engine::TweenHandle(engine::Transform*)>& animate);
+
     engine::Transform* Window(engine::GameObject* panel);
 
     engine::TweenHandle tween_;

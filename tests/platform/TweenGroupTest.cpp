@@ -8,6 +8,7 @@
 #include "EngineFixtures.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "SteppedEngine.h"
 #include "platform/tween/Tween.h"
 
 namespace engine {
@@ -17,24 +18,8 @@ using testing::CapturedLog;
 using testing::Contains;
 
 // An engine whose frames last as long as each test asks, and a journal of completions.
-class TweenGroupTest : public ::testing::Test {
+class TweenGroupTest : public SteppedEngine {
 protected:
-    static EngineOptions WithClock(FixedStepClock*& clock) {
-        auto owned = std::make_unique<FixedStepClock>();
-        clock = owned.get();
-        EngineOptions options;
-        options.frameClock = std::move(owned);
-        return options;
-    }
-
-    void Step(double seconds) {
-        clock_->SetStep(seconds);
-        engine_.RunFrame();
-    }
-    void Steps(int count, double seconds) {
-        for (int i = 0; i < count; ++i) Step(seconds);
-    }
-
     static Transform* MakeAt(float x) {
         Transform* t = &GameObject::Create("t" + std::to_string(x))->transform();
         t->SetPosition({x, 0, 0});
@@ -47,8 +32,6 @@ protected:
         });
     }
 
-    FixedStepClock* clock_ = nullptr;
-    Engine engine_{WithClock(clock_)};
     std::vector<std::string> done;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "SteppedEngine.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -23,33 +24,14 @@ using testing::Contains;
 using testing::Hooks;
 
 // An engine whose frames last as long as each test asks.
-class TweenTest : public ::testing::Test {
+class TweenTest : public SteppedEngine {
 protected:
-    static EngineOptions WithClock(FixedStepClock*& clock) {
-        auto owned = std::make_unique<FixedStepClock>();
-        clock = owned.get();
-        EngineOptions options;
-        options.frameClock = std::move(owned);
-        return options;
-    }
-
-    // One frame of `seconds` real time.
-    void Step(double seconds) {
-        clock_->SetStep(seconds);
-        engine_.RunFrame();
-    }
-    void Steps(int count, double seconds) {
-        for (int i = 0; i < count; ++i) Step(seconds);
-    }
-
     static Transform* MakeAt(Vector3 world, Transform* parent = nullptr) {
         Transform* t = &GameObject::Create("target", parent)->transform();
         t->SetPosition(world);
         return t;
     }
 
-    FixedStepClock* clock_ = nullptr;
-    Engine engine_{WithClock(clock_)};
 };
 
 // ---------------------------------------------------------------------------------------------
