@@ -1,9 +1,10 @@
 // The cost of drawing one frame at the full engine screen (1080 x 2340) with SDL's software
-// renderer offscreen: about fifty stage shapes through the stage camera and thirty canvas widgets,
-// composed from the engine and painted.
+// renderer offscreen: a synthetic scene of fifty stage shapes and thirty canvas widgets, and the
+// game's first level with its HUD, each composed from the engine and painted.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/backend/sdl/SdlContext.h"
@@ -12,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FrameComposer.h"
 #include "platform/render/ShapeRenderer.h"
+#include "platform/services/LocalServices.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -86,6 +88,34 @@ void BM_RenderFrameSoftwareOffscreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderFrameSoftwareOffscreen)->Unit(benchmark::kMillisecond);
+
+// The game's own first level with its HUD, booted from the splash scene as a returning player.
+void BM_RenderFirstLevelWithHud(benchmark::State& state) {
+    auto context = sdl::SdlContext::Start(sdl::SdlContext::Video::Offscreen);
+    if (!context) {
+        state.SkipWithError(context.error().c_str());
+        return;
+    }
+    EngineOptions options;
+    options.assetsDir = PELLA_SOURCE_DIR "/assets";
+    Engine engine(std::move(options));
+    InstallLocalServices(engine, std::nullopt);
+    engine.prefs().SetInt("Is_gdpr_consent_Set", 1);
+    engine.prefs().SetInt("Tutorial1Completed", 1);
+    engine.LoadSceneAsync(0);
+    engine.RunFrames(6 * 60 + 30);  // the splash, then the level settles
+    auto target = sdl::OffscreenTarget::Create(1080, 2340, PELLA_SOURCE_DIR "/assets");
+    if (!target) {
+        state.SkipWithError(target.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        DrawList list = ComposeFrame(engine);
+        target.value()->Draw(list);
+        benchmark::DoNotOptimize(target.value()->PixelAt(540, 1170));
+    }
+}
+BENCHMARK(BM_RenderFirstLevelWithHud)->Unit(benchmark::kMillisecond);
 
 void BM_ComposeFrameOnly(benchmark::State& state) {
     Engine engine{{}};
