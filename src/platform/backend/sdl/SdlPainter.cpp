@@ -131,6 +131,44 @@ const SdlPainter::TextTexture* SdlPainter::TextImage(const TextKey& key) {
     return &(texts_[key] = made);
 }
 
+namespace {
+// An axis-aligned rectangle of one colour: the common case (panels, cards, sprites), drawn as a
+// rectangle copy instead of triangles. SDL's software renderer mishandles large textured triangles
+// (it crashes or smears past a certain texture size times area), and copies are faster anyway.
+struct PlainQuad {
+    SDL_FRect dst;
+    SDL_FRect uv;  // x, y: the uv at the top left on screen; w, h: signed extents
+    SDL_Color color;
+};
+
+std::optional<PlainQuad> AsPlainQuad(const std::vector<SDL_Vertex>& v, const std::vector<int>& indices) {
+    if (v.size() != 4 || indices.size() != 6) return std::nullopt;
+    for (const SDL_Vertex& x : v)
+        if (std::memcmp(&x.color, &v[0].color, sizeof(SDL_Color)) != 0) return std::nullopt;
+    float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+    for (const SDL_Vertex& x : v) {
+        minX = std::min(minX, x.position.x);
+        maxX = std::max(maxX, x.position.x);
+        minY = std::min(minY, x.position.y);
+        maxY = std::max(maxY, x.position.y);
+    }
+    const SDL_Vertex* topLeft = nullptr;
+    const SDL_Vertex* bottomRight = nullptr;
+    for (const SDL_Vertex& x : v) {
+        bool left = x.position.x == minX, right = x.position.x == maxX;
+        bool top = x.position.y == minY, bottom = x.position.y == maxY;
+        if (!(left || right) || !(top || bottom)) return std::nullopt;  // rotated or skewed
+        if (left && top) topLeft = &x;
+        if (right && bottom) bottomRight = &x;
+    }
+    if (!topLeft || !bottomRight || maxX <= minX || maxY <= minY) return std::nullopt;
+    return PlainQuad{{minX, minY, maxX - minX, maxY - minY},
+                     {topLeft->tex_coord.x, topLeft->tex_coord.y, bottomRight->tex_coord.x - topLeft->tex_coord.x,
+                      bottomRight->tex_coord.y - topLeft->tex_coord.y},
+                     v[0].color};
+}
+}  // namespace
+
 void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Viewport& viewport) {
     if (mesh.vertices.empty() || mesh.indices.empty()) return;
     const Mapping map{viewport, list.screenSize()};
@@ -139,6 +177,36 @@ void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Vie
     for (const DrawVertex& v : mesh.vertices)
         vertices.push_back({map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
     SDL_Texture* texture = Sprite(mesh.sprite);
+    if (auto quad = AsPlainQuad(vertices, mesh.indices)) {
+        if (!texture) {
+            SDL_SetRenderDrawColor(renderer_, quad->color.r, quad->color.g, quad->color.b, quad->color.a);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_RenderFillRectF(renderer_, &quad->dst);
+            return;
+        }
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        int flip = SDL_FLIP_NONE;
+        float u0 = quad->uv.x, v0 = quad->uv.y, du = quad->uv.w, dv = quad->uv.h;
+        if (du < 0) {
+            flip |= SDL_FLIP_HORIZONTAL;
+            u0 += du;
+            du = -du;
+        }
+        if (dv < 0) {
+            flip |= SDL_FLIP_VERTICAL;
+            v0 += dv;
+            dv = -dv;
+        }
+        const SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(w))),
+                           static_cast<int>(std::lround(v0 * static_cast<float>(h))),
+                           std::max(1, static_cast<int>(std::lround(du * static_cast<float>(w)))),
+                           std::max(1, static_cast<int>(std::lround(dv * static_cast<float>(h))))};
+        SDL_SetTextureColorMod(texture, quad->color.r, quad->color.g, quad->color.b);
+        SDL_SetTextureAlphaMod(texture, quad->color.a);
+        SDL_RenderCopyExF(renderer_, texture, &src, &quad->dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
     if (SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
                            mesh.indices.data(), static_cast<int>(mesh.indices.size())) != 0) {
         // Only a broken renderer gets here; say so once rather than every frame.

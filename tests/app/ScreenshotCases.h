@@ -1,0 +1,24 @@
+// The stored screenshots: each with the preferences the run starts from and the script that
+// brings the game to what the picture shows. scripts/update-screenshots renders them anew.
+#pragma once
+
+namespace apptest {
+
+struct ScreenshotCase {
+    const char* name;
+    const char* prefs;   // prefs.json before the run
+    const char* script;  // the picture is the first frame after it ends
+    bool inReadme;       // also shown in the README
+};
+
+inline constexpr const char* kReturningPlayer =
+    R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0, "Tutorial1Completed": 1, "Tutorial2Completed": 1}, "float": {}, "string": {}})";
+
+inline const ScreenshotCase kScreenshotCases[] = {
+    {"splash", R"({"int": {}, "float": {}, "string": {}})", "frames 3\n", true},
+    {"first_level", kReturningPlayer, "wait 6.5\n", true},
+    {"settings_panel", kReturningPlayer, "wait 6.5\nclick settingBtn\nwait 1\n", true},
+    {"solved_level", kReturningPlayer, "wait 6.5\ncall Cutscene_OpenGate Play\nwait 4\n", false},
+};
+
+}  // namespace apptest
