@@ -1,5 +1,7 @@
 #include "level/LevelsPanel.h"
 
+#include "platform/ui/RectTransform.h"
+
 #include <string>
 
 #include "core/GameData.h"
@@ -37,6 +39,8 @@ Json engine::Codec<TemplateSource>::Write(const TemplateSource& source) {
 PELLA_REFLECT(LevelsPanel) {
     t.Field("levelButtonTemplate", &LevelsPanel::levelButtonTemplate);
     t.Field("levelParent", &LevelsPanel::levelParent);
+    t.Field("gridColumns", &LevelsPanel::gridColumns);
+    t.Field("gridSpacing", &LevelsPanel::gridSpacing);
 }
 
 void LevelsPanel::Awake() {
@@ -60,6 +64,21 @@ void LevelsPanel::Awake() {
             return;
         }
         root->SetName("levelBtn" + std::to_string(num));
+        PlaceInGrid(*root, num - 1);
         entry->SetLevelBtn(num);
     }
+}
+
+void LevelsPanel::PlaceInGrid(GameObject& button, int index) const {
+    auto* rect = button.GetComponent<RectTransform>();
+    if (!rect || gridColumns <= 0) return;
+    // Rows from the top of the parent, centred across it.
+    const Vector2 cell = rect->sizeDelta;
+    const int column = index % gridColumns;
+    const int row = index / gridColumns;
+    const float width = static_cast<float>(gridColumns) * cell.x + static_cast<float>(gridColumns - 1) * gridSpacing.x;
+    rect->anchorMin = rect->anchorMax = {0.5f, 1.0f};
+    rect->pivot = {0.5f, 1.0f};
+    rect->SetAnchoredPosition({-width / 2 + cell.x / 2 + static_cast<float>(column) * (cell.x + gridSpacing.x),
+                               -static_cast<float>(row) * (cell.y + gridSpacing.y)});
 }

@@ -29,7 +29,13 @@ public:
     // Its root carries a LevelButton. Each copy is named "levelBtn" + its one-based number.
     TemplateSource levelButtonTemplate;
     engine::Ref<engine::GameObject> levelParent;  // receives the buttons in level order
+    // The buttons are laid out in rows of this many, from the parent's top, centred across it.
+    int gridColumns = 3;
+    engine::Vector2 gridSpacing{40, 40};
 
 protected:
     void Awake() override;
+
+private:
+    void PlaceInGrid(engine::GameObject& button, int index) const;
 };
