@@ -270,6 +270,9 @@ TEST_F(Routines, ExceptionIsLoggedAndEndsOnlyThatRoutine) {
     EXPECT_EQ(steps, 6);
     EXPECT_EQ(countDestroyed, 0);
     EXPECT_EQ(updates, 5);
+    // The counting routine writes into this test's locals when it goes: end it while they live.
+    owner->StopAllCoroutines();
+    EXPECT_EQ(countDestroyed, 1);
 }
 
 }  // namespace
