@@ -3,6 +3,7 @@
 // game's first level with its HUD, each composed from the engine and painted.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,16 +68,9 @@ void BuildScene() {
     }
 }
 
-void BM_RenderFrameSoftwareOffscreen(benchmark::State& state) {
-    auto context = sdl::SdlContext::Start(sdl::SdlContext::Video::Offscreen);
-    if (!context) {
-        state.SkipWithError(context.error().c_str());
-        return;
-    }
-    Engine engine{{}};
-    BuildScene();
-    engine.RunFrame();
-    auto target = sdl::OffscreenTarget::Create(1080, 2340, {});
+// Composes and paints the engine's frame at the full engine screen once per iteration.
+void DrawFrames(benchmark::State& state, Engine& engine, const std::filesystem::path& assets) {
+    auto target = sdl::OffscreenTarget::Create(1080, 2340, assets);
     if (!target) {
         state.SkipWithError(target.error().c_str());
         return;
@@ -86,6 +80,18 @@ void BM_RenderFrameSoftwareOffscreen(benchmark::State& state) {
         target.value()->Draw(list);
         benchmark::DoNotOptimize(target.value()->PixelAt(540, 1170));
     }
+}
+
+void BM_RenderFrameSoftwareOffscreen(benchmark::State& state) {
+    auto context = sdl::SdlContext::Start(sdl::SdlContext::Video::Offscreen);
+    if (!context) {
+        state.SkipWithError(context.error().c_str());
+        return;
+    }
+    Engine engine{{}};
+    BuildScene();
+    engine.RunFrame();
+    DrawFrames(state, engine, {});
 }
 BENCHMARK(BM_RenderFrameSoftwareOffscreen)->Unit(benchmark::kMillisecond);
 
@@ -104,16 +110,7 @@ void BM_RenderFirstLevelWithHud(benchmark::State& state) {
     engine.prefs().SetInt("Tutorial1Completed", 1);
     engine.LoadSceneAsync(0);
     engine.RunFrames(6 * 60 + 30);  // the splash, then the level settles
-    auto target = sdl::OffscreenTarget::Create(1080, 2340, PELLA_SOURCE_DIR "/assets");
-    if (!target) {
-        state.SkipWithError(target.error().c_str());
-        return;
-    }
-    for (auto _ : state) {
-        DrawList list = ComposeFrame(engine);
-        target.value()->Draw(list);
-        benchmark::DoNotOptimize(target.value()->PixelAt(540, 1170));
-    }
+    DrawFrames(state, engine, PELLA_SOURCE_DIR "/assets");
 }
 BENCHMARK(BM_RenderFirstLevelWithHud)->Unit(benchmark::kMillisecond);
 
