@@ -49,6 +49,6 @@ TEST_P(Screenshots, MatchTheStoredPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, Screenshots, ::testing::ValuesIn(apptest::kScreenshotCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<apptest::ScreenshotCase>& shot) { return std::string(shot.param.name); });
 
 }  // namespace
