@@ -1,5 +1,7 @@
 #include "ads/AdsManager.h"
 
+#include "core/SingleInstance.h"
+
 #include <utility>
 
 #include "core/AnalyticsEvents.h"
@@ -58,11 +60,8 @@ AdsManager& AdsManager::Gate() {
 
 void AdsManager::Awake() {
     isInitComplete = false;
-    if (AdsManager* registered = Instance(); registered && registered != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = Ref<AdsManager>(this);
+    // Its host is the bootstrap's object, which survives loads on its own account.
+    RegisterOrRemoveDuplicate(instance, this, SurviveLoads::No);
 }
 
 void AdsManager::Start() { editrRadNotLoaded = false; }

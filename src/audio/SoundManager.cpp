@@ -1,5 +1,7 @@
 #include "audio/SoundManager.h"
 
+#include "core/SingleInstance.h"
+
 #include "core/UserPrefs.h"
 #include "level/References.h"
 #include "platform/audio/AudioListener.h"
@@ -84,13 +86,8 @@ PELLA_REFLECT(SoundManager) {
 // Start-up
 
 void SoundManager::Awake() {
-    if (SoundManager* registered = Instance(); registered && registered != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = Ref<SoundManager>(this);
+    if (!RegisterOrRemoveDuplicate(instance, this, SurviveLoads::Yes)) return;
     backgroundMusic2 = FirstSource(gameObject());
-    DontDestroyOnLoad(&gameObject());
 }
 
 void SoundManager::Start() {

@@ -1,5 +1,7 @@
 #include "audio/VibrationManager.h"
 
+#include "core/SingleInstance.h"
+
 #include "core/UserPrefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -15,12 +17,7 @@ PELLA_REFLECT(VibrationManager) {
 }
 
 void VibrationManager::Awake() {
-    if (VibrationManager* registered = instance.get().Get(); registered && registered != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = Ref<VibrationManager>(this);
-    DontDestroyOnLoad(&gameObject());
+    RegisterOrRemoveDuplicate(instance, this, SurviveLoads::Yes);
 }
 
 void VibrationManager::PlayHaptics(HapticKind type) { Haptics(Engine::Current()).Play(type); }

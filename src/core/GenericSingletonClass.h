@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/Behaviour.h"
+#include "core/SingleInstance.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Reflection.h"
@@ -34,13 +35,8 @@ protected:
     // Removes this object when another instance of T is registered and still exists; otherwise
     // registers this one. A service may extend it (calling this first) or replace it.
     virtual void CreationStep() {
-        T* registered = instance.get().Get();
-        if (registered && registered != this) {
-            engine::Destroy(&gameObject());
-            return;
-        }
-        instance = engine::Ref<T>(static_cast<T*>(this));
-        if (isDontDestroyable) engine::DontDestroyOnLoad(&gameObject());
+        RegisterOrRemoveDuplicate(instance, static_cast<T*>(this),
+                                  isDontDestroyable ? SurviveLoads::Yes : SurviveLoads::No);
     }
 
     static const char* StaticName() {

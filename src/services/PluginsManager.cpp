@@ -1,5 +1,7 @@
 #include "services/PluginsManager.h"
 
+#include "core/SingleInstance.h"
+
 #include <charconv>
 #include <functional>
 
@@ -65,12 +67,7 @@ const std::vector<RemoteFlag>& RemoteFlags() {
 PluginsManager* PluginsManager::Instance() { return instance.get().Get(); }
 
 void PluginsManager::Awake() {
-    if (PluginsManager* registered = Instance(); registered && registered != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = Ref<PluginsManager>(this);
-    DontDestroyOnLoad(&gameObject());
+    RegisterOrRemoveDuplicate(instance, this, SurviveLoads::Yes);
 }
 
 void PluginsManager::Start() {

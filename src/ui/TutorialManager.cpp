@@ -1,5 +1,7 @@
 #include "ui/TutorialManager.h"
 
+#include "core/SingleInstance.h"
+
 #include "audio/SoundManager.h"
 #include "core/AnalyticsEvents.h"
 #include "core/GAManager.h"
@@ -52,11 +54,7 @@ PELLA_REFLECT(TutorialManager) {
 }
 
 void TutorialManager::Awake() {
-    if (TutorialManager* registered = instance.get().Get(); registered && registered != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = Ref<TutorialManager>(this);
+    RegisterOrRemoveDuplicate(instance, this, SurviveLoads::No);
 }
 
 void TutorialManager::Start() {

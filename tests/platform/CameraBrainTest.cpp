@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
+#include "VectorMatchers.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/ImpulseSource.h"
@@ -20,14 +21,6 @@ static void PrintTo(const Vector3& v, std::ostream* os) {
 }
 
 namespace {
-
-::testing::AssertionResult Near(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
-    if ((actual - expected).Magnitude() <= tolerance * (1 + expected.Magnitude()))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
-           << expected.y << ", " << expected.z << ")";
-}
 
 ::testing::AssertionResult SameRotation(Quaternion a, Quaternion b) {
     for (Vector3 axis : {Vector3{1, 0, 0}, Vector3{0, 1, 0}, Vector3{0, 0, 1}}) {

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflection.h"
+#include "VectorMatchers.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/ImpulseSource.h"
@@ -13,14 +14,6 @@
 namespace engine {
 
 namespace {
-
-::testing::AssertionResult Near(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
-    if ((actual - expected).Magnitude() <= tolerance * (1 + expected.Magnitude()))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
-           << expected.y << ", " << expected.z << ")";
-}
 
 struct Lens {
     const char* name;
