@@ -1,32 +1,9 @@
 #include "ui/CutoutMaskUI.h"
 
-#include <algorithm>
-
 #include "platform/engine/Log.h"
 #include "platform/ui/Image.h"
 
 using namespace engine;
-
-void UiMaterial::IntProperty::Reflect(RecordBuilder<IntProperty>& r) {
-    r.Field("name", &IntProperty::name);
-    r.Field("value", &IntProperty::value);
-}
-
-void UiMaterial::Reflect(RecordBuilder<UiMaterial>& r) { r.Field("intProperties", &UiMaterial::intProperties); }
-
-std::optional<int> UiMaterial::GetInt(std::string_view name) const {
-    auto it = std::find_if(intProperties.begin(), intProperties.end(), [&](const IntProperty& p) { return p.name == name; });
-    if (it == intProperties.end()) return std::nullopt;
-    return it->value;
-}
-
-void UiMaterial::SetInt(std::string_view name, int value) {
-    auto it = std::find_if(intProperties.begin(), intProperties.end(), [&](const IntProperty& p) { return p.name == name; });
-    if (it != intProperties.end())
-        it->value = value;
-    else
-        intProperties.push_back({std::string(name), value});
-}
 
 PELLA_REFLECT(CutoutMaskUI) { t.Field("material", &CutoutMaskUI::material); }
 

@@ -1,45 +1,24 @@
-// CutoutMaskUI: darkens everything on screen except where a mask inside it has written the
-// stencil, so a tutorial step can leave one spot uncovered. It sits next to the Image it draws:
-// the renderer draws that image with materialForRendering() instead of the plain material.
+// CutoutMaskUI: darkens everything on screen except where a mask has written the stencil, so a
+// tutorial step can leave one spot uncovered. It sits next to the Image it draws and hands the
+// renderer a copy of that image's material with the stencil comparison set to "not equal".
 #pragma once
-
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflection.h"
+#include "platform/ui/Material.h"
 
-// The few shader settings a user-interface draw needs: named integer properties.
-struct UiMaterial {
-    struct IntProperty {
-        std::string name;
-        int value = 0;
-        static void Reflect(engine::RecordBuilder<IntProperty>& r);
-    };
-    std::vector<IntProperty> intProperties;
-
-    std::optional<int> GetInt(std::string_view name) const;
-    // Replaces the value of an existing property or adds it.
-    void SetInt(std::string_view name, int value);
-
-    static void Reflect(engine::RecordBuilder<UiMaterial>& r);
-};
-
-class CutoutMaskUI : public engine::Behaviour {
+class CutoutMaskUI : public engine::Behaviour, public engine::IMaterialModifier {
     PELLA_COMPONENT(CutoutMaskUI, engine::Behaviour)
 
 public:
-    static constexpr const char* kStencilComp = "_StencilComp";
-    // The stencil comparison "not equal": drawn wherever the mask has not written.
-    static constexpr int kStencilNotEqual = 6;
+    static constexpr const char* kStencilComp = engine::UiMaterial::kStencilComp;
+    static constexpr int kStencilNotEqual = static_cast<int>(engine::StencilComparison::NotEqual);
 
     // The image's normal material; left as it is.
-    UiMaterial material;
+    engine::UiMaterial material;
 
     // A copy of `material` with the stencil comparison set to "not equal".
-    UiMaterial materialForRendering() const;
+    engine::UiMaterial materialForRendering() const override;
 
 protected:
     void Awake() override;

@@ -15,11 +15,27 @@
 #include "platform/render/FrameComposer.h"
 #include "platform/render/ShapeRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/Material.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
 
 namespace {
+
+// Draws the image next to it "not equal", as a tutorial's darkening overlay does.
+class CutoutProbe final : public Behaviour, public IMaterialModifier {
+    PELLA_COMPONENT(CutoutProbe, Behaviour)
+
+public:
+    UiMaterial materialForRendering() const override {
+        UiMaterial m;
+        m.SetInt(UiMaterial::kStencilComp, static_cast<int>(StencilComparison::NotEqual));
+        return m;
+    }
+};
+
+PELLA_REFLECT(CutoutProbe) {}
 
 using sdl::OffscreenTarget;
 using sdl::SdlContext;
@@ -215,6 +231,91 @@ TEST_F(RenderScreenshot, FilledImagesShowOnlyTheirFraction) {
             EXPECT_TRUE(Looks(picture.PixelAt(300 + static_cast<int>(at.x), 1000 + static_cast<int>(at.y)),
                               covered ? kYellow : kBackground));
         }
+    }
+}
+
+TEST_F(RenderScreenshot, ANotEqualOverlayLeavesOutTheShapesOfItsMasks) {
+    GameObject& canvas = MakeCanvas();
+    RectTransform& overlay = Element("Overlay", canvas, At(0, 0, 1080, 2340));
+    overlay.GetComponent<Image>()->color = kYellow;
+    CutoutProbe* cutout = overlay.gameObject().AddComponent<CutoutProbe>();
+    // An ellipse hole around (300, 600) of 400 x 200 inside the overlay, a rounded one around
+    // (700, 1600) of 300 x 300 with corners of 100, and a mask next to the overlay (not inside
+    // it) that leaves nothing out.
+    RectTransform& ellipse = Element("Ellipse", overlay.gameObject(), At(100, 500, 400, 200));
+    ellipse.GetComponent<Image>()->color = kRed;
+    ellipse.gameObject().AddComponent<Mask>()->shape = MaskShape::Ellipse;
+    RectTransform& rounded = Element("Rounded", overlay.gameObject(), At(550, 1450, 300, 300), false);
+    Mask* roundedMask = rounded.gameObject().AddComponent<Mask>();
+    roundedMask->shape = MaskShape::RoundedRectangle;
+    roundedMask->cornerRadius = 100;
+    Element("Elsewhere", canvas, At(800, 200, 100, 100), false).gameObject().AddComponent<Mask>();
+
+    struct Probe {
+        const char* what;
+        int x, y;
+        Color expected;
+    };
+    const std::vector<Probe> probes = {
+        {"ellipse centre", 300, 600, kBackground},
+        {"inside the ellipse near its right end", 490, 600, kBackground},
+        {"the ellipse box's corner", 110, 510, kYellow},
+        {"rounded hole, centre", 700, 1600, kBackground},
+        {"rounded hole, along a straight edge", 555, 1600, kBackground},
+        {"rounded hole, outside its curved corner", 560, 1740, kYellow},
+        {"between the holes", 700, 1000, kYellow},
+        {"the mask beside the overlay", 850, 250, kYellow},
+        {"screen corner", 5, 2335, kYellow},
+    };
+    auto check = [&](const char* state, auto expectedFor) {
+        OffscreenTarget& picture = Draw();
+        for (const Probe& p : probes) {
+            SCOPED_TRACE(::testing::Message() << state << ": " << p.what);
+            EXPECT_TRUE(Looks(picture.PixelAt(p.x, p.y), expectedFor(p)));
+        }
+    };
+    // The mask's own red picture is not drawn: the holes show the stage.
+    check("cut out", [](const Probe& p) { return p.expected; });
+    // A disabled modifier draws the overlay whole; a disabled mask leaves no hole.
+    cutout->SetEnabled(false);
+    check("modifier off", [](const Probe&) { return kYellow; });
+    cutout->SetEnabled(true);
+    ellipse.gameObject().GetComponent<Mask>()->SetEnabled(false);
+    roundedMask->SetEnabled(false);
+    // And the ellipse mask's picture, no longer hidden, covers its whole rectangle.
+    check("masks off", [](const Probe& p) {
+        return Rect{100, 500, 400, 200}.Contains({static_cast<float>(p.x), static_cast<float>(p.y)}) ? kRed : kYellow;
+    });
+}
+
+TEST(RectMinusConvexHoles, CoversExactlyTheRectangleLessItsHoles) {
+    auto area = [](const std::vector<std::array<Vector2, 4>>& quads) {
+        double total = 0;
+        for (const auto& q : quads)
+            for (int i = 0; i < 4; ++i) {
+                const Vector2 a = q[static_cast<std::size_t>(i)], b = q[static_cast<std::size_t>((i + 1) % 4)];
+                total += 0.5 * (static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y);
+            }
+        return std::abs(total);
+    };
+    const Rect rect{0, 0, 100, 200};
+    const std::vector<Vector2> diamond{{50, 20}, {70, 40}, {50, 60}, {30, 40}};       // 800
+    const std::vector<Vector2> square{{10, 100}, {40, 100}, {40, 130}, {10, 130}};    // 900
+    const std::vector<Vector2> overEdge{{80, 150}, {120, 150}, {120, 170}, {80, 170}};  // 400 inside
+    const std::vector<Vector2> outside{{200, 10}, {220, 10}, {210, 30}};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Vector2>> holes;
+        double expected;
+    };
+    for (const Case& c : std::vector<Case>{{"no hole", {}, 20000},
+                                           {"one diamond", {diamond}, 20000 - 800},
+                                           {"two holes side by side in height", {diamond, square}, 20000 - 1700},
+                                           {"a hole over the edge counts its inside part", {overEdge}, 20000 - 400},
+                                           {"a hole wholly outside", {outside}, 20000},
+                                           {"the same hole twice", {square, square}, 20000 - 900}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(area(RectMinusConvexHoles(rect, c.holes)), c.expected, 0.01);
     }
 }
 

@@ -69,4 +69,29 @@ TEST(RateUsPopup, AfterRateNowItClosesItselfWhenShownAgainWithoutAShowEvent) {
     EXPECT_TRUE(s.EventsSince(mark).empty());
 }
 
+TEST(RateUsPrompt, TheSuccessPanelOfTheSecondLevelOnBringsUpThePopupAfterAMoment) {
+    struct Case {
+        const char* name;
+        int level;                // counted from 0
+        bool closedEarly;  // the player leaves the panel before the moment is over
+        bool popupShown;
+    } cases[] = {
+        {"the first level's success asks nothing", 0, false, false},
+        {"the second level's success asks", 1, false, true},
+        {"a later level's success asks", 2, false, true},
+        {"a panel closed before the moment is over asks nothing", 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameplayScene s({.level = c.level});
+        engine::GameObject* popup = &s.Find("HUD")->transform().Find("RateUsPopup")->gameObject();
+        s.ui().ShowSuccessPanel();
+        s.h.Wait(1.0);
+        EXPECT_FALSE(popup->activeSelf()) << "not at once";
+        if (c.closedEarly) s.ui().SuccessPanel->SetActive(false);
+        s.h.Wait(0.5);
+        EXPECT_EQ(popup->activeSelf(), c.popupShown);
+    }
+}
+
 }  // namespace

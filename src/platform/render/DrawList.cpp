@@ -3,12 +3,39 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace engine {
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
+
+// Where a horizontal line crosses a convex polygon: its leftmost and rightmost points there.
+struct Span {
+    float left, right;
+};
+
+std::optional<Span> SpanAt(const std::vector<Vector2>& polygon, float y) {
+    std::optional<Span> span;
+    auto include = [&](float x) {
+        if (!span)
+            span = Span{x, x};
+        else
+            span = Span{std::min(span->left, x), std::max(span->right, x)};
+    };
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Vector2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        if (y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) continue;
+        if (a.y == b.y) {
+            include(a.x);
+            include(b.x);
+        } else {
+            include(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y));
+        }
+    }
+    return span;
+}
 
 }  // namespace
 
@@ -42,6 +69,73 @@ void DrawList::AddConvexPolygon(const std::string& sprite, const std::vector<Dra
         mesh.indices.push_back(i + 1);
     }
     commands.emplace_back(std::move(mesh));
+}
+
+void DrawList::AddRectWithHoles(const std::string& sprite, Rect rect, Color color,
+                                const std::vector<std::vector<Vector2>>& holes) {
+    if (holes.empty()) {
+        AddRect(sprite, rect, color);
+        return;
+    }
+    auto uvOf = [&](Vector2 p) {
+        return Vector2{rect.width != 0 ? (p.x - rect.x) / rect.width : 0,
+                       rect.height != 0 ? 1 - (p.y - rect.y) / rect.height : 0};
+    };
+    // One mesh, so neighbouring pieces share their edges exactly and no seam shows between them.
+    DrawMesh mesh;
+    mesh.sprite = sprite;
+    for (const auto& quad : RectMinusConvexHoles(rect, holes)) {
+        const int first = static_cast<int>(mesh.vertices.size());
+        for (Vector2 corner : quad) mesh.vertices.push_back({corner, color, uvOf(corner)});
+        for (int i : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(first + i);
+    }
+    if (!mesh.indices.empty()) commands.emplace_back(std::move(mesh));
+}
+
+std::vector<std::array<Vector2, 4>> RectMinusConvexHoles(Rect rect, const std::vector<std::vector<Vector2>>& holes) {
+    std::vector<std::array<Vector2, 4>> quads;
+    if (!(rect.width > 0) || !(rect.height > 0)) return quads;
+    const float bottom = rect.y, top = rect.y + rect.height, left = rect.x, right = rect.x + rect.width;
+
+    std::vector<float> cuts{bottom, top};
+    for (const auto& hole : holes)
+        for (Vector2 p : hole)
+            if (p.y > bottom && p.y < top) cuts.push_back(p.y);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+    struct SlabSpan {
+        float left0, right0, left1, right1;  // at the slab's bottom and top
+    };
+    std::vector<SlabSpan> spans;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const float y0 = cuts[i], y1 = cuts[i + 1];
+        spans.clear();
+        for (const auto& hole : holes) {
+            if (hole.size() < 3) continue;
+            // No corner lies strictly inside the slab, so a hole covers all of it or none of it.
+            auto s0 = SpanAt(hole, y0), s1 = SpanAt(hole, y1);
+            if (!s0 || !s1) continue;
+            auto clampX = [&](float x) { return std::clamp(x, left, right); };
+            spans.push_back({clampX(s0->left), clampX(s0->right), clampX(s1->left), clampX(s1->right)});
+        }
+        std::sort(spans.begin(), spans.end(), [](const SlabSpan& a, const SlabSpan& b) {
+            return a.left0 + a.left1 < b.left0 + b.left1;
+        });
+        float cursor0 = left, cursor1 = left;
+        auto emit = [&](float toX0, float toX1) {
+            if (toX0 > cursor0 || toX1 > cursor1)
+                quads.push_back({Vector2{cursor0, y0}, Vector2{cursor1, y1}, Vector2{std::max(toX1, cursor1), y1},
+                                 Vector2{std::max(toX0, cursor0), y0}});
+        };
+        for (const SlabSpan& s : spans) {
+            emit(s.left0, s.left1);
+            cursor0 = std::max(cursor0, s.right0);
+            cursor1 = std::max(cursor1, s.right1);
+        }
+        emit(right, right);
+    }
+    return quads;
 }
 
 std::vector<Vector2> EllipseOutline(Vector2 size, int segments) {

@@ -64,6 +64,10 @@ public:
     void AddRect(const std::string& sprite, Rect rect, Color color, Rect uv = {0, 0, 1, 1});
     // A convex polygon given in order (either winding), as a fan from its first point.
     void AddConvexPolygon(const std::string& sprite, const std::vector<DrawVertex>& outline);
+    // The rectangle with the convex `holes` (screen points, either winding) left out, the sprite
+    // mapped across the whole rectangle as AddRect maps it.
+    void AddRectWithHoles(const std::string& sprite, Rect rect, Color color,
+                          const std::vector<std::vector<Vector2>>& holes);
     void AddText(DrawText text) { commands.emplace_back(std::move(text)); }
 
 private:
@@ -74,6 +78,12 @@ private:
 // `segments` is how many points a full turn of a curve gets.
 std::vector<Vector2> EllipseOutline(Vector2 size, int segments = 48);
 std::vector<Vector2> RoundedRectangleOutline(Vector2 size, float cornerRadius, int segmentsPerCorner = 8);
+
+// `rect` less the convex `holes`, as quads (corners bottom left, top left, top right, bottom right;
+// a quad may narrow to a triangle). The rectangle is cut into horizontal slabs at every corner of
+// a hole, so within a slab each hole's left and right edges are straight and the uncovered parts
+// are trapezoids. Holes that overlap are joined; parts of holes outside the rectangle are ignored.
+std::vector<std::array<Vector2, 4>> RectMinusConvexHoles(Rect rect, const std::vector<std::vector<Vector2>>& holes);
 
 // The part of `rect` a radial fill of `amount` (0..1) covers: a fan from the centre sweeping
 // clockwise from the bottom, as a convex-from-the-centre outline whose first point is the centre.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/Material.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -91,6 +94,60 @@ void AddImage(DrawList& list, const Image& image, Rect rect, Color color) {
     }
 }
 
+// The stencil comparison the image's object asks for, through the first enabled modifier on it.
+std::optional<StencilComparison> StencilOf(const GameObject& go) {
+    for (const auto& c : go.components()) {
+        const auto* modifier = dynamic_cast<const IMaterialModifier*>(c.get());
+        const auto* behaviour = dynamic_cast<const Behaviour*>(c.get());
+        if (!modifier || (behaviour && !behaviour->enabled())) continue;
+        if (auto comp = modifier->materialForRendering().GetInt(UiMaterial::kStencilComp))
+            return static_cast<StencilComparison>(*comp);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+const Mask* ActiveMask(const GameObject& go) {
+    const Mask* mask = go.GetComponent<Mask>();
+    return mask && mask->isActiveAndEnabled() && go.GetComponent<RectTransform>() ? mask : nullptr;
+}
+
+void AddMaskOutline(const GameObject& go, const Mask& mask, float scale, std::vector<std::vector<Vector2>>& holes) {
+    const Rect r = go.GetComponent<RectTransform>()->screenRect();
+    std::vector<Vector2> outline;
+    switch (mask.shape) {
+        case MaskShape::Ellipse:
+            outline = EllipseOutline(r.size());
+            break;
+        case MaskShape::RoundedRectangle:
+            outline = RoundedRectangleOutline(r.size(), mask.cornerRadius * scale);
+            break;
+        case MaskShape::Rectangle:
+            outline = BoxOutline(r.size());
+            break;
+    }
+    for (Vector2& p : outline) p = p + r.center();
+    holes.push_back(std::move(outline));
+}
+
+void CollectDescendantMasks(const GameObject& go, float scale, std::vector<std::vector<Vector2>>& holes) {
+    for (const auto& child : go.children()) {
+        if (!child->activeInHierarchy()) continue;
+        if (const Mask* mask = ActiveMask(*child)) AddMaskOutline(*child, *mask, scale, holes);
+        CollectDescendantMasks(*child, scale, holes);
+    }
+}
+
+// The shapes masks have written that an image drawn "not equal" leaves out: the masks on its own
+// element, above it and below it.
+std::vector<std::vector<Vector2>> HolesFor(const GameObject& go, float scale) {
+    std::vector<std::vector<Vector2>> holes;
+    for (const GameObject* o = &go; o; o = o->parent())
+        if (const Mask* mask = ActiveMask(*o)) AddMaskOutline(*o, *mask, scale, holes);
+    CollectDescendantMasks(go, scale, holes);
+    return holes;
+}
+
 }  // namespace
 
 void ComposeStage(Engine& engine, DrawList& list) {
@@ -138,7 +195,9 @@ void ComposeCanvas(Engine& engine, DrawList& list) {
     ForEachUiElementInDrawOrder([&](RectTransform& element, Canvas& canvas) {
         const GameObject& go = element.gameObject();
         const Rect rect = element.screenRect();
-        if (auto* image = go.GetComponent<Image>(); image && image->enabled()) {
+        const Mask* mask = go.GetComponent<Mask>();
+        const bool maskHidesImage = mask && mask->enabled() && !mask->showMaskGraphic;
+        if (auto* image = go.GetComponent<Image>(); image && image->enabled() && !maskHidesImage) {
             Color color = image->color;
             if (auto* button = go.GetComponent<Button>(); button && button->enabled()) {
                 if (!button->interactable)
@@ -146,7 +205,10 @@ void ComposeCanvas(Engine& engine, DrawList& list) {
                 else if (pointer.held && rect.Contains(pointer.position))
                     color = Multiply(color, kButtonPressedTint);
             }
-            AddImage(list, *image, rect, color);
+            if (StencilOf(go) == StencilComparison::NotEqual && (!image->filled || image->fillAmount >= 1))
+                list.AddRectWithHoles(image->sprite, rect, color, HolesFor(go, canvas.scaleFactor()));
+            else
+                AddImage(list, *image, rect, color);
         }
         if (auto* text = go.GetComponent<Text>(); text && text->enabled() && !text->text.empty())
             list.AddText({text->text, rect, text->fontSize * canvas.scaleFactor(), FontWeight::Regular,

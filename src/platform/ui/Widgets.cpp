@@ -3,6 +3,7 @@
 #include "platform/engine/Reflection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -21,6 +22,12 @@ PELLA_REFLECT(Text) {
     t.Field("color", &Text::color);
     t.Field("fontSize", &Text::fontSize);
     t.Field("alignment", &Text::alignment);
+}
+
+PELLA_REFLECT(Mask) {
+    t.Field("shape", &Mask::shape);
+    t.Field("cornerRadius", &Mask::cornerRadius);
+    t.Field("showMaskGraphic", &Mask::showMaskGraphic);
 }
 
 PELLA_REFLECT(Button) {

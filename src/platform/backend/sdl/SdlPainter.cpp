@@ -162,7 +162,11 @@ std::optional<PlainQuad> AsPlainQuad(const std::vector<SDL_Vertex>& v, const std
         if (right && bottom) bottomRight = &x;
     }
     if (!topLeft || !bottomRight || maxX <= minX || maxY <= minY) return std::nullopt;
-    return PlainQuad{{minX, minY, maxX - minX, maxY - minY},
+    // Whole pixels, each edge rounded on its own: a rectangle ending at 539.5 and its neighbour
+    // starting there then meet at pixel 540 instead of leaving a column of background between.
+    const float left = std::round(minX), right = std::round(maxX), top = std::round(minY), bottom = std::round(maxY);
+    if (right <= left || bottom <= top) return std::nullopt;
+    return PlainQuad{{left, top, right - left, bottom - top},
                      {topLeft->tex_coord.x, topLeft->tex_coord.y, bottomRight->tex_coord.x - topLeft->tex_coord.x,
                       bottomRight->tex_coord.y - topLeft->tex_coord.y},
                      v[0].color};
