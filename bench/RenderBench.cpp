@@ -1,6 +1,7 @@
 // The cost of drawing one frame at the full engine screen (1080 x 2340) with SDL's software
 // renderer offscreen: a synthetic scene of fifty stage shapes and thirty canvas widgets, and the
-// game's first level with its HUD, each composed from the engine and painted.
+// game's first level with its HUD (also under a tutorial step's cut-out overlay), each composed
+// from the engine and painted.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/TutorialManager.h"
 
 namespace {
 
@@ -95,8 +97,9 @@ void BM_RenderFrameSoftwareOffscreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrameSoftwareOffscreen)->Unit(benchmark::kMillisecond);
 
-// The game's own first level with its HUD, booted from the splash scene as a returning player.
-void BM_RenderFirstLevelWithHud(benchmark::State& state) {
+// The game's own first level with its HUD, booted from the splash scene; with the first tutorial
+// still to do, its step overlay darkens all but the right arrow.
+void RenderFirstLevel(benchmark::State& state, bool tutorialStep) {
     auto context = sdl::SdlContext::Start(sdl::SdlContext::Video::Offscreen);
     if (!context) {
         state.SkipWithError(context.error().c_str());
@@ -107,12 +110,27 @@ void BM_RenderFirstLevelWithHud(benchmark::State& state) {
     Engine engine(std::move(options));
     InstallLocalServices(engine, std::nullopt);
     engine.prefs().SetInt("Is_gdpr_consent_Set", 1);
-    engine.prefs().SetInt("Tutorial1Completed", 1);
+    engine.prefs().SetInt("Tutorial1Completed", tutorialStep ? 0 : 1);
     engine.LoadSceneAsync(0);
     engine.RunFrames(6 * 60 + 30);  // the splash, then the level settles
+    if (tutorialStep) {
+        TutorialManager* tutorials = TutorialManager::Instance();
+        if (!tutorials) {
+            state.SkipWithError("the first level has no tutorial manager");
+            return;
+        }
+        tutorials->CompleteTutorial1Step(0);
+        tutorials->StartTutorial1Step(1);
+        engine.RunFrame();
+    }
     DrawFrames(state, engine, PELLA_SOURCE_DIR "/assets");
 }
+
+void BM_RenderFirstLevelWithHud(benchmark::State& state) { RenderFirstLevel(state, false); }
 BENCHMARK(BM_RenderFirstLevelWithHud)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFirstLevelTutorialCutout(benchmark::State& state) { RenderFirstLevel(state, true); }
+BENCHMARK(BM_RenderFirstLevelTutorialCutout)->Unit(benchmark::kMillisecond);
 
 void BM_ComposeFrameOnly(benchmark::State& state) {
     Engine engine{{}};
