@@ -166,6 +166,8 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     if (windowed) {
         options.frameClock = std::make_unique<engine::RealClock>();
         options.headless = false;
+        // A person at the window gets the links in their browser; headless runs only record them.
+        options.urlOpener = std::make_unique<engine::SystemUrlOpener>();
     } else {
         engine::headless::Configure(options, commandLine.fixedDt);
     }

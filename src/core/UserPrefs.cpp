@@ -87,6 +87,11 @@ void UserPrefs::Load() {
     isNewSession = prefs.GetInt("isNewSession", 1) == 1;
 }
 
+void UserPrefs::SetLevelIndex(int value) {
+    levelIndex_ = value;
+    if (IsRegistered()) Store().SetInt("levelIndex", value);
+}
+
 void UserPrefs::Save() {
     PrefStore& prefs = Store();
     prefs.SetInt("levelIndex", levelIndex_);

@@ -35,7 +35,9 @@ public:
 
     // Plain accessors: writing changes memory only; the next save stores what is saved.
     int LevelIndex() const { return levelIndex_; }
-    void SetLevelIndex(int value) { levelIndex_ = value; }
+    // Written to the engine's store at once as well, so a solved level is kept even when the run
+    // ends without a pause or a quit.
+    void SetLevelIndex(int value);
     int AttemptNum() const { return attemptNum_; }
     void SetAttemptNum(int value) { attemptNum_ = value; }
     int Coins() const { return coins_; }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -111,6 +112,65 @@ TEST_F(EndToEnd, SigtermTakesTheQuitPath) {
     std::ostringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("stopping on SIGTERM"), std::string::npos) << text.str();
+}
+
+TEST_F(EndToEnd, ASolvedLevelReachesTheDiskWithinSecondsEvenIfTheProgramIsKilled) {
+    const fs::path data = root / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json")
+        << R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0, "Tutorial1Completed": 1}, "float": {}, "string": {}})";
+    const fs::path script = Write("solve.script", "wait 6.5\ncall Cutscene_OpenGate Play\nwait 100000\n");
+    const std::string program = PELLA_BINARY_DIR "/src/app/pella";
+    std::vector<std::string> argv = {program, "--headless", "--data-dir", data.string(), "--script", script.string()};
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, raw.data(), environ), 0);
+    auto storedLevel = [&]() -> int {
+        std::ifstream in(data / "prefs.json");
+        std::ostringstream text;
+        text << in.rdbuf();
+        auto json = engine::Json::parse(text.str(), nullptr, false);
+        if (json.is_discarded() || !json.contains("int") || !json["int"].contains("levelIndex")) return -1;
+        return json["int"]["levelIndex"].get<int>();
+    };
+    int level = -1;
+    for (int i = 0; i < 300 && level != 1; ++i) {
+        ::usleep(50'000);
+        level = storedLevel();
+    }
+    // No pause, no quit (the script is far from its end): the process just dies.
+    ::kill(pid, SIGKILL);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    EXPECT_EQ(level, 1) << "the solved first level never reached prefs.json";
+    EXPECT_EQ(storedLevel(), 1);
+}
+
+TEST_F(EndToEnd, AWindowRunOpensLinksInTheBrowserThroughXdgOpen) {
+    // A real window needs a display: a virtual one from xvfb-run, which scripts/setup installs.
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    // A stand-in opener first on the search path writes down what it was given.
+    const fs::path bin = root / "bin";
+    fs::create_directories(bin);
+    const fs::path opened = root / "opened.txt";
+    Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.string() + "'\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const fs::path script = Write("links.script", "frames 3\nclick consentPrivacyBtn\nwait 1\n");
+    // The display's own libraries keep memory to the end, which the leak checker would report.
+    auto run = Run({"--data-dir", (root / "data").string(), "--script", script.string()},
+                   {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                    "PATH=" + bin.string() + ":" + std::getenv("PATH")},
+                   {"xvfb-run", "-a"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string text;
+    for (int i = 0; i < 100 && text.empty(); ++i) {
+        std::ifstream in(opened);
+        std::getline(in, text);
+        if (text.empty()) ::usleep(20'000);
+    }
+    EXPECT_EQ(text, "https://example.com/privacy-policy");
 }
 
 }  // namespace

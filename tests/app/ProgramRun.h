@@ -45,11 +45,17 @@ protected:
     }
 
     // Spawns the program directly (no shell, so no quoting of paths), standard error to a file.
-    ProcessResult Run(const std::vector<std::string>& args) {
-        const std::string program = PELLA_BINARY_DIR "/src/app/pella";
+    // `env` entries ("NAME=value") are added to this process's environment, replacing the same names.
+    // With a `wrapper` (a program found on the search path, with its own arguments), that runs
+    // pella instead.
+    ProcessResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                      const std::vector<std::string>& wrapper = {}) {
+        const std::string pella = PELLA_BINARY_DIR "/src/app/pella";
         const std::string errFile = (root / "stderr.txt").string();
-        std::vector<std::string> argv = {program};
+        std::vector<std::string> argv = wrapper;
+        argv.push_back(pella);
         argv.insert(argv.end(), args.begin(), args.end());
+        const std::string program = argv.front();
         std::vector<char*> raw;
         for (std::string& a : argv) raw.push_back(a.data());
         raw.push_back(nullptr);
@@ -60,7 +66,18 @@ protected:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
-        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, raw.data(), environ);
+        std::vector<std::string> envStrings = env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            bool replaced = false;
+            for (const std::string& extra : env) replaced = replaced || extra.starts_with(name + "=");
+            if (!replaced) envStrings.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : envStrings) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, raw.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ProcessResult result;
         if (spawned != 0) {

@@ -80,8 +80,8 @@ TEST(LevelFlowCases, CompletingRaisesProgressOnlyOnTheFrontierLevel) {
         SCOPED_TRACE(c.level);
         EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), c.after);
         EXPECT_TRUE(UIManager::Instance()->SuccessPanel->activeSelf());
-        // Progress reaches storage only at the next save.
-        EXPECT_EQ(fresh.engine().prefs().GetInt("levelIndex", -1), c.stored);
+        // Progress is in the engine's store at once, so the next autosave keeps it.
+        EXPECT_EQ(fresh.engine().prefs().GetInt("levelIndex", -1), c.after);
     }
 }
 

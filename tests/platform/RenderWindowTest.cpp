@@ -143,6 +143,23 @@ TEST_F(RenderWindow, MouseClicksOnTheBarsOfAWideWindowReachNothing) {
     }
 }
 
+TEST_F(RenderWindow, APressAndReleaseReadInOneFrameStillMakeAPressedFrameAndAReleasedOne) {
+    // A quick tap on a touchpad: both events are waiting when the frame reads its input.
+    Open();
+    PushMouseButton(true, 270, 585);
+    PushMouseButton(false, 270, 585);
+    engine.RunFrame();  // reads both
+    engine.RunFrame();
+    EXPECT_TRUE(engine.input().pointer().pressedThisFrame);
+    EXPECT_NEAR(engine.input().pointer().position.x, 540, 0.5f);
+    engine.RunFrame();
+    EXPECT_TRUE(engine.input().pointer().releasedThisFrame);
+    EXPECT_NEAR(engine.input().pointer().position.x, 540, 0.5f);
+    engine.RunFrame();
+    EXPECT_FALSE(engine.input().pointer().held);
+    EXPECT_FALSE(engine.input().pointer().releasedThisFrame);
+}
+
 }  // namespace
 
 }  // namespace engine

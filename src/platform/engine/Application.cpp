@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <thread>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -47,10 +48,14 @@ bool SystemUrlOpener::Open(const std::string& url) {
         LogWarning("cannot start xdg-open to open a link");
         return false;
     }
-    // The opener forks its browser and exits quickly; reap it so it does not linger.
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    Log("opening " + url + " in the browser");
+    // Some openers wait for the browser they start; reap it off the frame loop so the game never
+    // stalls on it and no zombie is left behind.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
 }
 
 int Application::targetFrameRate() { return Engine::Current().application().targetFrameRate; }

@@ -76,6 +76,16 @@ void Engine::RunFrame() {
     ProcessSceneLoad();
     CompactBehaviours();
     for (auto& s : systems_) s->EndOfFrame();
+    Autosave();
+}
+
+// A desktop program can be killed or lose power at any moment, not only pause and quit as a phone
+// app does, so what changed in the preferences reaches the disk within a few seconds of play.
+void Engine::Autosave() {
+    if (!prefs_->dirty() || time_.unscaledTime < nextAutosave_) return;
+    // After a failed write (it logged why) the next try waits longer, so a read-only disk does not
+    // fill the log.
+    nextAutosave_ = time_.unscaledTime + (prefs_->Flush() ? kAutosaveSeconds : kAutosaveRetrySeconds);
 }
 
 void Engine::RunFrames(int count) {

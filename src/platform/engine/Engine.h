@@ -132,6 +132,7 @@ private:
     void ProcessDestroyQueue();
     void ProcessSceneLoad();
     void CompactBehaviours();
+    void Autosave();
     template <class Fn>
     void ForEachBehaviour(Fn fn);
 
@@ -145,6 +146,8 @@ private:
     ResourceCache resources_;
     std::unique_ptr<FileLayer> files_;
     std::unique_ptr<PrefStore> prefs_;
+    static constexpr double kAutosaveSeconds = 2, kAutosaveRetrySeconds = 30;
+    double nextAutosave_ = kAutosaveSeconds;
     bool headless_;
     std::uint64_t seed_;
     bool quitTaken_ = false;

@@ -19,7 +19,8 @@ std::string UtcStampNow();
 
 // Each key holds one value of one type; setting a value of another type replaces it, and getting a
 // key as a type it does not hold gives the fallback. Keys and text must be valid UTF-8. Not safe to
-// use from two threads at once. Nothing is written until Flush, and the destructor does not flush.
+// use from two threads at once. Nothing is written until Flush, and the destructor does not flush
+// (the engine flushes a changed store every few seconds of play, when it pauses and when it quits).
 class PrefStore {
 public:
     // Returns UTC time text for naming set-aside files; UtcStampNow outside tests.
@@ -60,6 +61,8 @@ public:
     // the previous file is untouched unless the rename already happened, and the next Flush tries
     // again. Does nothing and succeeds when nothing changed since the last successful flush.
     bool Flush();
+    // Something changed since the last successful flush.
+    bool dirty() const { return dirty_; }
 
 private:
     using Value = std::variant<std::int32_t, float, std::string>;

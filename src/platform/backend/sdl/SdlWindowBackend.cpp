@@ -136,6 +136,8 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
                 pointer_.Press(p);
             else
                 pointer_.Release(p);
+            // Each press and release on its own, so both of a quick tap reach the engine.
+            pointer_.FeedTo(engine_.input());
             break;
         }
         case SDL_FINGERDOWN:
@@ -154,6 +156,7 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
                 pointer_.Release(p);
                 finger_ = -1;
             }
+            pointer_.FeedTo(engine_.input());
             break;
         }
         default:
