@@ -3,13 +3,24 @@
 #include "level/LevelManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
+#include "platform/services/Toast.h"
 
 using namespace engine;
+
+namespace {
+constexpr const char* kLoadFailedToast = "The game could not load. The reason is in log.txt.";
+constexpr float kLoadFailedToastSeconds = 6;
+}  // namespace
 
 void UtilityClass::SceneLoader(int sceneToLoad, int levelToLoad) {
     auto op = SceneManager::LoadSceneAsync(sceneToLoad);
     op->OnCompleted([levelToLoad] { LoadLevel(levelToLoad); });
+    // The log has the reason; the player, left on the loading screen, is at least told.
+    op->OnFailed([] {
+        if (auto* toast = Engine::Current().GetSystem<ToastService>()) toast->Show(kLoadFailedToast, kLoadFailedToastSeconds);
+    });
 }
 
 void UtilityClass::LoadLevel(int num) {

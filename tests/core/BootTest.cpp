@@ -9,12 +9,14 @@
 #include "core/Intro.h"
 #include "core/SplashManager.h"
 #include "core/UserPrefs.h"
+#include "core/UtilityClass.h"
 #include "interaction/InputManager.h"
 #include "level/LevelManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/JsonFile.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/services/AnalyticsRecorder.h"
+#include "platform/services/Toast.h"
 #include "platform/ui/Text.h"
 #include "support/Harness.h"
 #include "ui/UIManager.h"
@@ -93,6 +95,20 @@ TEST(Boot, TheStoredLevelOpensTheGameplayScene) {
     EXPECT_TRUE(InputManager::Instance()->IsInteractionAllowed);
     EXPECT_EQ(engine::Application::targetFrameRate(), 60);
     EXPECT_TRUE(h.Errors().empty()) << h.Errors().front();
+}
+
+TEST(Boot, ASceneThatCannotBeLoadedKeepsTheOldOneAndTellsThePlayer) {
+    support::Harness h;
+    ASSERT_TRUE(h.LoadScene(0));
+    UtilityClass::SceneLoader(9, 0);  // there is no scene 9
+    h.Frames(1);
+    EXPECT_EQ(h.ActiveScene(), 0);
+    ASSERT_EQ(h.Errors().size(), 1u);
+    EXPECT_NE(h.Errors().front().find("cannot load scene 9"), std::string::npos) << h.Errors().front();
+    auto* toast = dynamic_cast<engine::RecordingToast*>(h.engine().GetSystem<engine::ToastService>());
+    ASSERT_NE(toast, nullptr);
+    ASSERT_EQ(toast->shown().size(), 1u);
+    EXPECT_NE(toast->shown().front().text.find("log.txt"), std::string::npos);
 }
 
 TEST(Singletons, AskingForAServiceNoSceneHoldsMakesOneNamedAfterIt) {

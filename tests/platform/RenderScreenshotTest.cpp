@@ -15,8 +15,10 @@
 #include "platform/render/FrameComposer.h"
 #include "platform/render/ShapeRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Material.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -316,6 +318,66 @@ TEST(RectMinusConvexHoles, CoversExactlyTheRectangleLessItsHoles) {
                                            {"the same hole twice", {square, square}, 20000 - 900}}) {
         SCOPED_TRACE(c.name);
         EXPECT_NEAR(area(RectMinusConvexHoles(rect, c.holes)), c.expected, 0.01);
+    }
+}
+
+TEST_F(RenderScreenshot, ARectMaskClipsWhatLiesBelowItForDrawingAndForHits) {
+    GameObject& canvas = MakeCanvas();
+    RectTransform& window = Element("Window", canvas, At(200, 1000, 400, 400), false);
+    RectMask2D* mask = window.gameObject().AddComponent<RectMask2D>();
+    // A tile half out of the window on the right, and a label inside the tile.
+    RectTransform& tile = Element("Tile", window.gameObject(), At(300, 100, 200, 200));
+    tile.GetComponent<Image>()->color = kRed;
+    RectTransform& label = Element("Label", tile.gameObject(), At(0, 0, 200, 200), false);
+    auto* text = label.gameObject().AddComponent<Text>();
+    text->text = "WWWW";
+    text->fontSize = 90;
+    text->color = kYellow;
+    struct Case {
+        const char* state;
+        bool masked;
+    };
+    for (const Case& c : std::vector<Case>{{"masked", true}, {"mask off", false}}) {
+        SCOPED_TRACE(c.state);
+        mask->SetEnabled(c.masked);
+        OffscreenTarget& picture = Draw();
+        EXPECT_TRUE(Looks(picture.PixelAt(550, 1110), kRed)) << "the tile inside the window";
+        EXPECT_TRUE(Looks(picture.PixelAt(650, 1110), c.masked ? kBackground : kRed)) << "the tile outside";
+        int yellowOutside = 0;
+        for (int y = 1100; y < 1300; y += 2)
+            for (int x = 602; x < 700; x += 2) yellowOutside += Looks(picture.PixelAt(x, y), kYellow, 0.1f) ? 1 : 0;
+        EXPECT_EQ(yellowOutside > 0, !c.masked) << "the label's letters outside the window";
+        EXPECT_EQ(UiRaycast({550, 1200}), &tile.gameObject());
+        EXPECT_EQ(UiRaycast({650, 1200}), c.masked ? nullptr : &tile.gameObject());
+    }
+}
+
+TEST_F(RenderScreenshot, TextInAShrinkingPanelShrinksWithItAndVanishesWhenTiny) {
+    GameObject& canvas = MakeCanvas();
+    RectTransform& panel = Element("Panel", canvas, At(100, 100, 800, 400), false);
+    RectTransform& label = Element("Label", panel.gameObject(), At(0, 0, 800, 400), false);
+    auto* text = label.gameObject().AddComponent<Text>();
+    text->text = "You found a key";
+    text->fontSize = 60;
+    auto texts = [&] {
+        std::vector<DrawText> out;
+        for (const DrawCommand& c : ComposeFrame(engine).commands)
+            if (const auto* t = std::get_if<DrawText>(&c)) out.push_back(*t);
+        return out;
+    };
+    struct Case {
+        float scale;
+        std::size_t count;
+        float pixelSize, boxWidth;
+    };
+    for (const Case& c : std::vector<Case>{{1, 1, 60, 800}, {0.5f, 1, 30, 400}, {0.01f, 0, 0, 0}}) {
+        SCOPED_TRACE(c.scale);
+        panel.transform().SetLocalScale({c.scale, c.scale, 1});
+        const auto drawn = texts();
+        ASSERT_EQ(drawn.size(), c.count);
+        if (c.count == 0) continue;
+        EXPECT_FLOAT_EQ(drawn[0].pixelSize, c.pixelSize);
+        EXPECT_FLOAT_EQ(drawn[0].box.width, c.boxWidth);
     }
 }
 

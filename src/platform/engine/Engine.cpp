@@ -297,6 +297,7 @@ void Engine::ProcessSceneLoad() {
         LogError("cannot load scene " + std::to_string(op->buildIndex_) + ": " + tmpl.error());
         op->done_ = true;
         op->failed_ = true;
+        for (auto& listener : std::vector<std::function<void()>>(std::move(op->failedListeners_))) listener();
         return;
     }
     // Unload: every object but the survivors goes, with its notifications.

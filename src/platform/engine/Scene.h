@@ -36,6 +36,8 @@ public:
     bool failed() const { return failed_; }
     float progress() const { return done_ ? 1.0f : 0.0f; }
     void OnCompleted(std::function<void()> listener) { completed_.push_back(std::move(listener)); }
+    // Runs instead of the completion listeners when the scene cannot be read.
+    void OnFailed(std::function<void()> listener) { failedListeners_.push_back(std::move(listener)); }
 
 private:
     friend class Engine;
@@ -43,6 +45,7 @@ private:
     bool done_ = false;
     bool failed_ = false;
     std::vector<std::function<void()>> completed_;
+    std::vector<std::function<void()>> failedListeners_;
 };
 
 class SceneManager {

@@ -45,7 +45,7 @@ void DrawList::AddQuad(const std::string& sprite, const std::array<Vector2, 4>& 
     mesh.sprite = sprite;
     for (int i = 0; i < 4; ++i) mesh.vertices.push_back({corners[i], color, uvs[i]});
     mesh.indices = {0, 1, 2, 0, 2, 3};
-    commands.emplace_back(std::move(mesh));
+    Add(std::move(mesh));
 }
 
 void DrawList::AddRect(const std::string& sprite, Rect rect, Color color, Rect uv) {
@@ -68,7 +68,7 @@ void DrawList::AddConvexPolygon(const std::string& sprite, const std::vector<Dra
         mesh.indices.push_back(i);
         mesh.indices.push_back(i + 1);
     }
-    commands.emplace_back(std::move(mesh));
+    Add(std::move(mesh));
 }
 
 void DrawList::AddRectWithHoles(const std::string& sprite, Rect rect, Color color,
@@ -89,7 +89,7 @@ void DrawList::AddRectWithHoles(const std::string& sprite, Rect rect, Color colo
         for (Vector2 corner : quad) mesh.vertices.push_back({corner, color, uvOf(corner)});
         for (int i : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(first + i);
     }
-    if (!mesh.indices.empty()) commands.emplace_back(std::move(mesh));
+    if (!mesh.indices.empty()) Add(std::move(mesh));
 }
 
 std::vector<std::array<Vector2, 4>> RectMinusConvexHoles(Rect rect, const std::vector<std::vector<Vector2>>& holes) {

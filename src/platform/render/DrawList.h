@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,6 +30,7 @@ struct DrawMesh {
     std::string sprite;
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;  // three per triangle, into `vertices`
+    std::optional<Rect> clip;  // drawn only inside it (screen pixels), when set
 };
 
 enum class FontWeight { Regular, Bold };
@@ -42,6 +44,7 @@ struct DrawText {
     FontWeight weight = FontWeight::Regular;
     TextAlignment alignment = TextAlignment::Center;
     Color color{0, 0, 0, 1};
+    std::optional<Rect> clip;  // drawn only inside it (screen pixels), when set
 };
 
 using DrawCommand = std::variant<DrawMesh, DrawText>;
@@ -68,10 +71,21 @@ public:
     // mapped across the whole rectangle as AddRect maps it.
     void AddRectWithHoles(const std::string& sprite, Rect rect, Color color,
                           const std::vector<std::vector<Vector2>>& holes);
-    void AddText(DrawText text) { commands.emplace_back(std::move(text)); }
+    void AddText(DrawText text) {
+        if (!text.clip) text.clip = clip_;
+        commands.emplace_back(std::move(text));
+    }
+    // The clip every command added from now on gets (none: the whole screen).
+    void SetClip(std::optional<Rect> clip) { clip_ = clip; }
 
 private:
+    void Add(DrawMesh mesh) {
+        mesh.clip = clip_;
+        commands.emplace_back(std::move(mesh));
+    }
+
     Vector2 screenSize_;
+    std::optional<Rect> clip_;
 };
 
 // Outlines of the stage shapes in their own plane, centred on the origin, counter-clockwise.

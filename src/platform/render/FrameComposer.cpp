@@ -1,6 +1,7 @@
 #include "platform/render/FrameComposer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -15,11 +16,15 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Material.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
 
 namespace {
+
+// Text smaller than this is not legible, and a rasteriser asked for it may draw nothing or fail.
+constexpr float kSmallestTextPixels = 2;
 
 Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -195,6 +200,9 @@ void ComposeCanvas(Engine& engine, DrawList& list) {
     ForEachUiElementInDrawOrder([&](RectTransform& element, Canvas& canvas) {
         const GameObject& go = element.gameObject();
         const Rect rect = element.screenRect();
+        const std::optional<Rect> clip = ClipRectOf(go);
+        if (clip && (clip->width <= 0 || clip->height <= 0)) return;
+        list.SetClip(clip);
         const Mask* mask = go.GetComponent<Mask>();
         const bool maskHidesImage = mask && mask->enabled() && !mask->showMaskGraphic;
         if (auto* image = go.GetComponent<Image>(); image && image->enabled() && !maskHidesImage) {
@@ -210,10 +218,17 @@ void ComposeCanvas(Engine& engine, DrawList& list) {
             else
                 AddImage(list, *image, rect, color);
         }
-        if (auto* text = go.GetComponent<Text>(); text && text->enabled() && !text->text.empty())
-            list.AddText({text->text, rect, text->fontSize * canvas.scaleFactor(), FontWeight::Regular,
-                          text->alignment, text->color});
+        if (auto* text = go.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+            // Text in a box that a tween is shrinking shrinks with it, so it keeps its line breaks
+            // instead of wrapping into a narrow column.
+            const Vector2 scale = element.lossyScale();
+            const float pixelSize =
+                text->fontSize * canvas.scaleFactor() * std::min(std::abs(scale.x), std::abs(scale.y));
+            if (pixelSize >= kSmallestTextPixels)
+                list.AddText({text->text, rect, pixelSize, FontWeight::Regular, text->alignment, text->color, std::nullopt});
+        }
     });
+    list.SetClip(std::nullopt);
 }
 
 void ComposeOverlays(Engine& engine, DrawList& list) {

@@ -49,7 +49,7 @@ void ScreenToast::AddOverlay(DrawList& list) const {
     for (Vector2 p : RoundedRectangleOutline(box.size(), height / 2))
         outline.push_back({box.center() + p, bubble, {}});
     list.AddConvexPolygon("", outline);
-    list.AddText({text_, box, pixelSize, FontWeight::Bold, TextAlignment::Center, {1, 1, 1, fade}});
+    list.AddText({text_, box, pixelSize, FontWeight::Bold, TextAlignment::Center, {1, 1, 1, fade}, std::nullopt});
 }
 
 ScreenToast& InstallScreenToast(Engine& engine) {

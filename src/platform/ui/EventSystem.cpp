@@ -1,4 +1,5 @@
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectMask2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,8 +73,10 @@ float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 std::vector<GameObject*> UiRaycastAll(Vector2 screenPoint) {
     std::vector<GameObject*> hits;
     ForEachUiElementInDrawOrder([&](RectTransform& element, Canvas&) {
-        if (IsRaycastTarget(element.gameObject()) && element.ContainsScreenPoint(screenPoint))
-            hits.push_back(&element.gameObject());
+        if (!IsRaycastTarget(element.gameObject()) || !element.ContainsScreenPoint(screenPoint)) return;
+        // What a mask clips away is not there to be hit either.
+        if (auto clip = ClipRectOf(element.gameObject()); clip && !clip->Contains(screenPoint)) return;
+        hits.push_back(&element.gameObject());
     });
     std::reverse(hits.begin(), hits.end());
     return hits;

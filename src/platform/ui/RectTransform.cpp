@@ -113,6 +113,8 @@ Rect RectTransform::screenRect() const {
     return {r.x * s, r.y * s, r.width * s, r.height * s};
 }
 
+Vector2 RectTransform::lossyScale() const { return FrameOf(*this).scale; }
+
 Vector2 RectTransform::screenCenter() const { return screenRect().center(); }
 
 void RectTransform::SetScreenPosition(Vector2 screenPoint) {

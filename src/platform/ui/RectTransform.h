@@ -71,6 +71,9 @@ public:
     Rect canvasRect() const;
     // The same rectangle in screen pixels (origin bottom left, like pointer positions).
     Rect screenRect() const;
+    // The scale of the element's own and its ancestors' local scales together (the canvas's
+    // scale factor not included): how much its contents shrink or grow in a scale animation.
+    Vector2 lossyScale() const;
     // The screen pixel at the centre of the element: where to put the pointer to hit it.
     Vector2 screenCenter() const;
     bool ContainsScreenPoint(Vector2 screenPoint) const { return screenRect().Contains(screenPoint); }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -270,11 +271,36 @@ void SdlPainter::Paint(const DrawList& list, const Viewport& viewport) {
     SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
+    // A command's own clip narrows the viewport's; it is set only when it changes.
+    const Mapping map{viewport, list.screenSize()};
+    std::optional<Rect> current;
+    bool visible = true;
+    // False when nothing of the clip is left on screen (SDL would take an empty clip for none).
+    auto clipTo = [&](const std::optional<Rect>& wanted) {
+        if (wanted == current) return visible;
+        current = wanted;
+        if (!wanted) {
+            SDL_RenderSetClipRect(renderer_, &clip);
+            return visible = true;
+        }
+        // Engine rectangles have their origin at the bottom left; the window's at the top left.
+        const SDL_FPoint a = map({wanted->x, wanted->y + wanted->height});
+        const SDL_FPoint b = map({wanted->x + wanted->width, wanted->y});
+        const int left = std::max(clip.x, static_cast<int>(std::lround(a.x)));
+        const int top = std::max(clip.y, static_cast<int>(std::lround(a.y)));
+        const int right = std::min(clip.x + clip.w, static_cast<int>(std::lround(b.x)));
+        const int bottom = std::min(clip.y + clip.h, static_cast<int>(std::lround(b.y)));
+        if (right <= left || bottom <= top) return visible = false;
+        const SDL_Rect narrowed{left, top, right - left, bottom - top};
+        SDL_RenderSetClipRect(renderer_, &narrowed);
+        return visible = true;
+    };
     for (const DrawCommand& command : list.commands) {
-        if (const auto* mesh = std::get_if<DrawMesh>(&command))
-            PaintMesh(*mesh, list, viewport);
-        else if (const auto* text = std::get_if<DrawText>(&command))
-            PaintText(*text, list, viewport);
+        if (const auto* mesh = std::get_if<DrawMesh>(&command)) {
+            if (clipTo(mesh->clip)) PaintMesh(*mesh, list, viewport);
+        } else if (const auto* text = std::get_if<DrawText>(&command)) {
+            if (clipTo(text->clip)) PaintText(*text, list, viewport);
+        }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     DropUnusedText();
