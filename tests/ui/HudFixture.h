@@ -64,7 +64,10 @@ public:
         LevelManager::CurrentLevelNum = s.level;
         EXPECT_TRUE(h.LoadScene(1));
         LevelManager::Instance()->StartLevel(s.level);
-        h.Frames(1);
+        // The level starts its own music as it opens; a tune would blur the click counts, so the
+        // music channel starts silent and tests that want music play the constant one.
+        h.Frames(2);
+        music->Stop();
     }
 
     UIManager& ui() { return *UIManager::Instance(); }
