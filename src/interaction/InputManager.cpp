@@ -10,6 +10,7 @@
 #include "interaction/InventorySlot.h"
 #include "level/References.h"
 #include "platform/engine/Input.h"
+#include "platform/ui/EventSystem.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -35,6 +36,9 @@ void InputManager::Update() {
 
 void InputManager::MouseInput() {
     if (UIManager::IsUIOpen() || !Input::GetPointerDown()) return;
+    // A press on the interface (a button, a tutorial card that holds the stage back) is the
+    // interface's alone; it must not also reach the stage item drawn behind it.
+    if (UiRaycast(Input::pointerPosition())) return;
     Camera* cam = ResolveStageCamera(_cam);
     if (!cam) return;
     GameManager* game = GameManager::Instance();

@@ -122,4 +122,9 @@ void TutorialManager::CompleteTutorial2() {
 
 void TutorialManager::TestTutStencil() { StartTutorial2Step(0); }
 
-void TutorialManager::DecreaseUiOpenCount() { UIManager::uiOpenCount = UIManager::uiOpenCount.get() - 1; }
+// Gives back the hold a tapped item took during the tutorial. When no item was tapped (the first
+// item was collected, not tapped) there is nothing to give back, and a count below zero would let
+// the next panel open without holding the stage.
+void TutorialManager::DecreaseUiOpenCount() {
+    if (UIManager::uiOpenCount.get() > 0) UIManager::uiOpenCount = UIManager::uiOpenCount.get() - 1;
+}

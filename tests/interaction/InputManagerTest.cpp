@@ -1,6 +1,8 @@
 // Taps on the stage: the input gate, what a tap selects, and taps while a slot is selected.
 #include "interaction/Collectable.h"
 #include "interaction/StageFixture.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace interaction_test {
 
@@ -69,6 +71,32 @@ TEST_F(StageInput, PressesCountOnlyWhileTheSwitchIsOnAndNoPanelIsOpenAndAreNotRe
     }
     Tap(&probe->gameObject());
     EXPECT_EQ(probe->selected, 1) << "with the gate open, a new press counts";
+}
+
+TEST_F(StageInput, APressOnTheInterfaceDoesNotReachTheStageItemBehindIt) {
+    Probe* probe = ProbeBox("Probe", {0, 2, 0});
+    // A card over the probe, on the HUD's canvas.
+    engine::GameObject* hud = Find("HUD");
+    ASSERT_NE(hud, nullptr);
+    engine::GameObject* card = GameObject::Create("Card", &hud->transform());
+    auto* rect = card->AddComponent<engine::RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {0, 0};
+    auto* image = card->AddComponent<engine::Image>();
+    struct Case {
+        const char* what;
+        bool raycastTarget;
+        int selected;
+    } cases[] = {{"a card that takes presses", true, 0}, {"a card that lets them through", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image->raycastTarget = c.raycastTarget;
+        probe->selected = 0;
+        Tap(&probe->gameObject());
+        EXPECT_EQ(probe->selected, c.selected);
+        InputManager::Instance()->IsInteractionAllowed = true;
+    }
 }
 
 TEST_F(StageInput, HoldingThePointerActsOnceOnTheFrameItWentDown) {

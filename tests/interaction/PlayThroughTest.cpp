@@ -46,6 +46,7 @@ TEST_F(PlayThrough, TheSecondLevelIsSolvedByCollectingTheKeyAndUsingItOnTheDoor)
     EXPECT_FALSE(Active("newItemPanel"));
     // Closing the popup brought the tutorial's second step; its button goes on to the third.
     ASSERT_TRUE(h.Click("tutorialNextBtn").ok());
+    EXPECT_EQ(UIManager::uiOpenCount.get(), 0) << "the tutorial gave back no more than it held";
 
     ASSERT_TRUE(app::DragSlotTo(a, 0, "Door").ok());
     EXPECT_FALSE(InputManager::Instance()->IsInteractionAllowed) << "the cutscene runs";
@@ -54,6 +55,32 @@ TEST_F(PlayThrough, TheSecondLevelIsSolvedByCollectingTheKeyAndUsingItOnTheDoor)
     EXPECT_EQ(engine::Engine::Current().prefs().GetInt("Tutorial2Completed", 0), 1);
     auto ids = h.DesignEvents();
     EXPECT_NE(std::find(ids.begin(), ids.end(), "Gameplay:Level:2:Completed"), ids.end());
+}
+
+TEST_F(PlayThrough, TheSecondTutorialHoldsTheStageWhileItsCardsAreUpAndCannotBeTrappedByEarlyTaps) {
+    Boot(1, /*tutorial1Done=*/true, /*tutorial2Done=*/false);
+    app::Automation& a = h.automation();
+
+    // The first card is up: the bag behind it stays where it is.
+    ASSERT_TRUE(app::TapObject(a, "Bag").ok());
+    h.Wait(0.6);
+    EXPECT_FALSE(Active("newItemPanel"));
+    EXPECT_TRUE(Active("Bag"));
+
+    ASSERT_TRUE(h.Click("tutorialNextBtn").ok());
+    ASSERT_TRUE(app::TapObject(a, "Bag").ok());
+    h.Wait(0.6);
+    ASSERT_TRUE(h.Click("newItemCloseBtn").ok());
+    h.Wait(0.8);
+    ASSERT_TRUE(h.Click("tutorialNextBtn").ok());
+
+    // The last card asks for a drag: a tap on the door instead must not lock the stage for good.
+    ASSERT_TRUE(app::TapObject(a, "Door").ok());
+    h.Wait(3);
+    EXPECT_FALSE(UIManager::IsUIOpen());
+    ASSERT_TRUE(app::DragSlotTo(a, 0, "Door").ok());
+    h.Wait(3.5);
+    EXPECT_TRUE(UIManager::Instance()->SuccessPanel->activeSelf());
 }
 
 TEST_F(PlayThrough, WithTheSettingsPanelOpenATapOnTheStageDoesNothing) {
