@@ -30,7 +30,7 @@ struct DrawMesh {
     std::string sprite;
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;  // three per triangle, into `vertices`
-    std::optional<Rect> clip;  // drawn only inside it (screen pixels), when set
+    std::optional<Rect> clip;  // drawn only inside it (screen pixels); set from the list's clip
 };
 
 enum class FontWeight { Regular, Bold };
@@ -44,7 +44,7 @@ struct DrawText {
     FontWeight weight = FontWeight::Regular;
     TextAlignment alignment = TextAlignment::Center;
     Color color{0, 0, 0, 1};
-    std::optional<Rect> clip;  // drawn only inside it (screen pixels), when set
+    std::optional<Rect> clip;  // drawn only inside it (screen pixels); set from the list's clip
 };
 
 using DrawCommand = std::variant<DrawMesh, DrawText>;
@@ -72,7 +72,7 @@ public:
     void AddRectWithHoles(const std::string& sprite, Rect rect, Color color,
                           const std::vector<std::vector<Vector2>>& holes);
     void AddText(DrawText text) {
-        if (!text.clip) text.clip = clip_;
+        text.clip = clip_;
         commands.emplace_back(std::move(text));
     }
     // The clip every command added from now on gets (none: the whole screen).
