@@ -53,8 +53,7 @@ void BuildScene() {
         GameObject* o = GameObject::Create("Widget " + std::to_string(i), &canvas->transform());
         auto* rect = o->AddComponent<RectTransform>();
         rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
-        rect->SetAnchoredPosition(
-            {40.0f + static_cast<float>(i % 3) * 340, 100.0f + static_cast<float>(i / 3) * 220});
+        rect->SetAnchoredPosition({40.0f + static_cast<float>(i % 3) * 340, 100.0f + static_cast<float>(i / 3) * 220});
         rect->sizeDelta = {320, 180};
         if (i % 3 == 2) {
             auto* text = o->AddComponent<Text>();

@@ -93,7 +93,8 @@ void AdsManager::Init() {
     Log("NQ >> Init Ads Manager");
     // Without the kit no start-up answer ever comes, exactly as if the network never replied:
     // isInitCallSent stays set and every request takes the not-started branch.
-    LogWarning("NQ >> Ad network kit is not available in this build: the ad network is not started and no ad will load");
+    LogWarning(
+        "NQ >> Ad network kit is not available in this build: the ad network is not started and no ad will load");
 }
 
 bool AdsManager::IsInternetConnectivity() {
@@ -191,8 +192,10 @@ bool AdsManager::isAdLoaded(AdType adType, bool canFallback) {
             if (IsRewardedAdReady()) return true;
             LoadRewardedAd(0);
             return canFallback && HasLoadedInterstitial();
-        case AdType::iAd: return HasLoadedInterstitial();
-        case AdType::rewardIAd: break;
+        case AdType::iAd:
+            return HasLoadedInterstitial();
+        case AdType::rewardIAd:
+            break;
     }
     return false;
 }

@@ -41,9 +41,10 @@ public:
     static AdsManager& Gate();
 
     // ---- The ad gate
-    void ShowInterstitialAd(RewardsType rewards, CustomAdClosedCallback _adClosedCallback, const std::string& _iAdPlacement);
-    void ShowRewardedAd(RewardsType rewards, const std::string& _rewardPlacement, CustomAdClosedCallback _adClosedCallback,
-                        bool isFallbackCall);
+    void ShowInterstitialAd(RewardsType rewards, CustomAdClosedCallback _adClosedCallback,
+                            const std::string& _iAdPlacement);
+    void ShowRewardedAd(RewardsType rewards, const std::string& _rewardPlacement,
+                        CustomAdClosedCallback _adClosedCallback, bool isFallbackCall);
     void LoadInterstitialAd(float _delay);
     void ShowLoadingiAd(CustomAdClosedCallback _adClosedCallback);
     bool IsRewardedAdReady() const;
@@ -82,7 +83,8 @@ public:
     // ---- Static state
     static inline engine::Static<engine::Ref<AdsManager>> instance{"AdsManager.Instance", {}};
     // At most one; a request that stores a callback replaces the pending one, which then never runs.
-    static inline engine::Static<CustomAdClosedCallback> customAdClosedCallback{"AdsManager.customAdClosedCallback", {}};
+    static inline engine::Static<CustomAdClosedCallback> customAdClosedCallback{"AdsManager.customAdClosedCallback",
+                                                                                {}};
     static inline engine::Static<RewardUserEvent> rewardUser{"AdsManager.rewardUser", {}};
     static inline engine::Static<BannerEvent> onBannerShow{"AdsManager.onBannerShow", {}};
     static inline engine::Static<BannerEvent> onBannerNotLoaded{"AdsManager.onBannerNotLoaded", {}};
@@ -115,5 +117,7 @@ private:
 template <>
 struct engine::EnumNames<AdsManager::AdType> {
     static constexpr std::pair<AdsManager::AdType, const char*> kValues[] = {
-        {AdsManager::AdType::iAd, "iAd"}, {AdsManager::AdType::rAd, "rAd"}, {AdsManager::AdType::rewardIAd, "rewardIAd"}};
+        {AdsManager::AdType::iAd, "iAd"},
+        {AdsManager::AdType::rAd, "rAd"},
+        {AdsManager::AdType::rewardIAd, "rewardIAd"}};
 };

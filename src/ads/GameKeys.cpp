@@ -36,14 +36,22 @@ std::string GameKeys::GetRewardInterstialAdKey(bool) { return kUnexpectedPlatfor
 
 std::string GameKeys::GetAdKey(NQAdsType adType, bool isTest) {
     switch (adType) {
-        case NQAdsType::BannerAd: return GetBannerAdKey(isTest);
-        case NQAdsType::InterstitialAd: return GetiAdKey(isTest);
-        case NQAdsType::RewardedVideoAd: return GetRewardedAdKey(isTest);
-        case NQAdsType::AppOpenAd: return GetAppOpenAdKey(isTest);
-        case NQAdsType::LoadingInterstitialAd: return GetLoadingIAdKey(isTest);
-        case NQAdsType::FallbackInterstitialAd: return GetFallbackIAdKey(isTest);
-        case NQAdsType::RewardedInterstitialAd: return GetRewardInterstialAdKey(isTest);
-        case NQAdsType::None: break;
+        case NQAdsType::BannerAd:
+            return GetBannerAdKey(isTest);
+        case NQAdsType::InterstitialAd:
+            return GetiAdKey(isTest);
+        case NQAdsType::RewardedVideoAd:
+            return GetRewardedAdKey(isTest);
+        case NQAdsType::AppOpenAd:
+            return GetAppOpenAdKey(isTest);
+        case NQAdsType::LoadingInterstitialAd:
+            return GetLoadingIAdKey(isTest);
+        case NQAdsType::FallbackInterstitialAd:
+            return GetFallbackIAdKey(isTest);
+        case NQAdsType::RewardedInterstitialAd:
+            return GetRewardInterstialAdKey(isTest);
+        case NQAdsType::None:
+            break;
     }
     return kUnexpectedAdType;
 }

@@ -21,9 +21,7 @@ using engine::GameObject;
 using engine::Json;
 using engine::Status;
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 Component* FirstActiveOfType(engine::Engine& engine, const engine::TypeInfo& type) {
     Component* found = nullptr;
@@ -43,8 +41,7 @@ Json DumpComponent(const Component& c) {
     Json fields = Json::object();
     type.ForEachField([&](const engine::FieldInfo<Component>& f) { fields[f.name] = f.write(c); });
     auto* behaviour = dynamic_cast<const engine::Behaviour*>(&c);
-    return Json{
-        {"type", type.name}, {"enabled", behaviour ? behaviour->enabled() : true}, {"fields", fields}};
+    return Json{{"type", type.name}, {"enabled", behaviour ? behaviour->enabled() : true}, {"fields", fields}};
 }
 
 Json DumpObject(const GameObject& go) {
@@ -64,9 +61,7 @@ Json DumpObject(const GameObject& go) {
 
 Automation::Automation(engine::Engine& engine, StopCheck stop) : engine_(engine), stop_(std::move(stop)) {}
 
-bool Automation::ShouldStop() const {
-    return engine_.quitRequested() || engine_.quitTaken() || (stop_ && stop_());
-}
+bool Automation::ShouldStop() const { return engine_.quitRequested() || engine_.quitTaken() || (stop_ && stop_()); }
 
 void Automation::Frames(int count) {
     for (int i = 0; i < count && !ShouldStop(); ++i) engine_.RunFrame();
@@ -79,8 +74,7 @@ void Automation::Wait(double seconds) {
     while (engine_.time().unscaledTime < end && !ShouldStop()) engine_.RunFrame();
 }
 
-Status Automation::Call(std::string_view target, std::string_view operation,
-                        const std::optional<std::string>& arg) {
+Status Automation::Call(std::string_view target, std::string_view operation, const std::optional<std::string>& arg) {
     Component* component = nullptr;
     const engine::OperationInfo* op = nullptr;
     if (target.starts_with("@")) {
@@ -100,8 +94,7 @@ Status Automation::Call(std::string_view target, std::string_view operation,
                 break;
             }
         }
-        if (!component)
-            return Error{Quoted(target) + " has no component with an operation " + Quoted(operation)};
+        if (!component) return Error{Quoted(target) + " has no component with an operation " + Quoted(operation)};
     }
     auto parsed = engine::ParseOpArgText(*op, arg);
     if (!parsed) return Error{parsed.error()};

@@ -15,9 +15,7 @@ namespace {
 using engine::Error;
 using engine::Result;
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // strtod accepts leading spaces, hex floats, "inf" and "nan"; the first two are harmless, the
 // range checks of each option refuse the last two.
@@ -40,8 +38,7 @@ struct OptionInfo {
 std::optional<std::string> ApplySeconds(std::optional<double>& out, const std::string& text) {
     auto value = ParseNumber(text);
     if (!value) return Quoted(text) + " is not a number";
-    if (!std::isfinite(*value) || *value < 0)
-        return Quoted(text) + " must be a finite number of seconds, 0 or more";
+    if (!std::isfinite(*value) || *value < 0) return Quoted(text) + " must be a finite number of seconds, 0 or more";
     out = *value;
     return std::nullopt;
 }
@@ -132,8 +129,7 @@ const std::vector<OptionInfo>& Options() {
              c.windowGiven = true;
              return ApplyWindowSize(c.window, v);
          }},
-        {"--screenshot", "FILE",
-         "save the first frame after the script ends (or --max-seconds pass) as a PNG picture",
+        {"--screenshot", "FILE", "save the first frame after the script ends (or --max-seconds pass) as a PNG picture",
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
              if (v.empty()) return "needs a file, not an empty text";
              c.screenshot = v;
@@ -174,12 +170,10 @@ Result<CommandLine> ParseCommandLine(std::span<const std::string> args) {
         } else {
             // An option in the value's place means the value was left out, not that it is "--x".
             if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
-                return Error{std::string(option->name) + " needs a value: " + option->name + " " +
-                             option->valueName};
+                return Error{std::string(option->name) + " needs a value: " + option->name + " " + option->valueName};
             value = args[++i];
         }
-        if (auto refused = option->apply(out, value))
-            return Error{std::string(option->name) + ": " + *refused};
+        if (auto refused = option->apply(out, value)) return Error{std::string(option->name) + ": " + *refused};
     }
     if (out.headless && out.windowGiven) return Error{"--window: no window opens with --headless"};
     return out;
@@ -207,8 +201,6 @@ std::string HelpText() {
     return text;
 }
 
-std::string VersionText() {
-    return std::string("pella ") + PELLA_VERSION + "\n";
-}
+std::string VersionText() { return std::string("pella ") + PELLA_VERSION + "\n"; }
 
 }  // namespace app

@@ -17,12 +17,12 @@
 #include "platform/backend/sdl/SdlWindowBackend.h"
 #include "platform/engine/DataDirectory.h"
 #include "platform/engine/Engine.h"
-#include "platform/services/LocalServices.h"
 #include "platform/engine/FileLayer.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Time.h"
 #include "platform/render/ScreenToast.h"
+#include "platform/services/LocalServices.h"
 
 namespace app {
 
@@ -33,9 +33,7 @@ namespace fs = std::filesystem;
 // Set by the signal handler, read by the frame loop: the only thing a handler may safely do.
 volatile std::sig_atomic_t gStopSignal = 0;
 
-extern "C" void OnStopSignal(int signal) {
-    gStopSignal = signal;
-}
+extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
 
 // SIGINT and SIGTERM stop the loop instead of the process, so the quit path still runs. The
 // previous handlers come back when the run ends (tests run the program more than once).
@@ -86,8 +84,7 @@ private:
 // never racing to catch up after a stall.
 void RunPaced(engine::Engine& engine, Automation& automation, double step) {
     using Clock = std::chrono::steady_clock;
-    const auto stepDuration =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step));
+    const auto stepDuration = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step));
     auto next = Clock::now() + stepDuration;
     while (!automation.ShouldStop()) {
         std::this_thread::sleep_until(next);
@@ -157,8 +154,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         return kExitCannotStart;
     }
     LogFile logFile(dataDir.value() / "log.txt");
-    if (!logFile.open())
-        engine::LogWarning((dataDir.value() / "log.txt").string() + ": cannot open the log file");
+    if (!logFile.open()) engine::LogWarning((dataDir.value() / "log.txt").string() + ": cannot open the log file");
     const bool windowed = !commandLine.headless;
 
     engine::EngineOptions options;
@@ -236,8 +232,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         }
     }
 
-    if (gStopSignal != 0)
-        engine::Log(std::string("stopping on ") + (gStopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+    if (gStopSignal != 0) engine::Log(std::string("stopping on ") + (gStopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
     engine.TakeQuitPath();
     return status;
 }

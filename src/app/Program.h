@@ -23,7 +23,6 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
 
 // The nearest folder, starting at `executableDir` and walking up, that holds `assets/scenes/0.json`
 // (so build/dev/src/app/pella finds the checkout's assets); else `fallback`.
-std::filesystem::path FindAssetsDir(const std::filesystem::path& executableDir,
-                                    const std::filesystem::path& fallback);
+std::filesystem::path FindAssetsDir(const std::filesystem::path& executableDir, const std::filesystem::path& fallback);
 
 }  // namespace app

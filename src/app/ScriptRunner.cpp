@@ -31,11 +31,9 @@ const Verb* VerbTable::Find(std::string_view name) const {
 Result<double> ParseScriptSeconds(const std::string& text) {
     char* end = nullptr;
     double v = text.empty() ? 0 : std::strtod(text.c_str(), &end);
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ||
-        end != text.c_str() + text.size())
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || end != text.c_str() + text.size())
         return Error{"\"" + text + "\" is not a number"};
-    if (!std::isfinite(v) || v < 0)
-        return Error{"\"" + text + "\" must be a finite number of seconds, 0 or more"};
+    if (!std::isfinite(v) || v < 0) return Error{"\"" + text + "\" must be a finite number of seconds, 0 or more"};
     return v;
 }
 
@@ -43,8 +41,7 @@ Result<int> ParseScriptCount(const std::string& text) {
     int v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec == std::errc::result_out_of_range) return Error{"\"" + text + "\" is too large"};
-    if (ec != std::errc() || end != text.data() + text.size())
-        return Error{"\"" + text + "\" is not an integer"};
+    if (ec != std::errc() || end != text.data() + text.size()) return Error{"\"" + text + "\" is not an integer"};
     if (v < 0) return Error{"\"" + text + "\" must be 0 or more"};
     return v;
 }
@@ -52,8 +49,8 @@ Result<int> ParseScriptCount(const std::string& text) {
 Result<float> ParseScriptNumber(const std::string& text) {
     char* end = nullptr;
     float v = text.empty() ? 0 : std::strtof(text.c_str(), &end);
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ||
-        end != text.c_str() + text.size() || !std::isfinite(v))
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || end != text.c_str() + text.size() ||
+        !std::isfinite(v))
         return Error{"\"" + text + "\" is not a number"};
     return v;
 }
@@ -94,9 +91,7 @@ Result<std::vector<std::string>> SplitScriptLine(std::string_view line) {
 
 namespace {
 
-std::string CountText(std::size_t n) {
-    return std::to_string(n) + (n == 1 ? " argument" : " arguments");
-}
+std::string CountText(std::size_t n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); }
 
 }  // namespace
 
@@ -145,8 +140,8 @@ ScriptResult ScriptRunner::Run(const Script& script, Automation& automation) con
         if (automation.ShouldStop()) return {ScriptResult::Ending::Stopped, {}};
         engine::Status status = command.run(automation);
         if (!status) {
-            return {ScriptResult::Ending::Failed, script.file + ":" + std::to_string(command.line) + ": " +
-                                                      command.verb + ": " + status.error()};
+            return {ScriptResult::Ending::Failed,
+                    script.file + ":" + std::to_string(command.line) + ": " + command.verb + ": " + status.error()};
         }
     }
     return {ScriptResult::Ending::Completed, {}};

@@ -43,18 +43,17 @@ VerbTable MakeStandardVerbs() {
                        return Status{};
                    });
                }});
-    table.Add(
-        {"call", "TARGET OPERATION [ARG]", 2, 3, [](const std::vector<std::string>& args) -> Result<RunStep> {
-             const std::string& target = args[0];
-             if (target.empty() || target == "@") return Error{"the target needs a name (or @Type)"};
-             // Type names are fixed when the program is built, so a misspelt one is a
-             // mistake in the script, found before anything runs.
-             if (target.starts_with("@") && !engine::TypeRegistry::Get().Find(target.substr(1)))
-                 return Error{"no component type \"" + target.substr(1) + "\""};
-             std::optional<std::string> arg;
-             if (args.size() == 3) arg = args[2];
-             return RunStep([target, op = args[1], arg](Automation& a) { return a.Call(target, op, arg); });
-         }});
+    table.Add({"call", "TARGET OPERATION [ARG]", 2, 3, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   const std::string& target = args[0];
+                   if (target.empty() || target == "@") return Error{"the target needs a name (or @Type)"};
+                   // Type names are fixed when the program is built, so a misspelt one is a
+                   // mistake in the script, found before anything runs.
+                   if (target.starts_with("@") && !engine::TypeRegistry::Get().Find(target.substr(1)))
+                       return Error{"no component type \"" + target.substr(1) + "\""};
+                   std::optional<std::string> arg;
+                   if (args.size() == 3) arg = args[2];
+                   return RunStep([target, op = args[1], arg](Automation& a) { return a.Call(target, op, arg); });
+               }});
     table.Add({"click", "NAME", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
                    if (args[0].empty()) return Error{"needs the name of a button"};
                    return RunStep([name = args[0]](Automation& a) { return a.Click(name); });

@@ -48,8 +48,7 @@ engine::Result<WallInstant> ParseWallInstant(std::string_view text) {
         int oh = 0, om = 0;
         if (!ReadDigits(text, pos, 2, oh) || !Expect(text, pos, ':') || !ReadDigits(text, pos, 2, om))
             return engine::Error{bad};
-        if (oh > 23 || om > 59)
-            return engine::Error{"\"" + std::string(text) + "\": the UTC offset is out of range"};
+        if (oh > 23 || om > 59) return engine::Error{"\"" + std::string(text) + "\": the UTC offset is out of range"};
         offset = minutes(sign * (oh * 60 + om));
     } else {
         return engine::Error{bad};
@@ -58,8 +57,7 @@ engine::Result<WallInstant> ParseWallInstant(std::string_view text) {
 
     year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (!date.ok()) return engine::Error{"\"" + std::string(text) + "\": no such date"};
-    if (h > 23 || mi > 59 || s > 59)
-        return engine::Error{"\"" + std::string(text) + "\": no such time of day"};
+    if (h > 23 || mi > 59 || s > 59) return engine::Error{"\"" + std::string(text) + "\": no such time of day"};
     sys_seconds local = sys_days{date} + hours{h} + minutes{mi} + seconds{s};
     return WallInstant{time_point_cast<system_clock::duration>(local - offset), offset};
 }

@@ -37,7 +37,8 @@ enum class SoundNames : std::int32_t {
 
 template <>
 struct engine::EnumNames<SoundType> {
-    static constexpr std::pair<SoundType, const char*> kValues[] = {{SoundType::OneShot, "OneShot"}, {SoundType::Loop, "Loop"}};
+    static constexpr std::pair<SoundType, const char*> kValues[] = {{SoundType::OneShot, "OneShot"},
+                                                                    {SoundType::Loop, "Loop"}};
 };
 
 template <>
@@ -122,8 +123,8 @@ public:
     ClipRef GetAudioClip(SoundNames clipName) const;
 
     // Muting. A muted channel stays muted, whatever the switches say, until an unmute runs.
-    void MuteMusic();  // channel 1 only, and it plays on in silence
-    void MuteSound();  // mutes and stops the effect, popup and looping channels
+    void MuteMusic();    // channel 1 only, and it plays on in silence
+    void MuteSound();    // mutes and stops the effect, popup and looping channels
     void UnMuteMusic();  // and restarts channel 1 if it is not playing
     void UnMuteSound();  // restarts nothing
     void MuteSoundAndMusicOtherThanPopup();

@@ -16,9 +16,7 @@ PELLA_REFLECT(VibrationManager) {
     t.Operation("PlayHapticsHeavy", &VibrationManager::PlayHapticsHeavy);
 }
 
-void VibrationManager::Awake() {
-    RegisterOrRemoveDuplicate(instance, this, SurviveLoads::Yes);
-}
+void VibrationManager::Awake() { RegisterOrRemoveDuplicate(instance, this, SurviveLoads::Yes); }
 
 void VibrationManager::PlayHaptics(HapticKind type) { Haptics(Engine::Current()).Play(type); }
 

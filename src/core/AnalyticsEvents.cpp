@@ -63,9 +63,7 @@ std::string AdEvent(std::string_view prefix, std::string_view suffix) { return J
 std::string AdPlacement(std::string_view prefix, std::string_view placement) {
     return Join(prefix, "Placement:", placement);
 }
-std::string InterstitialPlacement(std::string_view placement) {
-    return AdPlacement(kInterstitialPrefix, placement);
-}
+std::string InterstitialPlacement(std::string_view placement) { return AdPlacement(kInterstitialPrefix, placement); }
 std::string RewardedPlacement(std::string_view placement) { return AdPlacement(kRewardedPrefix, placement); }
 
 }  // namespace AnalyticsEvents

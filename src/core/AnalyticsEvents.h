@@ -78,10 +78,10 @@ std::string DebugError(std::string_view message);
 inline constexpr const char* kAdMobInit = "AdMob:Init";
 inline constexpr const char* kAdMobInitializedBeforeConsent = "AdMob:InitializedBeforeConsent";
 inline constexpr const char* kAdMobInitialized = "AdMob:Initialized";
-std::string AdapterReady(std::string_view adapterClassName);     // "AdMob:Adapters:{name}:Ready"
-std::string AdapterNotReady(std::string_view adapterClassName);  // "AdMob:Adapters:{name}:NotReady"
+std::string AdapterReady(std::string_view adapterClassName);                // "AdMob:Adapters:{name}:Ready"
+std::string AdapterNotReady(std::string_view adapterClassName);             // "AdMob:Adapters:{name}:NotReady"
 std::string LoadTime(std::string_view operation, std::string_view bucket);  // "AdMob:LoadTime:{op}:{bucket}"
-std::string RewardGranted(std::string_view rewardName);                    // "Reward:rAD:{name}"
+std::string RewardGranted(std::string_view rewardName);                     // "Reward:rAD:{name}"
 
 // ---- Ad event families: a prefix followed by one suffix, or by "Placement:" and a placement.
 inline constexpr const char* kInterstitialPrefix = "AdMob:iAd:";

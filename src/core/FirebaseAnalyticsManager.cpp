@@ -32,7 +32,8 @@ void FirebaseAnalyticsManager::Send(const std::string& eventName, const std::vec
     if (auto* firebase = FindFirebaseAnalytics()) firebase->LogEvent(eventName, parameters);
 }
 
-void FirebaseAnalyticsManager::LogEvent(const std::string& eventName, const std::vector<FirebaseParameter>& parameters) {
+void FirebaseAnalyticsManager::LogEvent(const std::string& eventName,
+                                        const std::vector<FirebaseParameter>& parameters) {
     Send(eventName, parameters);
 }
 

@@ -28,7 +28,7 @@ public:
     void LogEvent(const std::string& eventName, const std::string& parameterName, const std::string& parameterValue);
 
     static inline engine::Static<engine::Ref<FirebaseAnalyticsManager>> instance{"FirebaseAnalyticsManager.instance",
-                                                                                  {}};
+                                                                                 {}};
 
 protected:
     // The first facade to be created registers itself; later ones stay unregistered and alive.

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/engine/Behaviour.h"
 #include "core/SingleInstance.h"
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Reflection.h"

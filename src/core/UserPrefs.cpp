@@ -176,8 +176,8 @@ std::optional<UserPrefs::Instant> UserPrefs::ParseGameTime(std::string_view text
     const long long offsetHours = number(28, 2), offsetMinutes = number(31, 2);
     if (!date.ok() || h > 23 || m > 59 || s > 59 || offsetHours > 23 || offsetMinutes > 59) return std::nullopt;
 
-    const Instant local = Instant{sys_days{date}.time_since_epoch()} + hours{h} + minutes{m} + seconds{s} +
-                          Duration{number(20, 7)};
+    const Instant local =
+        Instant{sys_days{date}.time_since_epoch()} + hours{h} + minutes{m} + seconds{s} + Duration{number(20, 7)};
     minutes offset{offsetHours * 60 + offsetMinutes};
     if (text[27] == '-') offset = -offset;
     return local - offset;
@@ -197,7 +197,8 @@ UserPrefs::Duration UserPrefs::GetGameTime(std::string_view key, bool setIfNull,
     }
     const std::optional<Instant> stored = ParseGameTime(text);
     if (!stored) {
-        LogWarning("UserPrefs: \"" + std::string(key) + "\" does not hold a date-time text; the time since it reads as zero");
+        LogWarning("UserPrefs: \"" + std::string(key) +
+                   "\" does not hold a date-time text; the time since it reads as zero");
         return Duration::zero();
     }
     // Instants, not local readings, so a change of UTC offset in between (daylight saving, travel)

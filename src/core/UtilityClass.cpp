@@ -1,9 +1,9 @@
 #include "core/UtilityClass.h"
 
 #include "level/LevelManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/services/Toast.h"
 
@@ -19,7 +19,8 @@ void UtilityClass::SceneLoader(int sceneToLoad, int levelToLoad) {
     op->OnCompleted([levelToLoad] { LoadLevel(levelToLoad); });
     // The log has the reason; the player, left on the loading screen, is at least told.
     op->OnFailed([] {
-        if (auto* toast = Engine::Current().GetSystem<ToastService>()) toast->Show(kLoadFailedToast, kLoadFailedToastSeconds);
+        if (auto* toast = Engine::Current().GetSystem<ToastService>())
+            toast->Show(kLoadFailedToast, kLoadFailedToastSeconds);
     });
 }
 

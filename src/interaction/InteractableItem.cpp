@@ -54,10 +54,8 @@ void InteractableItem::PlayItemAnim() {
         _animTween.Play();
         return;
     }
-    _animTween = Tween::Scale(&transform(), 0.025f, 1.0f)
-                     .SetRelative()
-                     .SetEase(Ease::InOutSine)
-                     .SetLoops(-1, LoopType::Yoyo);
+    _animTween =
+        Tween::Scale(&transform(), 0.025f, 1.0f).SetRelative().SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 }
 
 void InteractableItem::EnableItemInteraction() {

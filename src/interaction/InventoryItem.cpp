@@ -52,9 +52,8 @@ void InventoryItem::OnEndDrag(const PointerEventData& eventData) {
     }
     Camera* cam = ResolveStageCamera(_cam);
     RaycastHit hit;
-    if (!cam ||
-        !Physics::Raycast(cam->ScreenPointToRay(eventData.position), hit, std::numeric_limits<float>::infinity(),
-                          ReleaseMask())) {
+    if (!cam || !Physics::Raycast(cam->ScreenPointToRay(eventData.position), hit,
+                                  std::numeric_limits<float>::infinity(), ReleaseMask())) {
         ReturnToSlot();
         return;
     }

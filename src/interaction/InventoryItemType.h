@@ -9,7 +9,9 @@ enum class InventoryItemType : std::int32_t { None = 0, Item1 = 1, Item2 = 2, It
 
 template <>
 struct engine::EnumNames<InventoryItemType> {
-    static constexpr std::pair<InventoryItemType, const char*> kValues[] = {
-        {InventoryItemType::None, "None"},   {InventoryItemType::Item1, "Item1"}, {InventoryItemType::Item2, "Item2"},
-        {InventoryItemType::Item3, "Item3"}, {InventoryItemType::Item4, "Item4"}};
+    static constexpr std::pair<InventoryItemType, const char*> kValues[] = {{InventoryItemType::None, "None"},
+                                                                            {InventoryItemType::Item1, "Item1"},
+                                                                            {InventoryItemType::Item2, "Item2"},
+                                                                            {InventoryItemType::Item3, "Item3"},
+                                                                            {InventoryItemType::Item4, "Item4"}};
 };

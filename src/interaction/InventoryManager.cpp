@@ -52,7 +52,9 @@ bool InventoryManager::AddInteractableItem(const std::string& img, InventoryItem
     return true;
 }
 
-void InventoryManager::AddNonInteractableItem(InventoryItemType itemType) { userNonInteractableInventory.push_back(itemType); }
+void InventoryManager::AddNonInteractableItem(InventoryItemType itemType) {
+    userNonInteractableInventory.push_back(itemType);
+}
 
 void InventoryManager::RemoveNonInteractableItem(InventoryItemType itemType) {
     auto it = std::find(userNonInteractableInventory.begin(), userNonInteractableInventory.end(), itemType);

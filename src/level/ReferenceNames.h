@@ -23,14 +23,24 @@ enum class ReferenceNames : std::int32_t {
     EntranceDoor = 51,
 };
 
-enum class BossBones : std::int32_t { Main = 0, HandL = 1, HandR = 2, Face = 3, Spine1 = 4, Spine2 = 5, Head = 6, LeftFoot = 7, RightFoot = 8 };
+enum class BossBones : std::int32_t {
+    Main = 0,
+    HandL = 1,
+    HandR = 2,
+    Face = 3,
+    Spine1 = 4,
+    Spine2 = 5,
+    Head = 6,
+    LeftFoot = 7,
+    RightFoot = 8
+};
 
 template <>
 struct engine::EnumNames<EnvironmentType> {
     static constexpr std::pair<EnvironmentType, const char*> kValues[] = {{EnvironmentType::School, "School"},
-                                                                         {EnvironmentType::Classroom, "Classroom"},
-                                                                         {EnvironmentType::Corridor, "Corridor"},
-                                                                         {EnvironmentType::Bathroom, "Bathroom"}};
+                                                                          {EnvironmentType::Classroom, "Classroom"},
+                                                                          {EnvironmentType::Corridor, "Corridor"},
+                                                                          {EnvironmentType::Bathroom, "Bathroom"}};
 };
 
 template <>
@@ -55,7 +65,7 @@ struct engine::EnumNames<ReferenceNames> {
 template <>
 struct engine::EnumNames<BossBones> {
     static constexpr std::pair<BossBones, const char*> kValues[] = {
-        {BossBones::Main, "Main"},     {BossBones::HandL, "HandL"},   {BossBones::HandR, "HandR"},
-        {BossBones::Face, "Face"},     {BossBones::Spine1, "Spine1"}, {BossBones::Spine2, "Spine2"},
-        {BossBones::Head, "Head"},     {BossBones::LeftFoot, "LeftFoot"}, {BossBones::RightFoot, "RightFoot"}};
+        {BossBones::Main, "Main"}, {BossBones::HandL, "HandL"},       {BossBones::HandR, "HandR"},
+        {BossBones::Face, "Face"}, {BossBones::Spine1, "Spine1"},     {BossBones::Spine2, "Spine2"},
+        {BossBones::Head, "Head"}, {BossBones::LeftFoot, "LeftFoot"}, {BossBones::RightFoot, "RightFoot"}};
 };

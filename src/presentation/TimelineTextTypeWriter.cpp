@@ -62,8 +62,8 @@ void TimelineTextTypeWriter::Update() {
     const std::size_t total = CountCharacters(previousText);
     // A rate turned off while typing shows the rest at once; written so that a rate or time that
     // is not finite also lands on the whole line rather than on a bad conversion.
-    const double reached = charactersPerSecond > 0 ? std::floor(typingSeconds_ * charactersPerSecond)
-                                                   : static_cast<double>(total);
+    const double reached =
+        charactersPerSecond > 0 ? std::floor(typingSeconds_ * charactersPerSecond) : static_cast<double>(total);
     const std::size_t count = reached < static_cast<double>(total) ? static_cast<std::size_t>(reached) : total;
     if (count != shownCharacters_) ShowCharacters(count);
     if (count == total) typing_ = false;

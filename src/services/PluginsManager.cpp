@@ -48,14 +48,17 @@ struct RemoteFlag {
 
 const std::vector<RemoteFlag>& RemoteFlags() {
     static const std::vector<RemoteFlag> kFlags = {
-        {"lowMemAds", "1", "canShowAdsLowMemory", []() -> bool& { return UserPrefs::canShowAdsLowMemory.get(); }, nullptr},
+        {"lowMemAds", "1", "canShowAdsLowMemory", []() -> bool& { return UserPrefs::canShowAdsLowMemory.get(); },
+         nullptr},
         {"showNewFail", "0", "canShowNewFail", []() -> bool& { return UserPrefs::canShowNewFail.get(); }, nullptr},
-        {"shwStrtPopup", "1", "canShowLaunchPopUp", []() -> bool& { return UserPrefs::canShowLaunchPopUp.get(); }, nullptr},
+        {"shwStrtPopup", "1", "canShowLaunchPopUp", []() -> bool& { return UserPrefs::canShowLaunchPopUp.get(); },
+         nullptr},
         {"shwLoadingAd", "1", "canShowLoadingiAd", []() -> bool& { return UserPrefs::Instance()->canShowLoadingiAd; },
          "canShowLoadingiAd"},
         {"shwAppOpnAd", "1", "canShowAppOpenAd", []() -> bool& { return UserPrefs::Instance()->canShowAppOpenAd; },
          "canShowAppOpenAd"},
-        {"showNotif", "1", "canSetNotifications", []() -> bool& { return UserPrefs::canSetNotifications.get(); }, nullptr},
+        {"showNotif", "1", "canSetNotifications", []() -> bool& { return UserPrefs::canSetNotifications.get(); },
+         nullptr},
         {"showFlyReward", "1", "canShowFlyReward", []() -> bool& { return UserPrefs::Instance()->canShowFlyReward; },
          "canShowFlyReward"},
     };
@@ -66,9 +69,7 @@ const std::vector<RemoteFlag>& RemoteFlags() {
 
 PluginsManager* PluginsManager::Instance() { return instance.get().Get(); }
 
-void PluginsManager::Awake() {
-    RegisterOrRemoveDuplicate(instance, this, SurviveLoads::Yes);
-}
+void PluginsManager::Awake() { RegisterOrRemoveDuplicate(instance, this, SurviveLoads::Yes); }
 
 void PluginsManager::Start() {
     if (Instance() != this) return;

@@ -140,8 +140,8 @@ void Settings::AddSettingsBtnListeners() {
 }
 
 void Settings::RemoveSettingsBtnListeners() {
-    for (const Ref<Button>* b : {&settingsCrossBtn, &musicOn, &musicOff, &soundOn, &soundOff, &privacyPolicyBtn,
-                                 &withdrawConsentBtn})
+    for (const Ref<Button>* b :
+         {&settingsCrossBtn, &musicOn, &musicOff, &soundOn, &soundOff, &privacyPolicyBtn, &withdrawConsentBtn})
         Detach(*b);
 }
 

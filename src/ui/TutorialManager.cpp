@@ -53,9 +53,7 @@ PELLA_REFLECT(TutorialManager) {
     t.Operation("DecreaseUiOpenCount", &TutorialManager::DecreaseUiOpenCount);
 }
 
-void TutorialManager::Awake() {
-    RegisterOrRemoveDuplicate(instance, this, SurviveLoads::No);
-}
+void TutorialManager::Awake() { RegisterOrRemoveDuplicate(instance, this, SurviveLoads::No); }
 
 void TutorialManager::Start() {
     PrefStore& store = Engine::Current().prefs();

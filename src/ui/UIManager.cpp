@@ -235,9 +235,7 @@ void UIManager::RemoveHintsPanelBtnListeners() {
 
 void UIManager::AddLevelsPanelBtnListeners() { Connect(levelsBackBtn, this, &UIManager::OnClickLevelsBackBtn); }
 
-void UIManager::RemoveLevelsPanelBtnListeners() {
-    Disconnect(levelsBackBtn, this, &UIManager::OnClickLevelsBackBtn);
-}
+void UIManager::RemoveLevelsPanelBtnListeners() { Disconnect(levelsBackBtn, this, &UIManager::OnClickLevelsBackBtn); }
 
 void UIManager::AddPrivacyPanelBtnListeners() {
     Connect(privacyCrossBtn, this, &UIManager::OnClickPrivacyCrossbtn);

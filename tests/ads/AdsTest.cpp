@@ -156,8 +156,8 @@ struct GateFixture : ::testing::Test {
         return false;
     }
     void SetNetwork(bool on) {
-        engine.application().reachability = on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
-                                                : engine::NetworkReachability::NotReachable;
+        engine.application().reachability =
+            on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork : engine::NetworkReachability::NotReachable;
     }
 };
 
@@ -209,10 +209,22 @@ TEST_F(AdGateTest, RewardedRequestsWithNothingShowable) {
         bool callbackRunsAtOnce, callbackPending, toast;
     };
     const Case cases[] = {
-        {"no reward: as an interstitial", RewardsType::None, true, false,
-         {"AdMob:rAd:Placement:Hint", "AdMob:iAd:Placement:Hint"}, true, false, false},
+        {"no reward: as an interstitial",
+         RewardsType::None,
+         true,
+         false,
+         {"AdMob:rAd:Placement:Hint", "AdMob:iAd:Placement:Hint"},
+         true,
+         false,
+         false},
         {"no network: toast", RewardsType::RevealHint, false, false, {"AdMob:rAd:Placement:Hint"}, false, true, true},
-        {"network, nothing can load", RewardsType::SkipLevel, true, false, {"AdMob:rAd:Placement:Hint"}, false, true,
+        {"network, nothing can load",
+         RewardsType::SkipLevel,
+         true,
+         false,
+         {"AdMob:rAd:Placement:Hint"},
+         false,
+         true,
          false},
         {"fallback call: no placement event", RewardsType::RevealHint, true, true, {}, false, true, false},
     };
@@ -223,7 +235,8 @@ TEST_F(AdGateTest, RewardedRequestsWithNothingShowable) {
         std::size_t toasts = toast.shown().size();
         SetNetwork(c.network);
         int calls = 0;
-        ads->ShowRewardedAd(c.rewards, "Hint", [&] { ++calls; }, c.isFallbackCall);
+        ads->ShowRewardedAd(
+            c.rewards, "Hint", [&] { ++calls; }, c.isFallbackCall);
         EXPECT_EQ(calls, c.callbackRunsAtOnce ? 1 : 0);
         EXPECT_EQ(static_cast<bool>(AdsManager::customAdClosedCallback.get()), c.callbackPending);
         EXPECT_EQ(Designs(from), c.designs);
@@ -321,7 +334,8 @@ TEST(AdGateWithoutManager, GateMakesASurvivingManagerSoCallbacksStillRun) {
     engine::Engine engine(engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets"));
     engine::InstallLocalAnalytics(engine, std::nullopt);
     int calls = 0;
-    AdsManager::Gate().ShowInterstitialAd(RewardsType::Replaylevel, [&] { ++calls; }, "Replay");
+    AdsManager::Gate().ShowInterstitialAd(
+        RewardsType::Replaylevel, [&] { ++calls; }, "Replay");
     EXPECT_EQ(calls, 1);
     ASSERT_NE(AdsManager::Instance(), nullptr);
     EXPECT_EQ(AdsManager::Instance()->gameObject().scene(), &engine.dontDestroyOnLoadScene());

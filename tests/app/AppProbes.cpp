@@ -4,9 +4,7 @@
 
 namespace apptest {
 
-void CallProbe::QuitGame() {
-    engine::Application::Quit();
-}
+void CallProbe::QuitGame() { engine::Application::Quit(); }
 
 PELLA_REFLECT(CallProbe) {
     t.Field("count", &CallProbe::count);
@@ -18,9 +16,7 @@ PELLA_REFLECT(CallProbe) {
     t.Operation("QuitGame", &CallProbe::QuitGame);
 }
 
-PELLA_REFLECT(SpecialProbe) {
-    t.Operation("Special", &SpecialProbe::Special);
-}
+PELLA_REFLECT(SpecialProbe) { t.Operation("Special", &SpecialProbe::Special); }
 
 PELLA_REFLECT(TagProbe) {
     t.Field("tag", &TagProbe::tag);

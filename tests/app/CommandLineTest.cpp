@@ -46,8 +46,7 @@ TEST(CommandLineParsing, AcceptsEveryOptionInBothSpellings) {
         {"--script s.txt", [](const CommandLine& c) { EXPECT_EQ(c.script, std::filesystem::path("s.txt")); }},
         {"--fixed-dt 0.5", [](const CommandLine& c) { EXPECT_DOUBLE_EQ(c.fixedDt, 0.5); }},
         {"--fixed-dt 1", [](const CommandLine& c) { EXPECT_DOUBLE_EQ(c.fixedDt, 1.0); }},
-        {"--seed 18446744073709551615",
-         [](const CommandLine& c) { EXPECT_EQ(c.seed, 18446744073709551615u); }},
+        {"--seed 18446744073709551615", [](const CommandLine& c) { EXPECT_EQ(c.seed, 18446744073709551615u); }},
         {"--max-seconds 0", [](const CommandLine& c) { EXPECT_EQ(c.maxSeconds, 0.0); }},
         {"--max-seconds=2.5", [](const CommandLine& c) { EXPECT_EQ(c.maxSeconds, 2.5); }},
         {"--seed 1 --seed 2", [](const CommandLine& c) { EXPECT_EQ(c.seed, 2u); }},
@@ -106,8 +105,8 @@ TEST(CommandLineParsing, HelpNamesEveryOptionAndExitsCleanly) {
     std::vector<std::string> args = {"--help"};
     std::ostringstream out, err;
     EXPECT_EQ(app::RunProgram(args, out, err), app::kExitOk);
-    for (const char* option : {"--help", "--version", "--headless", "--data-dir DIR", "--assets DIR",
-                               "--script FILE", "--fixed-dt SECONDS", "--seed N", "--max-seconds S"})
+    for (const char* option : {"--help", "--version", "--headless", "--data-dir DIR", "--assets DIR", "--script FILE",
+                               "--fixed-dt SECONDS", "--seed N", "--max-seconds S"})
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     EXPECT_EQ(err.str(), "");
 }

@@ -27,7 +27,6 @@ protected:
             if (entry.path().filename().string().starts_with("prefs.json.corrupt-")) return true;
         return false;
     }
-
 };
 
 TEST_F(EndToEnd, AScriptedRunLeavesALogPreferencesAndADumpAndSetsABadPreferencesFileAside) {
@@ -41,8 +40,7 @@ TEST_F(EndToEnd, AScriptedRunLeavesALogPreferencesAndADumpAndSetsABadPreferences
                                       dump.string() +
                                       "\"\n"
                                       "quit\n");
-    const std::vector<std::string> args = {"--headless", "--data-dir", data.string(), "--script",
-                                           script.string()};
+    const std::vector<std::string> args = {"--headless", "--data-dir", data.string(), "--script", script.string()};
 
     ProcessResult first = Run(args);
     ASSERT_EQ(first.status, 0) << first.err;
@@ -71,9 +69,8 @@ TEST_F(EndToEnd, ScriptErrorsExitTwoBeforeAnyFrameAndRunTimeFailuresExitThree) {
     const fs::path absent = Write("absent.script", "frames 1\ncall NoSuchObjectAnywhere Bump\n");
     ProcessResult failed = Run({"--headless", "--data-dir", data.string(), "--script", absent.string()});
     EXPECT_EQ(failed.status, 3);
-    EXPECT_NE(
-        failed.err.find(absent.string() + ":2: call: no active object named \"NoSuchObjectAnywhere\"\n"),
-        std::string::npos)
+    EXPECT_NE(failed.err.find(absent.string() + ":2: call: no active object named \"NoSuchObjectAnywhere\"\n"),
+              std::string::npos)
         << failed.err;
 }
 
@@ -159,10 +156,10 @@ TEST_F(EndToEnd, AWindowRunOpensLinksInTheBrowserThroughXdgOpen) {
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     const fs::path script = Write("links.script", "frames 3\nclick consentPrivacyBtn\nwait 1\n");
     // The display's own libraries keep memory to the end, which the leak checker would report.
-    auto run = Run({"--data-dir", (root / "data").string(), "--script", script.string()},
-                   {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                    "PATH=" + bin.string() + ":" + std::getenv("PATH")},
-                   {"xvfb-run", "-a"});
+    auto run = Run(
+        {"--data-dir", (root / "data").string(), "--script", script.string()},
+        {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", "PATH=" + bin.string() + ":" + std::getenv("PATH")},
+        {"xvfb-run", "-a"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::string text;
     for (int i = 0; i < 100 && text.empty(); ++i) {

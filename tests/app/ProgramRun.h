@@ -31,8 +31,8 @@ class ProgramRun : public ::testing::Test {
 protected:
     ProgramRun() {
         static int counter = 0;
-        root = fs::temp_directory_path() /
-               ("pella-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        root =
+            fs::temp_directory_path() / ("pella-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(root);
         fs::create_directories(root);
     }
@@ -63,8 +63,7 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
         std::vector<std::string> envStrings = env;
         for (char** e = environ; *e; ++e) {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "ProgramRun.h"
-#include "platform/backend/sdl/PngImage.h"
 #include "ScreenshotCases.h"
+#include "platform/backend/sdl/PngImage.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ TEST_P(Screenshots, MatchTheStoredPicture) {
     std::ofstream(data / "prefs.json") << c.prefs;
     const fs::path script = Write("shot.script", c.script);
     const fs::path shot = root / "shot.png";
-    auto run = Run({"--headless", "--data-dir", data.string(), "--script", script.string(), "--screenshot", shot.string()});
+    auto run =
+        Run({"--headless", "--data-dir", data.string(), "--script", script.string(), "--screenshot", shot.string()});
     ASSERT_EQ(run.status, 0) << run.err;
 
     const fs::path stored = fs::path(PELLA_SOURCE_DIR) / "tests/reference" / (std::string(c.name) + ".png");
@@ -49,6 +50,8 @@ TEST_P(Screenshots, MatchTheStoredPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, Screenshots, ::testing::ValuesIn(apptest::kScreenshotCases),
-                         [](const ::testing::TestParamInfo<apptest::ScreenshotCase>& shot) { return std::string(shot.param.name); });
+                         [](const ::testing::TestParamInfo<apptest::ScreenshotCase>& shot) {
+                             return std::string(shot.param.name);
+                         });
 
 }  // namespace

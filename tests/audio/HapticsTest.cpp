@@ -92,8 +92,8 @@ TEST_F(Haptics, TheFiveOneOffEffectsPlayTheirKinds) {
     h->FailVibrate();
     std::vector<HapticKind> kinds;
     for (const auto& e : recorder->played()) kinds.push_back(e.kind);
-    EXPECT_EQ(kinds, (std::vector<HapticKind>{HapticKind::LightImpact, HapticKind::MediumImpact, HapticKind::HeavyImpact,
-                                              HapticKind::Success, HapticKind::Failure}));
+    EXPECT_EQ(kinds, (std::vector<HapticKind>{HapticKind::LightImpact, HapticKind::MediumImpact,
+                                              HapticKind::HeavyImpact, HapticKind::Success, HapticKind::Failure}));
 }
 
 }  // namespace

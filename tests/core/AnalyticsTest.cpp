@@ -45,7 +45,7 @@ using FirebaseFacadeTest = AnalyticsFixture;
 
 TEST_F(GAManagerTest, ProgressionStatusIsTranslatedByTableWithEverythingElseUndefined) {
     const std::pair<int, const char*> cases[] = {
-        {0, "Complete"}, {1, "Fail"}, {2, "Start"}, {3, "Undefined"}, {4, "Undefined"},
+        {0, "Complete"},  {1, "Fail"},       {2, "Start"},           {3, "Undefined"},       {4, "Undefined"},
         {7, "Undefined"}, {-1, "Undefined"}, {INT_MIN, "Undefined"}, {INT_MAX, "Undefined"},
     };
     for (const auto& [value, expected] : cases) {

@@ -167,10 +167,13 @@ TEST(Sessions, TheFirstTwoLevelsAreReportedInOrderAndTheNextLaunchResumes) {
         if (j["kind"] == "progression")
             levelEvents.push_back(j["status"].get<std::string>() + ":" + j["parts"][1].get<std::string>());
     }
-    std::vector<std::string> expected = {"Gameplay:Level:1:Started", "Start:1",
-                                         "Complete:1",               "Gameplay:Level:1:Completed",
+    std::vector<std::string> expected = {"Gameplay:Level:1:Started",
+                                         "Start:1",
+                                         "Complete:1",
+                                         "Gameplay:Level:1:Completed",
                                          "Gameplay:LevelCompletion:NextLevel:Click",
-                                         "Gameplay:Level:2:Started", "Start:2"};
+                                         "Gameplay:Level:2:Started",
+                                         "Start:2"};
     EXPECT_EQ(levelEvents, expected);
     auto prefs = engine::ReadJsonFile(h.dataDir() / "prefs.json", "prefs.json");
     ASSERT_TRUE(prefs.ok());

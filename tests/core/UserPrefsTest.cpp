@@ -158,13 +158,13 @@ TEST(UserPrefsCreation, StaticSwitchesStartFromTheirInitialValuesInEveryRun) {
     Engine second({});
     const engine::Json dump = engine::StaticRegistry::Get().DumpAll();
     const engine::Json expected = {
-        {"UserPrefs.GDPRConsentStatus", -1},      {"UserPrefs.isOnLowMemory", false},
-        {"UserPrefs.AdsToUnlockChapter", 2},      {"UserPrefs.canShowCP", false},
-        {"UserPrefs.canShowAdsLowMemory", true},  {"UserPrefs.showNewMainMenu", true},
-        {"UserPrefs.canShowLevelMenu", true},     {"UserPrefs.canShowStoryModeRAD", true},
-        {"UserPrefs.canShowLaunchPopUp", true},   {"UserPrefs.canShowMainMenuButtons", true},
-        {"UserPrefs.canShowNewFail", false},      {"UserPrefs.canSetNotifications", true},
-        {"UserPrefs.canShow5thRewarded", false},  {"UserPrefs.iAd_impression_group", "high"},
+        {"UserPrefs.GDPRConsentStatus", -1},        {"UserPrefs.isOnLowMemory", false},
+        {"UserPrefs.AdsToUnlockChapter", 2},        {"UserPrefs.canShowCP", false},
+        {"UserPrefs.canShowAdsLowMemory", true},    {"UserPrefs.showNewMainMenu", true},
+        {"UserPrefs.canShowLevelMenu", true},       {"UserPrefs.canShowStoryModeRAD", true},
+        {"UserPrefs.canShowLaunchPopUp", true},     {"UserPrefs.canShowMainMenuButtons", true},
+        {"UserPrefs.canShowNewFail", false},        {"UserPrefs.canSetNotifications", true},
+        {"UserPrefs.canShow5thRewarded", false},    {"UserPrefs.iAd_impression_group", "high"},
         {"UserPrefs.rAd_impression_group", "high"},
     };
     for (const auto& [name, value] : expected.items()) {
@@ -430,7 +430,7 @@ TEST_F(UserPrefsTimeTest, TextNotInTheStoredFormReadsAsZeroWithOneWarningAndIsKe
         "2026-12-23T10:15:30.1234567+01:00 ",  // trailing space
         "+026-12-23T10:15:30.1234567+01:00",
         "2026-13-01T00:00:00.0000000+00:00",
-        "2026-02-29T00:00:00.0000000+00:00",   // not a leap year
+        "2026-02-29T00:00:00.0000000+00:00",  // not a leap year
         "2026-12-23T24:00:00.0000000+00:00",
         "2026-12-23T10:60:00.0000000+00:00",
         "2026-12-23T10:15:60.0000000+00:00",

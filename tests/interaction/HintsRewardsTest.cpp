@@ -28,17 +28,16 @@ TEST(Hints, RevealAsksForTheAdAndTheRewardShowsTheLevelsHints) {
     EXPECT_EQ(s.ClickAndCountSounds("revealHintsBtn"), 1);
     auto asked = s.EventsSince(mark);
     ASSERT_GE(asked.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 3),
-              (std::vector<std::string>{"HUD:RevealHint:Click", "Gameplay:Level:1:Hint:Click",
-                                        "AdMob:rAd:Placement:Hint"}));
+    EXPECT_EQ(
+        std::vector<std::string>(asked.begin(), asked.begin() + 3),
+        (std::vector<std::string>{"HUD:RevealHint:Click", "Gameplay:Level:1:Hint:Click", "AdMob:rAd:Placement:Hint"}));
     s.h.Frames(5);
     EXPECT_TRUE(ShownHints(ui).empty()) << "no network, no reward, nothing revealed";
     EXPECT_TRUE(s.Shown(ui.HintsUI().revealHintsBtn));
 
     mark = s.h.DesignEvents().size();
     AdsManager::rewardUser->Emit(RewardsType::RevealHint);
-    EXPECT_EQ(s.EventsSince(mark),
-              (std::vector<std::string>{"HUD:RevealHint:Claim", "Gameplay:Level:1:Hint:Claim"}));
+    EXPECT_EQ(s.EventsSince(mark), (std::vector<std::string>{"HUD:RevealHint:Claim", "Gameplay:Level:1:Hint:Claim"}));
     EXPECT_FALSE(s.Shown(ui.HintsUI().revealHintsBtn));
     EXPECT_EQ(ShownHints(ui), LevelManager::Instance()->currentLevel->hints);
     ASSERT_EQ(ui.HintsUI().hintsText.size(), 3u);
@@ -57,9 +56,7 @@ TEST(Hints, AsManyRowsAsHintsUpToTheRowsThereAre) {
         std::vector<std::string> hints;
         std::size_t shown;
     } cases[] = {
-        {{}, 0},
-        {{"a", "b", "c"}, 3},
-        {{"a", "b", "c", "d"}, 3},  // more hints than rows: the surplus is dropped
+        {{}, 0}, {{"a", "b", "c"}, 3}, {{"a", "b", "c", "d"}, 3},  // more hints than rows: the surplus is dropped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hints.size());

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/StageAutomation.h"
-#include "platform/engine/Application.h"
 #include "interaction/InputManager.h"
 #include "interaction/InventoryManager.h"
 #include "level/LevelManager.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/PrefStore.h"
 #include "support/Harness.h"
 #include "ui/UIManager.h"

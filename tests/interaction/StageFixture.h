@@ -72,7 +72,8 @@ inline const std::filesystem::path& FixtureAssets() {
         fs::path out = fs::temp_directory_path() / ("pella-interaction-assets-" + std::to_string(::getpid()));
         fs::remove_all(out);
         fs::copy(source, out, fs::copy_options::recursive);
-        fs::copy(fixtures / "Levels", out / "Levels", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(fixtures / "Levels", out / "Levels",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 
         auto scene = engine::ReadJsonFile(out / "scenes/1.json", "scenes/1.json");
         auto fragment = engine::ReadJsonFile(fixtures / "scene1-inventory.json", "scene1-inventory.json");
@@ -145,8 +146,8 @@ protected:
     // A cutscene player with an empty timeline of this length.
     engine::PlayableDirector* Cutscene(const std::string& name, double seconds) {
         auto* d = engine::GameObject::Create(name)->AddComponent<engine::PlayableDirector>();
-        auto asset = engine::TimelineAsset::FromJson(engine::Json{{"duration", seconds}, {"tracks", engine::Json::array()}},
-                                                     name);
+        auto asset = engine::TimelineAsset::FromJson(
+            engine::Json{{"duration", seconds}, {"tracks", engine::Json::array()}}, name);
         d->SetPlayableAsset(asset.value());
         return d;
     }

@@ -109,8 +109,8 @@ TEST_F(LevelFlow, CompleteAndFailReportProgressionAroundTheirDesignEvents) {
             seen.push_back(line["status"].get<std::string>() + " " + line["parts"][0].get<std::string>() + " " +
                            line["parts"][1].get<std::string>());
     }
-    std::vector<std::string> expected = {"Gameplay:Level:2:Started", "Start Level 2",     "Complete Level 2",
-                                         "Gameplay:Level:2:Completed", "Fail Level 2", "Gameplay:Level:2:Failed"};
+    std::vector<std::string> expected = {"Gameplay:Level:2:Started",   "Start Level 2", "Complete Level 2",
+                                         "Gameplay:Level:2:Completed", "Fail Level 2",  "Gameplay:Level:2:Failed"};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(UIManager::Instance()->FailPanel->activeSelf());
     EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), 0) << "failing changes nothing";
@@ -121,10 +121,10 @@ TEST(LevelFlowCases, MovesReloadTheSceneWithTheRightLevel) {
         const char* name;
         int level;
         int stored;
-        const char* button;   // clicked after the level ended
+        const char* button;  // clicked after the level ended
         bool solved;
-        int loaded;           // level built after the reload
-        int progress;         // LevelIndex afterwards
+        int loaded;             // level built after the reload
+        int progress;           // LevelIndex afterwards
         const char* placement;  // the interstitial placement asked for, or null when none
     } cases[] = {
         {"next after the first level", 0, 0, "successNext", true, 1, 1, nullptr},
@@ -150,9 +150,8 @@ TEST(LevelFlowCases, MovesReloadTheSceneWithTheRightLevel) {
         EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), c.progress);
         EXPECT_FALSE(UIManager::Instance()->SuccessPanel->activeSelf()) << "a fresh scene";
         auto ids = fresh.DesignEvents();
-        bool asked = std::any_of(ids.begin(), ids.end(), [](const std::string& id) {
-            return id.starts_with("AdMob:iAd:Placement:");
-        });
+        bool asked = std::any_of(ids.begin(), ids.end(),
+                                 [](const std::string& id) { return id.starts_with("AdMob:iAd:Placement:"); });
         if (c.placement)
             EXPECT_NE(std::find(ids.begin(), ids.end(), c.placement), ids.end());
         else
@@ -207,7 +206,8 @@ TEST_F(LevelFlow, EnvironmentPiecesReplaceWhatWasUnderTheParentAndRegisterTheirO
 
 TEST(LevelFlowData, ALevelWithNoEnvironmentsBuildsNoPiecesAfterClearingTheParent) {
     // A copy of the assets whose Levels/1 lists no environment pieces.
-    std::filesystem::path assets = std::filesystem::temp_directory_path() / ("pella-assets-" + std::to_string(::getpid()));
+    std::filesystem::path assets =
+        std::filesystem::temp_directory_path() / ("pella-assets-" + std::to_string(::getpid()));
     std::filesystem::remove_all(assets);
     std::filesystem::copy(PELLA_SOURCE_DIR "/assets", assets, std::filesystem::copy_options::recursive);
     {

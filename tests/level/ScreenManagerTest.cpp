@@ -41,7 +41,8 @@ protected:
     }
     bool ColliderOff(int screen) {
         bool off = true;
-        for (auto& c : level().items[static_cast<std::size_t>(screen)].screenInteractableItems) off = off && !c->enabled();
+        for (auto& c : level().items[static_cast<std::size_t>(screen)].screenInteractableItems)
+            off = off && !c->enabled();
         return off;
     }
     void EndPan() { h.Wait(screens().panDuration + 0.05); }
@@ -125,7 +126,9 @@ TEST_F(Screens, OnTheFirstLevelThePanAdvancesThePendingTutorialAndHidesTheLeftAr
     TutorialManager& tutorials = *TutorialManager::Instance();
     ASSERT_TRUE(tutorials.isTutorialRunning);
     ASSERT_TRUE(h.Click("tutorialNextBtn").ok());  // the scene's step 0 -> step 1
-    auto step = [&](int i) { return tutorials.tutorialData[0].tutorial[static_cast<std::size_t>(i)].stepOverlay.Get(); };
+    auto step = [&](int i) {
+        return tutorials.tutorialData[0].tutorial[static_cast<std::size_t>(i)].stepOverlay.Get();
+    };
     ASSERT_TRUE(step(1)->activeSelf());
 
     ASSERT_TRUE(h.Click("rightBtn").ok());

@@ -31,8 +31,10 @@ TEST(AnalyticsRecorder, EachCallIsOneLineOfItsShapeInMemoryAndInTheFile) {
     local.gameAnalytics.Initialize();
     local.gameAnalytics.NewDesignEvent("HUD:Settings:Click");
     local.gameAnalytics.NewProgressionEvent(GAProgressionStatus::Start, {"Level", "1"});
-    local.gameAnalytics.NewAdEvent({GAAdAction::FailedShow, GAAdType::Interstitial, "admob", "iAdLoadFailed", GAAdError::NoFill});
-    local.gameAnalytics.NewAdEvent({GAAdAction::Request, GAAdType::RewardedVideo, "admob", "rAd_LoadCall", std::nullopt});
+    local.gameAnalytics.NewAdEvent(
+        {GAAdAction::FailedShow, GAAdType::Interstitial, "admob", "iAdLoadFailed", GAAdError::NoFill});
+    local.gameAnalytics.NewAdEvent(
+        {GAAdAction::Request, GAAdType::RewardedVideo, "admob", "rAd_LoadCall", std::nullopt});
     engine.RunFrame();
     local.firebase.LogEvent("paid_ad_impression",
                             {{"valuemicros", std::int64_t{1500}}, {"value", 0.0015}, {"currency", std::string("USD")}});
@@ -42,14 +44,35 @@ TEST(AnalyticsRecorder, EachCallIsOneLineOfItsShapeInMemoryAndInTheFile) {
     const std::vector<Json> expected = {
         {{"service", "gameanalytics"}, {"kind", "init"}, {"frame", 3}, {"time", t3}},
         {{"service", "gameanalytics"}, {"kind", "design"}, {"id", "HUD:Settings:Click"}, {"frame", 3}, {"time", t3}},
-        {{"service", "gameanalytics"}, {"kind", "progression"}, {"status", "Start"}, {"parts", {"Level", "1"}},
-         {"frame", 3}, {"time", t3}},
-        {{"service", "gameanalytics"}, {"kind", "ad"}, {"action", "FailedShow"}, {"adType", "Interstitial"},
-         {"network", "admob"}, {"placement", "iAdLoadFailed"}, {"error", "NoFill"}, {"frame", 3}, {"time", t3}},
-        {{"service", "gameanalytics"}, {"kind", "ad"}, {"action", "Request"}, {"adType", "RewardedVideo"},
-         {"network", "admob"}, {"placement", "rAd_LoadCall"}, {"frame", 3}, {"time", t3}},
-        {{"service", "firebase"}, {"kind", "event"}, {"name", "paid_ad_impression"},
-         {"params", {{"valuemicros", 1500}, {"value", 0.0015}, {"currency", "USD"}}}, {"frame", 4}, {"time", t4}},
+        {{"service", "gameanalytics"},
+         {"kind", "progression"},
+         {"status", "Start"},
+         {"parts", {"Level", "1"}},
+         {"frame", 3},
+         {"time", t3}},
+        {{"service", "gameanalytics"},
+         {"kind", "ad"},
+         {"action", "FailedShow"},
+         {"adType", "Interstitial"},
+         {"network", "admob"},
+         {"placement", "iAdLoadFailed"},
+         {"error", "NoFill"},
+         {"frame", 3},
+         {"time", t3}},
+        {{"service", "gameanalytics"},
+         {"kind", "ad"},
+         {"action", "Request"},
+         {"adType", "RewardedVideo"},
+         {"network", "admob"},
+         {"placement", "rAd_LoadCall"},
+         {"frame", 3},
+         {"time", t3}},
+        {{"service", "firebase"},
+         {"kind", "event"},
+         {"name", "paid_ad_impression"},
+         {"params", {{"valuemicros", 1500}, {"value", 0.0015}, {"currency", "USD"}}},
+         {"frame", 4},
+         {"time", t4}},
         {{"service", "facebook"}, {"kind", "activate"}, {"frame", 4}, {"time", t4}},
     };
 
@@ -58,7 +81,8 @@ TEST(AnalyticsRecorder, EachCallIsOneLineOfItsShapeInMemoryAndInTheFile) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         Json want = expected[i];
         double wantTime = want["time"].get<double>();
-        for (const std::vector<Json>* lines : std::initializer_list<const std::vector<Json>*>{&fromFile, &local.recorder.lines()}) {
+        for (const std::vector<Json>* lines :
+             std::initializer_list<const std::vector<Json>*>{&fromFile, &local.recorder.lines()}) {
             Json got = (*lines)[i];
             EXPECT_NEAR(got["time"].get<double>(), wantTime, 1e-9) << i;
             got.erase("time");
@@ -132,15 +156,18 @@ TEST(LocalFirebaseAnalytics, TheDependencyCheckAnswersOnTheNextFrameNotInsideThe
     Engine engine({});
     LocalAnalytics local = InstallLocalAnalytics(engine, std::nullopt);
     std::vector<FirebaseDependencyStatus> answers;
-    ASSERT_TRUE(local.firebase.CheckAndFixDependenciesAsync([&](FirebaseDependencyStatus s) { answers.push_back(s); }).ok());
+    ASSERT_TRUE(
+        local.firebase.CheckAndFixDependenciesAsync([&](FirebaseDependencyStatus s) { answers.push_back(s); }).ok());
     local.firebase.SetDependencyResult(FirebaseDependencyStatus::UnavailableOther);
-    ASSERT_TRUE(local.firebase.CheckAndFixDependenciesAsync([&](FirebaseDependencyStatus s) { answers.push_back(s); }).ok());
+    ASSERT_TRUE(
+        local.firebase.CheckAndFixDependenciesAsync([&](FirebaseDependencyStatus s) { answers.push_back(s); }).ok());
     EXPECT_TRUE(answers.empty());
     engine.RunFrame();
     EXPECT_EQ(answers, (std::vector{FirebaseDependencyStatus::Available, FirebaseDependencyStatus::UnavailableOther}));
 
     local.firebase.SetCheckStartError("no service");
-    EXPECT_FALSE(local.firebase.CheckAndFixDependenciesAsync([&](FirebaseDependencyStatus s) { answers.push_back(s); }).ok());
+    EXPECT_FALSE(
+        local.firebase.CheckAndFixDependenciesAsync([&](FirebaseDependencyStatus s) { answers.push_back(s); }).ok());
     engine.RunFrame();
     EXPECT_EQ(answers.size(), 2u);
 }

@@ -24,8 +24,9 @@ Bytes U32(std::uint32_t v) { return U16(v & 0xffff) + U16(v >> 16); }
 
 // A chunk with its header, padded to an even length; `declared` overrides the size field.
 Bytes Chunk(const char* id, const Bytes& body, std::int64_t declared = -1) {
-    Bytes out = Bytes(id, 4) + U32(declared < 0 ? static_cast<std::uint32_t>(body.size())
-                                                : static_cast<std::uint32_t>(declared)) + body;
+    Bytes out = Bytes(id, 4) +
+                U32(declared < 0 ? static_cast<std::uint32_t>(body.size()) : static_cast<std::uint32_t>(declared)) +
+                body;
     if (body.size() % 2) out += '\0';
     return out;
 }
@@ -45,8 +46,8 @@ Bytes FmtChunk(const Fmt& f) {
 Bytes ExtensibleFmtChunk(std::uint32_t channels, std::uint32_t rate, std::uint32_t subFormat) {
     const std::uint32_t align = channels * 2;
     const Bytes guidTail("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 14);
-    return Chunk("fmt ", U16(0xFFFE) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(16) +
-                             U16(22) + U16(16) + U32(channels == 2 ? 3 : 4) + U16(subFormat) + guidTail);
+    return Chunk("fmt ", U16(0xFFFE) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(16) + U16(22) +
+                             U16(16) + U32(channels == 2 ? 3 : 4) + U16(subFormat) + guidTail);
 }
 
 Bytes DataChunk(const std::vector<std::int16_t>& samples) {
@@ -83,7 +84,8 @@ TEST(AudioClip, MalformedFilesAreRefusedWithWhatIsWrong) {
         {"empty file", "", "truncated: 0 bytes, a RIFF header needs 12"},
         {"not RIFF", "RIFX" + good.substr(4), "not a RIFF file (starts with 'RIFX')"},
         {"not WAVE", Riff(fmt + data, "AVI "), "RIFF form is 'AVI ', not 'WAVE'"},
-        {"cut in the data", good.substr(0, good.size() - 4), "truncated: the RIFF header declares 60 bytes, the file has 56"},
+        {"cut in the data", good.substr(0, good.size() - 4),
+         "truncated: the RIFF header declares 60 bytes, the file has 56"},
         {"chunk past the end", Riff(fmt + Chunk("data", Bytes(8, '\0'), 1000)),
          "truncated: chunk 'data' declares 1000 bytes, only 8 remain"},
         {"half a chunk header", Riff("fmt "), "truncated: a chunk header at byte 12 is cut off"},
@@ -91,15 +93,18 @@ TEST(AudioClip, MalformedFilesAreRefusedWithWhatIsWrong) {
         {"no data", Riff(fmt), "no data chunk"},
         {"second fmt", Riff(fmt + fmt + data), "second fmt chunk"},
         {"short fmt", Riff(Chunk("fmt ", Bytes(14, '\1')) + data), "fmt chunk is 14 bytes, at least 16 are needed"},
-        {"float samples", Riff(FmtChunk({.tag = 3, .bits = 32}) + data), "format tag 3 is not PCM (1); only 16-bit PCM is supported"},
-        {"extensible float", Riff(ExtensibleFmtChunk(1, 22050, 3) + data), "extensible format is not PCM; only 16-bit PCM is supported"},
+        {"float samples", Riff(FmtChunk({.tag = 3, .bits = 32}) + data),
+         "format tag 3 is not PCM (1); only 16-bit PCM is supported"},
+        {"extensible float", Riff(ExtensibleFmtChunk(1, 22050, 3) + data),
+         "extensible format is not PCM; only 16-bit PCM is supported"},
         {"8-bit", Riff(FmtChunk({.bits = 8}) + data), "8-bit samples; only 16-bit PCM is supported"},
         {"24-bit", Riff(FmtChunk({.bits = 24}) + data), "24-bit samples; only 16-bit PCM is supported"},
         {"zero channels", Riff(FmtChunk({.channels = 0}) + data), "zero channels"},
         {"six channels", Riff(FmtChunk({.channels = 6}) + data), "6 channels; only mono and stereo are supported"},
         {"rate zero", Riff(FmtChunk({.rate = 0}) + data), "sample rate 0 Hz is outside 1000..384000"},
         {"absurd rate", Riff(FmtChunk({.rate = 4000000}) + data), "sample rate 4000000 Hz is outside 1000..384000"},
-        {"block align", Riff(FmtChunk({.blockAlign = 4}) + data), "block align 4 does not match the 2 bytes of a frame"},
+        {"block align", Riff(FmtChunk({.blockAlign = 4}) + data),
+         "block align 4 does not match the 2 bytes of a frame"},
         {"byte rate", Riff(FmtChunk({.byteRate = 1}) + data), "byte rate 1 does not match 22050 Hz frames of 2 bytes"},
         {"part of a frame", Riff(FmtChunk({.channels = 2}) + DataChunk(Ramp(3))),
          "data chunk of 6 bytes is not a whole number of 4-byte frames"},
@@ -129,13 +134,15 @@ TEST(AudioClip, WellFormedFilesGiveTheirSamplesAndLength) {
         {"mono", Riff(FmtChunk({}) + DataChunk(mono)), 1, 22050, 11025, 0.5f, mono},
         {"stereo", Riff(FmtChunk({.channels = 2, .rate = 44100}) + DataChunk(stereo)), 2, 44100, 44100, 1.0f, stereo},
         // An odd-sized chunk is followed by a pad byte that is not part of it.
-        {"unknown chunks skipped", Riff(Chunk("LIST", "INFOabc") + FmtChunk({}) + Chunk("fact", U32(11025)) + DataChunk(mono)),
-         1, 22050, 11025, 0.5f, mono},
+        {"unknown chunks skipped",
+         Riff(Chunk("LIST", "INFOabc") + FmtChunk({}) + Chunk("fact", U32(11025)) + DataChunk(mono)), 1, 22050, 11025,
+         0.5f, mono},
         {"data before fmt", Riff(DataChunk(mono) + FmtChunk({})), 1, 22050, 11025, 0.5f, mono},
         {"extensible PCM", Riff(ExtensibleFmtChunk(2, 44100, 1) + DataChunk(stereo)), 2, 44100, 44100, 1.0f, stereo},
-        {"bytes after the RIFF ignored", Riff(FmtChunk({}) + DataChunk(mono)) + "ID3\x03junk", 1, 22050, 11025, 0.5f, mono},
-        {"last odd chunk without its pad", Riff(FmtChunk({}) + DataChunk(mono) + "note" + U32(3) + "abc"), 1, 22050, 11025,
-         0.5f, mono},
+        {"bytes after the RIFF ignored", Riff(FmtChunk({}) + DataChunk(mono)) + "ID3\x03junk", 1, 22050, 11025, 0.5f,
+         mono},
+        {"last odd chunk without its pad", Riff(FmtChunk({}) + DataChunk(mono) + "note" + U32(3) + "abc"), 1, 22050,
+         11025, 0.5f, mono},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,9 +184,9 @@ TEST(AudioClip, TheGamesClipsLoadAsShortMonoClips) {
         float minLength, maxLength;
     };
     const Expected clips[] = {
-        {"audio/menu_bg", 8.0f, 8.0f},       {"audio/gameplay_bg", 9.6f, 9.6f},  {"audio/level_complete", 1, 4},
-        {"audio/level_fail", 1, 4},          {"audio/button_click", 0.02f, 0.2f}, {"audio/popup_appear", 0.1f, 1},
-        {"audio/coin_collect", 0.2f, 1.5f},  {"audio/pella_fail", 0.3f, 2},       {"audio/item_collect", 0.2f, 1.5f},
+        {"audio/menu_bg", 8.0f, 8.0f},      {"audio/gameplay_bg", 9.6f, 9.6f},   {"audio/level_complete", 1, 4},
+        {"audio/level_fail", 1, 4},         {"audio/button_click", 0.02f, 0.2f}, {"audio/popup_appear", 0.1f, 1},
+        {"audio/coin_collect", 0.2f, 1.5f}, {"audio/pella_fail", 0.3f, 2},       {"audio/item_collect", 0.2f, 1.5f},
     };
     for (const Expected& e : clips) {
         SCOPED_TRACE(e.path);

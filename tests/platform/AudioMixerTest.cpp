@@ -147,7 +147,8 @@ TEST_F(AudioFixture, MixScalesByVolumeKeepsStereoSidesAndSaturates) {
 
 TEST_F(AudioFixture, MutedOrUnheardSourcesAreSilentButStillPlayOn) {
     enum class Silencer { Mute, DisabledListener, InactiveListener, NoListener };
-    for (Silencer silencer : {Silencer::Mute, Silencer::DisabledListener, Silencer::InactiveListener, Silencer::NoListener}) {
+    for (Silencer silencer :
+         {Silencer::Mute, Silencer::DisabledListener, Silencer::InactiveListener, Silencer::NoListener}) {
         SCOPED_TRACE(static_cast<int>(silencer));
         AudioSource& s = Source(Constant(0.5f, 1000));
         GameObject* camera = &listener_->gameObject();

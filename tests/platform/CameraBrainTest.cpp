@@ -5,9 +5,9 @@
 #include <ostream>
 #include <vector>
 
+#include "VectorMatchers.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
-#include "VectorMatchers.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/ImpulseSource.h"
@@ -16,9 +16,7 @@
 namespace engine {
 
 // Internal linkage: other test files may print vectors their own way.
-static void PrintTo(const Vector3& v, std::ostream* os) {
-    *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-}
+static void PrintTo(const Vector3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
 
 namespace {
 
@@ -38,8 +36,7 @@ protected:
     Camera* camera = cameraObject->AddComponent<Camera>();
     CameraBrain* brain = cameraObject->AddComponent<CameraBrain>();
 
-    VirtualCamera& MakeVirtual(const char* name, int priority, Vector3 position,
-                               Transform* parent = nullptr) {
+    VirtualCamera& MakeVirtual(const char* name, int priority, Vector3 position, Transform* parent = nullptr) {
         GameObject* o = GameObject::Create(name, parent);
         o->transform().SetLocalPosition(position);
         auto* v = o->AddComponent<VirtualCamera>();
@@ -208,8 +205,7 @@ TEST_F(CameraImpulses, ASecondImpulseRetracesTheFirstBecauseTheShakeIsAFunctionO
     std::vector<Vector3> first = trace();
     engine.RunFrames(7);
     std::vector<Vector3> second = trace();
-    for (std::size_t i = 0; i < first.size(); ++i)
-        EXPECT_TRUE(Near(second[i], first[i], 1e-4f)) << "frame " << i;
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(Near(second[i], first[i], 1e-4f)) << "frame " << i;
 }
 
 TEST_F(CameraImpulses, TimeScaleZeroFreezesTheShakeUntilTimeRunsAgain) {

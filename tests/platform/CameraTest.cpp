@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "VectorMatchers.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflection.h"
-#include "VectorMatchers.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/ImpulseSource.h"

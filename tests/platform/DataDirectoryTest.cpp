@@ -20,10 +20,7 @@ TEST(DataDirectory, ResolvesFromTheOptionThenXdgDataHomeThenHome) {
     };
     const std::vector<Case> cases = {
         {"option wins", "saves", {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}}, fs::path("saves")},
-        {"XDG_DATA_HOME set",
-         std::nullopt,
-         {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}},
-         fs::path("/xdg/pella")},
+        {"XDG_DATA_HOME set", std::nullopt, {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}}, fs::path("/xdg/pella")},
         {"XDG_DATA_HOME empty falls back to HOME",
          std::nullopt,
          {{"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}},

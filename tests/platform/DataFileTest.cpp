@@ -45,7 +45,8 @@ PELLA_REFLECT(Stock) {
 
 // A root (id 1, with a Partner) holding "Kid" (id 2) whose Stock has the given fields; `kidExtra`
 // goes into Kid's entry, `kidComponent` replaces its component type.
-std::string Tree(const std::string& fields, const std::string& kidExtra = "", const std::string& kidComponent = "Stock") {
+std::string Tree(const std::string& fields, const std::string& kidExtra = "",
+                 const std::string& kidComponent = "Stock") {
     return R"({"objects": [{"name": "Root", "id": 1, "components": [{"type": "Partner"}], "children": [)"
            R"({"name": "Kid", "id": 2)" +
            kidExtra + R"(, "components": [{"type": ")" + kidComponent + R"(", "fields": )" + fields + "}]}]}]}";
@@ -65,23 +66,28 @@ struct BadFile {
     const char* name;
     std::string text;
     std::vector<std::string> fragments;  // every one is in the message, besides the file's path
-    bool validJson = true;               // also fed to Template::FromJson as a parsed document    friend void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
+    bool validJson = true;  // also fed to Template::FromJson as a parsed document    friend void PrintTo(const BadFile&
+                            // b, std::ostream* os) { *os << b.name; }
 };
 
 const BadFile kBadFiles[] = {
     {"InvalidJson", R"({"objects": [)", {"parse error"}, false},
     {"NumberTooBigForAnyType", Tree(R"({"speed": 1e400})"), {"1e400"}, false},
-    {"NegativeIntoUnsigned", Tree(R"({"count": -1})"),
+    {"NegativeIntoUnsigned",
+     Tree(R"({"count": -1})"),
      {"object 'Root/Kid'", "component 'Stock'", "field count", "expected a non-negative integer, found -1"}},
-    {"FractionIntoInteger", Tree(R"({"lives": 3.9})"),
+    {"FractionIntoInteger",
+     Tree(R"({"lives": 3.9})"),
      {"object 'Root/Kid'", "field lives", "expected an integer, found a number with a fraction 3.9"}},
     {"IntegerOutOfRange", Tree(R"({"lives": 3000000000})"), {"field lives", "out of range"}},
     {"FloatOutOfRange", Tree(R"({"speed": 1e300})"), {"field speed", "out of range"}},
     {"TextIntoNumber", Tree(R"({"speed": "fast"})"), {"field speed", "expected a number, found a text"}},
     {"UnknownField", Tree(R"({"sped": 1})"), {"object 'Root/Kid'", "field sped", "unknown field"}},
-    {"UnknownMemberOfObjectEntry", Tree("{}", R"(, "colour": "red")"),
+    {"UnknownMemberOfObjectEntry",
+     Tree("{}", R"(, "colour": "red")"),
      {"object 'Root/Kid'", "unknown member \"colour\""}},
-    {"UnknownComponentType", Tree("{}", "", "Stok"),
+    {"UnknownComponentType",
+     Tree("{}", "", "Stok"),
      {"object 'Root/Kid'", "component 0", "unknown component type \"Stok\""}},
     {"DuplicateIds", Tree("{}", R"(, "id": 1)"), {"object 'Root/Kid'", "id 1 is used twice"}},
     {"ReferenceToMissingId", Tree(R"({"target": 9})"), {"field target", "no object with id 9 in this file"}},
@@ -153,8 +159,8 @@ TEST(DataFile, GoodFileBuildsWithReferencesToItsOwnFreshObjects) {
 TEST(DataFile, FilesAndParsedDocumentsShareOneNestingBound) {
     for (int depth : {kMaxJsonDepth - 1, kMaxJsonDepth, kMaxJsonDepth + 1}) {
         SCOPED_TRACE(depth);
-        const std::string text = std::string(static_cast<std::size_t>(depth), '[') + "0" +
-                                 std::string(static_cast<std::size_t>(depth), ']');
+        const std::string text =
+            std::string(static_cast<std::size_t>(depth), '[') + "0" + std::string(static_cast<std::size_t>(depth), ']');
         const bool fileAccepted = ParseJson(text, "x.json").ok();
         EXPECT_EQ(fileAccepted, depth <= kMaxJsonDepth);
         EXPECT_EQ(NestedDeeperThan(Json::parse(text), kMaxJsonDepth), !fileAccepted);

@@ -44,7 +44,8 @@ protected:
 
 struct Delay {
     float seconds;
-    int frame;  // at 60 frames a second    friend void PrintTo(const Delay& d, std::ostream* os) { *os << d.seconds << " s"; }
+    int frame;  // at 60 frames a second    friend void PrintTo(const Delay& d, std::ostream* os) { *os << d.seconds <<
+                // " s"; }
 };
 
 class InvokeAfter : public DelayedCalls, public ::testing::WithParamInterface<Delay> {};
@@ -113,7 +114,8 @@ TEST_F(DelayedCalls, DestroyedTargetIsNeverCalled) {
 
 struct BadCall {
     const char* operation;
-    const char* fragment;    friend void PrintTo(const BadCall& b, std::ostream* os) { *os << b.operation; }
+    const char* fragment;
+    friend void PrintTo(const BadCall& b, std::ostream* os) { *os << b.operation; }
 };
 
 class RefusedInvoke : public DelayedCalls, public ::testing::WithParamInterface<BadCall> {};

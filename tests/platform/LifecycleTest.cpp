@@ -82,10 +82,10 @@ const Scenario kScenarios[] = {
          RunJournalledFrames(e, 1);
      },
      // Activation runs parent first; Awake and Start never run twice.
-     {"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable",                                       //
-      "p.Start", "c.Start", "p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "|",      //
-      "p.OnDisable", "c.OnDisable", "|",                                                      //
-      "p.OnEnable", "c.OnEnable", "p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "|"}},
+     {"p.Awake",     "p.OnEnable",  "c.Awake",  "c.OnEnable",                                       //
+      "p.Start",     "c.Start",     "p.Update", "c.Update",   "p.LateUpdate", "c.LateUpdate", "|",  //
+      "p.OnDisable", "c.OnDisable", "|",                                                            //
+      "p.OnEnable",  "c.OnEnable",  "p.Update", "c.Update",   "p.LateUpdate", "c.LateUpdate", "|"}},
 
     {"ChildSwitchedOffStaysOffWhenTheParentComesBack",
      [](Engine& e) {
@@ -108,8 +108,8 @@ const Scenario kScenarios[] = {
          a->GetComponent<Recorder>()->SetEnabled(true);
          RunJournalledFrames(e, 1);
      },
-     {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "|", "a.OnDisable", "|", "a.OnEnable",
-      "a.Update", "a.LateUpdate", "|"}},
+     {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "|", "a.OnDisable", "|", "a.OnEnable", "a.Update",
+      "a.LateUpdate", "|"}},
 
     {"DisabledBeforeItsFirstFrameStartsOnlyOnceEnabled",
      [](Engine& e) {
@@ -140,8 +140,8 @@ const Scenario kScenarios[] = {
          RunJournalledFrames(e, 2);
      },
      // The frame in which Destroy was asked for still updates it.
-     {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "|", "a.Update", "a.LateUpdate",
-      "a.OnDisable", "a.OnDestroy", "|", "|"}},
+     {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "|", "a.Update", "a.LateUpdate", "a.OnDisable",
+      "a.OnDestroy", "|", "|"}},
 
     {"DestroyedWhileNeverActiveHearsNothing",
      [](Engine& e) {

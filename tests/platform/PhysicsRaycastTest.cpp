@@ -83,33 +83,74 @@ TEST(RaycastRules, NearestEligibleBoxUnderTheRules) {
              Box("around", {0, 0, 0}, {3, 3, 3});
          },
          forward, kInf, Physics::kAllLayers, "far", 9.5f},
-        {"origin inside the only box: nothing", [] { Box("around", {0, 0, 0.2f}); }, forward, kInf,
-         Physics::kAllLayers, nullptr, 0},
-        {"origin on a face: hit at zero", [] { Box("touching", {0, 0, 0.5f}); }, forward, kInf,
-         Physics::kAllLayers, "touching", 0},
-        {"max distance is inclusive", [] { Box("near", {0, 0, 5}); }, forward, 4.5f, Physics::kAllLayers,
-         "near", 4.5f},
-        {"beyond max distance", [] { Box("near", {0, 0, 5}); }, forward, 4.4f, Physics::kAllLayers, nullptr, 0},
-        {"behind the origin", [] { Box("behind", {0, 0, -5}); }, forward, kInf, Physics::kAllLayers, nullptr, 0},
-        {"direction length does not scale distance", [] { Box("near", {0, 0, 5}); }, Ray{{0, 0, 0}, {0, 0, 7}},
-         kInf, Physics::kAllLayers, "near", 4.5f},
-        {"zero direction never hits", [] { Box("near", {0, 0, 5}); }, Ray{{0, 0, 0}, {0, 0, 0}}, kInf,
-         Physics::kAllLayers, nullptr, 0},
-        {"collapsed scale never hits", [] { Box("flat", {0, 0, 5}, {1, 0, 1}); }, forward, kInf,
-         Physics::kAllLayers, nullptr, 0},
+        {"origin inside the only box: nothing",
+         [] {
+             Box("around", {0, 0, 0.2f});
+         },
+         forward, kInf, Physics::kAllLayers, nullptr, 0},
+        {"origin on a face: hit at zero",
+         [] {
+             Box("touching", {0, 0, 0.5f});
+         },
+         forward, kInf, Physics::kAllLayers, "touching", 0},
+        {"max distance is inclusive",
+         [] {
+             Box("near", {0, 0, 5});
+         },
+         forward, 4.5f, Physics::kAllLayers, "near", 4.5f},
+        {"beyond max distance",
+         [] {
+             Box("near", {0, 0, 5});
+         },
+         forward, 4.4f, Physics::kAllLayers, nullptr, 0},
+        {"behind the origin",
+         [] {
+             Box("behind", {0, 0, -5});
+         },
+         forward, kInf, Physics::kAllLayers, nullptr, 0},
+        {"direction length does not scale distance",
+         [] {
+             Box("near", {0, 0, 5});
+         },
+         Ray{{0, 0, 0}, {0, 0, 7}}, kInf, Physics::kAllLayers, "near", 4.5f},
+        {"zero direction never hits",
+         [] {
+             Box("near", {0, 0, 5});
+         },
+         Ray{{0, 0, 0}, {0, 0, 0}}, kInf, Physics::kAllLayers, nullptr, 0},
+        {"collapsed scale never hits",
+         [] {
+             Box("flat", {0, 0, 5}, {1, 0, 1});
+         },
+         forward, kInf, Physics::kAllLayers, nullptr, 0},
         // Long axis x (length 4) turned 45 degrees in the xy plane: the corner along the diagonal
         // is at 2 / sqrt 2 = 1.414 on each axis, the side faces 0.5 from the diagonal.
-        {"turned long box, inside its end", [] { Box("long", {0, 0, 10}, {4, 1, 1}, {0, 0, 45}); },
+        {"turned long box, inside its end",
+         [] {
+             Box("long", {0, 0, 10}, {4, 1, 1}, {0, 0, 45});
+         },
          Ray{{1.3f, 1.3f, 0}, {0, 0, 1}}, kInf, Physics::kAllLayers, "long", 9.5f},
-        {"turned long box, past its end", [] { Box("long", {0, 0, 10}, {4, 1, 1}, {0, 0, 45}); },
+        {"turned long box, past its end",
+         [] {
+             Box("long", {0, 0, 10}, {4, 1, 1}, {0, 0, 45});
+         },
          Ray{{1.5f, 1.5f, 0}, {0, 0, 1}}, kInf, Physics::kAllLayers, nullptr, 0},
-        {"turned long box, inside its side", [] { Box("long", {0, 0, 10}, {4, 1, 1}, {0, 0, 45}); },
+        {"turned long box, inside its side",
+         [] {
+             Box("long", {0, 0, 10}, {4, 1, 1}, {0, 0, 45});
+         },
          Ray{{-0.3f, 0.3f, 0}, {0, 0, 1}}, kInf, Physics::kAllLayers, "long", 9.5f},
-        {"turned long box, past its side", [] { Box("long", {0, 0, 10}, {4, 1, 1}, {0, 0, 45}); },
+        {"turned long box, past its side",
+         [] {
+             Box("long", {0, 0, 10}, {4, 1, 1}, {0, 0, 45});
+         },
          Ray{{-0.4f, 0.4f, 0}, {0, 0, 1}}, kInf, Physics::kAllLayers, nullptr, 0},
         // Turned about y the long axis lies along the ray: the front face moves to 10 - 2.
-        {"long axis along the ray", [] { Box("long", {0, 0, 10}, {4, 1, 1}, {0, 90, 0}); }, forward, kInf,
-         Physics::kAllLayers, "long", 8},
+        {"long axis along the ray",
+         [] {
+             Box("long", {0, 0, 10}, {4, 1, 1}, {0, 90, 0});
+         },
+         forward, kInf, Physics::kAllLayers, "long", 8},
         // Parent scale 2 doubles the child's centre offset and size: centre z 12, half depth 1.
         {"centre and size through a scaled parent",
          [] {
@@ -150,8 +191,10 @@ TEST_F(Raycasts, NormalIsTheEnteredFaceUnderNonUniformScale) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::RaycastBox(ray, box, hit));
     // The face through the hit point: its edge directions map to (1,4,0)/√2-ish and z.
-    const Vector3 edge = box.transform().TransformPoint({0.5f, 0.5f, 0}) - box.transform().TransformPoint({0.5f, -0.5f, 0});
-    const Vector3 otherEdge = box.transform().TransformPoint({-0.5f, 0.5f, 0}) - box.transform().TransformPoint({0.5f, 0.5f, 0});
+    const Vector3 edge =
+        box.transform().TransformPoint({0.5f, 0.5f, 0}) - box.transform().TransformPoint({0.5f, -0.5f, 0});
+    const Vector3 otherEdge =
+        box.transform().TransformPoint({-0.5f, 0.5f, 0}) - box.transform().TransformPoint({0.5f, 0.5f, 0});
     const float onEdge = std::abs(Vector3::Dot(hit.normal, edge.Normalized()));
     const float onOther = std::abs(Vector3::Dot(hit.normal, otherEdge.Normalized()));
     EXPECT_NEAR(hit.normal.Magnitude(), 1, 1e-4f);

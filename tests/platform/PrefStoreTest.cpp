@@ -38,8 +38,8 @@ class TempFolder {
 public:
     TempFolder() {
         static int counter = 0;
-        path_ = fs::temp_directory_path() /
-                ("pella-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        path_ =
+            fs::temp_directory_path() / ("pella-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -63,9 +63,7 @@ std::string ReadBytes(const fs::path& path) {
     return bytes.str();
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Lines logged while `action` runs.
 template <class Action>
@@ -97,8 +95,7 @@ public:
     // every file holds what was last synced into it, or, with `unsyncedDataWritten`, what was last
     // written to it.
     void Reboot(std::size_t keptFolderChanges, bool unsyncedDataWritten) {
-        for (std::size_t i = 0; i < keptFolderChanges && i < pending_.size(); ++i)
-            Apply(pending_[i], synced_);
+        for (std::size_t i = 0; i < keptFolderChanges && i < pending_.size(); ++i) Apply(pending_[i], synced_);
         pending_.clear();
         names_ = synced_;
         if (!unsyncedDataWritten) {
@@ -273,8 +270,7 @@ TEST(PrefStore, EveryTypeRoundTripsThroughTheFileExactly) {
                                        -FLT_MAX,    FLT_MIN,  std::numeric_limits<float>::denorm_min(),
                                        16777217.0f};
     const std::vector<std::string> strings = {"", "plain", "quote \" backslash \\ newline \n tab \t",
-                                              std::string("nul\0inside", 10),
-                                              "\xc3\xa9 \xe6\xbc\xa2 \xf0\x9f\x99\x82"};
+                                              std::string("nul\0inside", 10), "\xc3\xa9 \xe6\xbc\xa2 \xf0\x9f\x99\x82"};
     TempFolder folder;
     PosixFileLayer files;
     {
@@ -294,8 +290,7 @@ TEST(PrefStore, EveryTypeRoundTripsThroughTheFileExactly) {
     std::optional<PrefStore> reopened;
     lines = LinesFrom([&] { reopened.emplace(PrefStore::Open(folder.path(), files, kClock)); });
     EXPECT_TRUE(lines.empty());
-    for (std::size_t i = 0; i < ints.size(); ++i)
-        EXPECT_EQ(reopened->GetInt("i" + std::to_string(i), 7), ints[i]);
+    for (std::size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(reopened->GetInt("i" + std::to_string(i), 7), ints[i]);
     for (std::size_t i = 0; i < floats.size(); ++i) {
         float back = reopened->GetFloat("f" + std::to_string(i), 7.0f);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(floats[i])) << floats[i];
@@ -493,8 +488,7 @@ TEST(PrefStore, AFlushFailingAtAnyStepKeepsTheOldFileAndTheNextFlushSucceeds) {
         EXPECT_EQ(afterFailure, failedStep == "SyncDirectory" ? newBytes : oldBytes);
         EXPECT_EQ(Describe(PrefStore::Open(kSimDir, disk, kClock)), kNewState);
     }
-    EXPECT_EQ(failedSteps,
-              (std::set<std::string>{"Create", "Write", "Sync", "Close", "Rename", "SyncDirectory"}));
+    EXPECT_EQ(failedSteps, (std::set<std::string>{"Create", "Write", "Sync", "Close", "Rename", "SyncDirectory"}));
 }
 
 TEST(PrefStore, PowerLossAnywhereInAFlushLeavesTheOldOrTheNewFile) {
@@ -512,9 +506,8 @@ TEST(PrefStore, PowerLossAnywhereInAFlushLeavesTheOldOrTheNewFile) {
         }
         for (std::size_t kept = 0; kept <= crashed.PendingFolderChanges(); ++kept) {
             for (bool written : {false, true}) {
-                SCOPED_TRACE("power cut before step " + std::to_string(cut) + ", keeping " +
-                             std::to_string(kept) + " folder changes" +
-                             (written ? " and unsynced data" : ""));
+                SCOPED_TRACE("power cut before step " + std::to_string(cut) + ", keeping " + std::to_string(kept) +
+                             " folder changes" + (written ? " and unsynced data" : ""));
                 SimulatedDisk rebooted = crashed;
                 rebooted.Reboot(kept, written);
                 std::optional<PrefStore> store;

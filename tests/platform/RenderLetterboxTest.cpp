@@ -16,13 +16,11 @@ constexpr Vector2 kScreen{1080, 2340};
 ::testing::AssertionResult Near(Vector2 actual, Vector2 expected, float tolerance = 0.01f) {
     if (std::abs(actual.x - expected.x) <= tolerance && std::abs(actual.y - expected.y) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ") is not (" << expected.x << ", " << expected.y << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not (" << expected.x << ", "
+                                         << expected.y << ")";
 }
 
-bool OnScreen(Vector2 p) {
-    return p.x >= 0 && p.x <= kScreen.x && p.y >= 0 && p.y <= kScreen.y;
-}
+bool OnScreen(Vector2 p) { return p.x >= 0 && p.x <= kScreen.x && p.y >= 0 && p.y <= kScreen.y; }
 
 TEST(RenderLetterbox, TheScreenFillsTheWindowsLargestMatchingRectangleWithBarsAroundIt) {
     struct Case {

@@ -55,9 +55,9 @@ constexpr Color kYellow{1, 1, 0, 1};
     if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
         std::abs(actual.b - expected.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "colour (" << actual.r << ", " << actual.g << ", " << actual.b << ") is not (" << expected.r
-           << ", " << expected.g << ", " << expected.b << ")";
+    return ::testing::AssertionFailure() << "colour (" << actual.r << ", " << actual.g << ", " << actual.b
+                                         << ") is not (" << expected.r << ", " << expected.g << ", " << expected.b
+                                         << ")";
 }
 
 // An engine whose stage camera looks at the origin from 10 units back, 10 units high on screen.
@@ -160,14 +160,13 @@ TEST_F(RenderScreenshot, EllipsesAndRoundedRectanglesLeaveTheirCornersEmpty) {
         int x, y;
         Color expected;
     };
-    for (const Probe& p :
-         std::vector<Probe>{{"ellipse centre", ellipse, mid, kRed},
-                            {"ellipse, inside its right edge", ellipse + 200, mid, kRed},
-                            {"ellipse, its box's corner", ellipse - 220, mid + 220, kBackground},
-                            {"rounded centre", box, mid, kRed},
-                            {"rounded, a straight edge", box - 230, mid, kRed},
-                            {"rounded, inside the curve", box - 150, mid + 150, kRed},
-                            {"rounded, outside the curve", box - 230, mid + 230, kBackground}}) {
+    for (const Probe& p : std::vector<Probe>{{"ellipse centre", ellipse, mid, kRed},
+                                             {"ellipse, inside its right edge", ellipse + 200, mid, kRed},
+                                             {"ellipse, its box's corner", ellipse - 220, mid + 220, kBackground},
+                                             {"rounded centre", box, mid, kRed},
+                                             {"rounded, a straight edge", box - 230, mid, kRed},
+                                             {"rounded, inside the curve", box - 150, mid + 150, kRed},
+                                             {"rounded, outside the curve", box - 230, mid + 230, kBackground}}) {
         SCOPED_TRACE(p.what);
         EXPECT_TRUE(Looks(picture.PixelAt(p.x, p.y), p.expected));
     }
@@ -205,10 +204,7 @@ TEST_F(RenderScreenshot, FilledImagesShowOnlyTheirFraction) {
     };
     const std::vector<Case> cases = {
         {"horizontal half: the left", FillMethod::Horizontal, 0.5f, {{{50, 200}, true}, {{350, 200}, false}}},
-        {"vertical quarter: the bottom",
-         FillMethod::Vertical,
-         0.25f,
-         {{{200, 50}, true}, {{200, 150}, false}}},
+        {"vertical quarter: the bottom", FillMethod::Vertical, 0.25f, {{{200, 50}, true}, {{200, 150}, false}}},
         {"radial quarter: clockwise from the bottom, so the bottom left",
          FillMethod::Radial360,
          0.25f,
@@ -301,8 +297,8 @@ TEST(RectMinusConvexHoles, CoversExactlyTheRectangleLessItsHoles) {
         return std::abs(total);
     };
     const Rect rect{0, 0, 100, 200};
-    const std::vector<Vector2> diamond{{50, 20}, {70, 40}, {50, 60}, {30, 40}};       // 800
-    const std::vector<Vector2> square{{10, 100}, {40, 100}, {40, 130}, {10, 130}};    // 900
+    const std::vector<Vector2> diamond{{50, 20}, {70, 40}, {50, 60}, {30, 40}};         // 800
+    const std::vector<Vector2> square{{10, 100}, {40, 100}, {40, 130}, {10, 130}};      // 900
     const std::vector<Vector2> overEdge{{80, 150}, {120, 150}, {120, 170}, {80, 170}};  // 400 inside
     const std::vector<Vector2> outside{{200, 10}, {220, 10}, {210, 30}};
     struct Case {
@@ -423,8 +419,7 @@ TEST_F(RenderScreenshot, SpritesComeFromSvgFilesAndBrokenOnesAreReportedByName) 
     const auto errors = log.Errors();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_TRUE(testing::Contains(errors, "broken.png: cannot read the picture"));
-    EXPECT_TRUE(
-        testing::Contains(errors, "sprite \"sprites/absent\": no sprites/absent.png or sprites/absent.svg"));
+    EXPECT_TRUE(testing::Contains(errors, "sprite \"sprites/absent\": no sprites/absent.png or sprites/absent.svg"));
 }
 
 TEST_F(RenderScreenshot, TheScreenshotIsAPngOfTheWholeScreen) {
@@ -437,8 +432,7 @@ TEST_F(RenderScreenshot, TheScreenshotIsAPngOfTheWholeScreen) {
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     auto be32 = [&](std::size_t at) {
-        return (static_cast<unsigned char>(bytes[at]) << 24) |
-               (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
                (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
     };
     EXPECT_EQ(be32(16), 1080);

@@ -100,8 +100,8 @@ TEST_F(Routines, ResumeAfterUpdateAndBeforeLateUpdate) {
     owner->onLateUpdate = [](Hooks&) { Note("LateUpdate"); };
     owner->StartCoroutine(NoteEachFrame(2));
     engine.RunFrames(3);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"Update", "routine", "LateUpdate", "Update", "routine",
-                                                   "LateUpdate", "Update", "LateUpdate"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Update", "routine", "LateUpdate", "Update", "routine", "LateUpdate",
+                                                   "Update", "LateUpdate"}));
 }
 
 TEST_F(Routines, WaitUntilResumesInTheFrameItsConditionHolds) {

@@ -88,14 +88,17 @@ TEST_F(SceneLoad, ReplacesAllButSurvivorsAndCompletesBetweenAwakeAndStart) {
     EXPECT_FALSE(op->failed());
     RunJournalledFrames(engine, 1);
 
-    EXPECT_EQ(Journal(), (std::vector<std::string>{
-                             "Old.Update", "Keeper.Update", "Old.LateUpdate", "Keeper.LateUpdate",  //
-                             "Old.OnDisable", "Old.OnDestroy",                                      //
-                             "New.Awake", "New.OnEnable", "NewChild.Awake", "NewChild.OnEnable",    //
-                             "completed", "|",                                                      //
-                             "New.Start", "NewChild.Start",                                         //
-                             "Keeper.Update", "New.Update", "NewChild.Update",                      //
-                             "Keeper.LateUpdate", "New.LateUpdate", "NewChild.LateUpdate", "|"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Old.Update",          "Keeper.Update",
+                                                   "Old.LateUpdate",      "Keeper.LateUpdate",  //
+                                                   "Old.OnDisable",       "Old.OnDestroy",      //
+                                                   "New.Awake",           "New.OnEnable",
+                                                   "NewChild.Awake",      "NewChild.OnEnable",  //
+                                                   "completed",           "|",                  //
+                                                   "New.Start",           "NewChild.Start",     //
+                                                   "Keeper.Update",       "New.Update",
+                                                   "NewChild.Update",  //
+                                                   "Keeper.LateUpdate",   "New.LateUpdate",
+                                                   "NewChild.LateUpdate", "|"}));
     EXPECT_FALSE(old);
     EXPECT_TRUE(keeper);
     EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), 1);
@@ -134,7 +137,8 @@ TEST_F(SceneLoad, SurvivorSwitchedOffIsFoundOnlyWhenAskedToIncludeInactive) {
 struct BrokenScene {
     const char* name;
     std::optional<std::string> text;  // absent: no file at all
-    const char* fragment;             // expected in the one error line    friend void PrintTo(const BrokenScene& b, std::ostream* os) { *os << b.name; }
+    const char* fragment;  // expected in the one error line    friend void PrintTo(const BrokenScene& b, std::ostream*
+                           // os) { *os << b.name; }
 };
 
 const BrokenScene kBrokenScenes[] = {
@@ -161,8 +165,8 @@ TEST_P(FailedSceneLoad, LeavesTheOldSceneInPlaceWithOneError) {
     EXPECT_NE(log.Errors()[0].find(GetParam().fragment), std::string::npos) << log.Errors()[0];
     EXPECT_TRUE(old);
     EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), 0);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"Old.Update", "Keeper.Update", "Old.LateUpdate",
-                                                   "Keeper.LateUpdate"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"Old.Update", "Keeper.Update", "Old.LateUpdate", "Keeper.LateUpdate"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FailedSceneLoad, ::testing::ValuesIn(kBrokenScenes),

@@ -39,9 +39,9 @@ TEST(TimelineClipWeight, RampsAndEdgesFollowTheEaseDurations) {
         double t;
         float weight;
     } cases[] = {
-        {&eased, 0.999, 0},  {&eased, 1, 0},    {&eased, 1.5, 0.5}, {&eased, 2, 1},  {&eased, 3, 1},
-        {&eased, 4, 0.5},    {&eased, 4.5, 0.25}, {&eased, 5, 0},   {&eased, 5.001, 0},
-        {&plain, 1.999, 0},  {&plain, 2, 1},    {&plain, 3, 1},     {&plain, 3.001, 0},
+        {&eased, 0.999, 0}, {&eased, 1, 0},      {&eased, 1.5, 0.5}, {&eased, 2, 1},     {&eased, 3, 1},
+        {&eased, 4, 0.5},   {&eased, 4.5, 0.25}, {&eased, 5, 0},     {&eased, 5.001, 0}, {&plain, 1.999, 0},
+        {&plain, 2, 1},     {&plain, 3, 1},      {&plain, 3.001, 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(ClipWeight(*c.clip, c.t), c.weight, 1e-5) << "clip at " << c.clip->start << ", t = " << c.t;
@@ -152,7 +152,8 @@ TEST(TimelineAsset, BadDataIsRefusedWithTheFieldAndPlaceNamed) {
 
 TEST(TimelineAsset, LoadsByPathAndNamesTheFileOnError) {
     TempAssets assets;
-    assets.Write("Cutscenes/Good.json", R"({"tracks": [{"name": "A", "kind": "Activation", "clips": [{"start": 0, "duration": 2}]}]})");
+    assets.Write("Cutscenes/Good.json",
+                 R"({"tracks": [{"name": "A", "kind": "Activation", "clips": [{"start": 0, "duration": 2}]}]})");
     assets.Write("Cutscenes/Bad.json", R"({"tracks": [{"name": "A", "kind": "Activation", "clips": [{"begin": 0}]}]})");
     Engine engine(AssetsAt(assets.path()));
 
@@ -170,7 +171,8 @@ TEST(TimelineAsset, LoadsByPathAndNamesTheFileOnError) {
 
 TEST(TimelineAsset, LevelDataCarriesItInlineOrByPathWithAuthoredBindings) {
     TempAssets assets;
-    assets.Write("Cutscenes/Shared.json", R"({"tracks": [{"name": "Door", "kind": "Activation", "clips": [{"start": 0, "duration": 1}]}]})");
+    assets.Write("Cutscenes/Shared.json",
+                 R"({"tracks": [{"name": "Door", "kind": "Activation", "clips": [{"start": 0, "duration": 1}]}]})");
     Engine engine(AssetsAt(assets.path()));
     Json level = Json::parse(R"({"objects": [
       {"id": 1, "name": "Level", "children": [
@@ -199,7 +201,8 @@ TEST(TimelineAsset, LevelDataCarriesItInlineOrByPathWithAuthoredBindings) {
 
 TEST(TimelineAsset, ABadInlineTimelineFailsTheLevelFileThatCarriesIt) {
     Engine engine({});
-    Json level = Json::parse(R"({"objects": [{"name": "Cutscene", "components": [{"type": "PlayableDirector", "fields": {
+    Json level =
+        Json::parse(R"({"objects": [{"name": "Cutscene", "components": [{"type": "PlayableDirector", "fields": {
           "playableAsset": {"tracks": [{"name": "Door", "kind": "Activation", "clips": [{"start": 0, "length": 1}]}]}}}]}]})");
     auto tmpl = Template::FromJson(level, "Levels/3");
     ASSERT_FALSE(tmpl);

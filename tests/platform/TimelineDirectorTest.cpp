@@ -238,8 +238,8 @@ TEST_F(TimelineDirector, ActivationTrackShowsTheObjectOnlyDuringItsClips) {
     struct Step {
         double time;
         bool active;
-    } steps[] = {{0, false}, {0.25, false}, {0.5, true},  {0.75, true}, {1, true},
-                 {1.25, false}, {1.5, true}, {1.75, true}, {2, false},  {2.25, false}};
+    } steps[] = {{0, false},    {0.25, false}, {0.5, true},  {0.75, true}, {1, true},
+                 {1.25, false}, {1.5, true},   {1.75, true}, {2, false},   {2.25, false}};
     for (const Step& s : steps) {
         Frames(1);
         EXPECT_DOUBLE_EQ(d->time(), s.time);

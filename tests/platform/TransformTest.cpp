@@ -21,9 +21,8 @@ constexpr float kTolerance = 1e-4f;
 ::testing::AssertionResult Near(Vector3 actual, Vector3 expected) {
     if ((actual - expected).Magnitude() <= kTolerance * (1 + expected.Magnitude()))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << ") is not (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
+                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // Two rotations are the same when they turn the axes alike.

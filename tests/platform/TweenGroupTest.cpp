@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "EngineFixtures.h"
+#include "SteppedEngine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "SteppedEngine.h"
 #include "platform/tween/Tween.h"
 
 namespace engine {
@@ -27,9 +27,7 @@ protected:
     }
     // A linear move of x to `end` over `duration` that notes `name` in the journal when it completes.
     TweenHandle Move(Transform* t, float end, float duration, std::string name) {
-        return Tween::MoveX(t, end, duration).SetEase(Ease::Linear).OnComplete([this, name] {
-            done.push_back(name);
-        });
+        return Tween::MoveX(t, end, duration).SetEase(Ease::Linear).OnComplete([this, name] { done.push_back(name); });
     }
 
     std::vector<std::string> done;
@@ -74,10 +72,9 @@ TEST_F(TweenGroupTest, KillingAGroupKillsItsMembersWithOrWithoutCompletion) {
         Tween::Group().Join(ma).Join(Move(b, 10, 2, "b")).OnComplete([this] { done.push_back("quiet"); });
     Transform* c = MakeAt(0);
     Transform* d = MakeAt(0);
-    TweenGroup finished =
-        Tween::Group().Join(Move(c, 10, 1, "c")).Join(Move(d, 10, 2, "d")).OnComplete([this] {
-            done.push_back("finished");
-        });
+    TweenGroup finished = Tween::Group().Join(Move(c, 10, 1, "c")).Join(Move(d, 10, 2, "d")).OnComplete([this] {
+        done.push_back("finished");
+    });
     Step(0.5);
 
     quiet.Kill();

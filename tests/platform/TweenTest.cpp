@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "EngineFixtures.h"
+#include "SteppedEngine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
-#include "SteppedEngine.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -31,7 +31,6 @@ protected:
         t->SetPosition(world);
         return t;
     }
-
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -107,14 +106,13 @@ TEST_F(TweenTest, LoopsRestartOrPlayBackAndForth) {
         {LoopType::Restart, 2, 1.25, 2.5f, false}, {LoopType::Restart, 2, 2, 10, true},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.type == LoopType::Yoyo ? "yoyo " : "restart ") +
-                     std::to_string(row.loops) + " at " + std::to_string(row.at));
+        SCOPED_TRACE(std::string(row.type == LoopType::Yoyo ? "yoyo " : "restart ") + std::to_string(row.loops) +
+                     " at " + std::to_string(row.at));
         Transform* t = MakeAt({0, 0, 0});
         int completions = 0;
-        TweenHandle h =
-            Tween::MoveX(t, 10, 1).SetEase(Ease::Linear).SetLoops(row.loops, row.type).OnComplete([&] {
-                ++completions;
-            });
+        TweenHandle h = Tween::MoveX(t, 10, 1).SetEase(Ease::Linear).SetLoops(row.loops, row.type).OnComplete([&] {
+            ++completions;
+        });
         Step(row.at);
         EXPECT_NEAR(t->position().x, row.x, 1e-4);
         EXPECT_EQ(completions, row.done ? 1 : 0);
@@ -140,11 +138,8 @@ TEST_F(TweenTest, EndlessLoopsNeverCompleteUntilKilledWithCompletion) {
     Transform* restart = MakeAt({0, 0, 0});
     int yoyoDone = 0, restartDone = 0;
     TweenHandle y =
-        Tween::MoveX(yoyo, 10, 1).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
-            ++yoyoDone;
-        });
-    TweenHandle r =
-        Tween::MoveX(restart, 10, 1).SetEase(Ease::Linear).SetLoops(-1).OnComplete([&] { ++restartDone; });
+        Tween::MoveX(yoyo, 10, 1).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] { ++yoyoDone; });
+    TweenHandle r = Tween::MoveX(restart, 10, 1).SetEase(Ease::Linear).SetLoops(-1).OnComplete([&] { ++restartDone; });
 
     Step(1001.25);  // an odd loop, a quarter in: on the way back
     EXPECT_NEAR(yoyo->position().x, 7.5f, 1e-3);
@@ -187,8 +182,7 @@ TEST_F(TweenTest, RewindReturnsToTheStartAndTheTweenWaitsItsDelayAgainOncePlayed
 TEST_F(TweenTest, RewindingARelativePulseRestoresTheRestScale) {
     Transform* t = MakeAt({0, 0, 0});
     t->SetLocalScale({2, 2, 2});
-    TweenHandle pulse =
-        Tween::Scale(t, 0.025f, 1).SetRelative().SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+    TweenHandle pulse = Tween::Scale(t, 0.025f, 1).SetRelative().SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
     Step(0.5);
     ASSERT_NEAR(t->localScale().x, 2.0125f, 1e-5);
 

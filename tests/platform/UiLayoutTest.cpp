@@ -42,12 +42,18 @@ TEST_F(UiLayout, AnchorsPlaceTheRectangleInsideTheCanvas) {
     };
     const Case cases[] = {
         {"point anchor bottom left", At(10, 20, 100, 50), {10, 20, 100, 50}},
-        {"point anchor top right, pivot top right", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100}}, {970, 2230, 100, 100}},
+        {"point anchor top right, pivot top right",
+         {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100}},
+         {970, 2230, 100, 100}},
         {"centred", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}}, {490, 1120, 100, 100}},
-        {"centre anchor, pivot bottom left", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 100}}, {540, 1170, 100, 100}},
+        {"centre anchor, pivot bottom left",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 100}},
+         {540, 1170, 100, 100}},
         {"stretched, inset 20", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}}, {20, 20, 1040, 2300}},
         {"stretched, pushed and grown", {{0, 0}, {1, 1}, {0, 0}, {5, 0}, {10, 0}}, {5, 0, 1090, 2340}},
-        {"stretched across, fixed height", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 200}}, {0, 1070, 1080, 200}},
+        {"stretched across, fixed height",
+         {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 200}},
+         {0, 1070, 1080, 200}},
         {"bottom quarter band", {{0, 0}, {1, 0.25f}, {0.5f, 0}, {0, 0}, {0, 0}}, {0, 0, 1080, 585}},
     };
     for (const Case& c : cases) {
@@ -118,7 +124,8 @@ TEST_F(UiLayout, ScreenPositionPutsThePivotUnderThePointAndTransformResetsUndoIt
     engine.input().SetScreenSize({540, 1170});
     RectTransform& panel = Element("panel", canvas, At(100, 200, 400, 300));
     panel.transform().SetLocalScale({2, 2, 1});
-    RectTransform& item = Element("item", panel.gameObject(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50}});
+    RectTransform& item =
+        Element("item", panel.gameObject(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50}});
 
     item.SetScreenPosition({300, 400});
     EXPECT_NEAR(item.screenCenter().x, 300, 1e-3f);
@@ -185,7 +192,8 @@ TEST_F(UiLayout, TopmostTargetIsLastInDrawOrder) {
     // Changes accumulate, so each expectation reads against everything above it.
     const Case cases[] = {
         {"back moved after front: its child is now on top", [&] { back.transform().SetSiblingIndex(1); }, "backChild"},
-        {"child image disabled: back itself, above front", [&] { backChild.GetComponent<Image>()->SetEnabled(false); }, "back"},
+        {"child image disabled: back itself, above front", [&] { backChild.GetComponent<Image>()->SetEnabled(false); },
+         "back"},
         {"back stops taking rays", [&] { back.GetComponent<Image>()->raycastTarget = false; }, "front"},
         {"an inactive parent hides its child",
          [&] {

@@ -20,9 +20,9 @@ TEST(BraceFormat, DoubledBracesStandForOneAndEverythingElseIsKept) {
         {"{{word}}", "{word}"},
         {"say {{hi}} twice {{hi}}", "say {hi} twice {hi}"},
         {"{{{{", "{{"},
-        {"{{{", "{{"},       // one pair, then a lone brace
+        {"{{{", "{{"},  // one pair, then a lone brace
         {"}}}", "}}"},
-        {"{}", "{}"},        // an opening and a closing brace are not a pair
+        {"{}", "{}"},  // an opening and a closing brace are not a pair
         {"}{", "}{"},
         {"{", "{"},
         {"}", "}"},

@@ -48,7 +48,8 @@ TEST(CutsceneExample, BindsPlaysItsSubtitlesAndCompletesTheLevel) {
     GameObject* trashCan = registry->GetReference("Corridor_TrashCan");
 
     GameObject* level = Build(R"({"objects": [{"id": 1, "name": "Level0", "components": [{"type": "LevelSignalProbe"}],
-                                   "children": [)" + example + "]}]}",
+                                   "children": [)" +
+                                  example + "]}]}",
                               "Levels/example");
     ASSERT_NE(level, nullptr);
     GameObject* cutscene = Child(level, "Cutscene_ThrowInBin");

@@ -78,12 +78,18 @@ TEST(SubtitleMixer, WeightsPickTheTextAndAddUpTheOpacity) {
         {"exactly one half gives neither text nor opacity", {{"Hi", red, 0.5f}}, "", clear},
         {"below one half", {{"Hi", red, 0.49f}}, "", clear},
         {"cross-fade 0.6 / 0.4: the first line at a fifth of its alpha",
-         {{"One", red, 0.6f}, {"Two", blue, 0.4f}}, "One", {1, 0, 0, 0.16f}},
+         {{"One", red, 0.6f}, {"Two", blue, 0.4f}},
+         "One",
+         {1, 0, 0, 0.16f}},
         {"cross-fade 0.4 / 0.6: the second line", {{"One", red, 0.4f}, {"Two", blue, 0.6f}}, "Two", {0, 0, 1, 0.2f}},
         {"both above one half: the last gives text and colour, both add opacity",
-         {{"One", red, 0.9f}, {"Two", blue, 0.75f}}, "Two", {0, 0, 1, 0.8f * 0.8f + 0.5f}},
+         {{"One", red, 0.9f}, {"Two", blue, 0.75f}},
+         "Two",
+         {0, 0, 1, 0.8f * 0.8f + 0.5f}},
         {"a line at exactly one half adds nothing after another",
-         {{"One", red, 1.0f}, {"Two", blue, 0.5f}}, "One", red},
+         {{"One", red, 1.0f}, {"Two", blue, 0.5f}},
+         "One",
+         red},
         {"a clip that is not playing", {{"Hi", red, 1.0f, false}}, "", clear},
         {"a clip without behaviour", {{"Hi", red, 1.0f, true, Input::Behaviour::None}}, "", clear},
         {"a clip of another kind", {{"Hi", red, 1.0f, true, Input::Behaviour::Foreign}}, "", clear},
@@ -158,16 +164,16 @@ TEST(SubtitleTrack, ClipsFadeByTheirEasesAndCrossFadeThroughZeroWhereTheyOverlap
         Color color;
     };
     const At frames[] = {
-        {0.0, "", {0, 0, 0, 0}},                    // ease-in starts at weight 0
-        {0.25, "", {0, 0, 0, 0}},                   // weight one half
-        {0.375, "First {line}", {1, 0, 0, 0.4f}},   // weight 0.75
+        {0.0, "", {0, 0, 0, 0}},                   // ease-in starts at weight 0
+        {0.25, "", {0, 0, 0, 0}},                  // weight one half
+        {0.375, "First {line}", {1, 0, 0, 0.4f}},  // weight 0.75
         {1.0, "First {line}", {1, 0, 0, 0.8f}},
-        {1.6, "First {line}", {1, 0, 0, 0.48f}},    // 0.8 and 0.2
-        {1.75, "", {0, 0, 0, 0}},                   // both at one half: the dip
-        {1.9, "Second", {0, 0, 1, 0.6f}},           // 0.2 and 0.8
+        {1.6, "First {line}", {1, 0, 0, 0.48f}},  // 0.8 and 0.2
+        {1.75, "", {0, 0, 0, 0}},                 // both at one half: the dip
+        {1.9, "Second", {0, 0, 1, 0.6f}},         // 0.2 and 0.8
         {3.0, "Second", {0, 0, 1, 1}},
-        {3.8, "", {0, 0, 0, 0}},                    // between clips
-        {4.5, "A Subtitle", {1, 1, 1, 1}},          // a clip without data shows the defaults
+        {3.8, "", {0, 0, 0, 0}},            // between clips
+        {4.5, "A Subtitle", {1, 1, 1, 1}},  // a clip without data shows the defaults
     };
     director->Play();
     for (const At& at : frames) {
@@ -181,10 +187,9 @@ TEST(SubtitleTrack, ClipsFadeByTheirEasesAndCrossFadeThroughZeroWhereTheyOverlap
 
 TEST(SubtitleTrack, AClipWhoseDataDoesNotFitFailsTheTimelineThatCarriesIt) {
     Engine engine({});
-    auto asset = TimelineAsset::FromJson(
-        Json::parse(R"({"tracks": [{"name": "S", "kind": "SubtitleTrack",
+    auto asset = TimelineAsset::FromJson(Json::parse(R"({"tracks": [{"name": "S", "kind": "SubtitleTrack",
                           "clips": [{"start": 0, "duration": 1, "data": {"txt": "typo"}}]}]})"),
-        "Cutscenes/Bad");
+                                         "Cutscenes/Bad");
     ASSERT_FALSE(asset);
     EXPECT_NE(asset.error().find("txt"), std::string::npos) << asset.error();
 }

@@ -31,8 +31,8 @@ struct BootstrapFixture : ::testing::Test {
     PluginsManager* plugins = engine::GameObject::Create("Plugins")->AddComponent<PluginsManager>();
 
     void SetNetwork(bool on) {
-        engine.application().reachability = on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
-                                                : engine::NetworkReachability::NotReachable;
+        engine.application().reachability =
+            on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork : engine::NetworkReachability::NotReachable;
     }
     std::vector<std::string> Info() const { return log.Lines(engine::LogLevel::Info); }
     int Count(std::string_view text) const {
@@ -206,8 +206,10 @@ TEST_F(RemoteConfigTest, OnlyAnExactOneTurnsAFlagOnAndAbsentKeysTakeTheirDefault
 TEST_F(RemoteConfigTest, ANonIntegerKeepsThePreviousFlagAndTheOthersAreStillRead) {
     UserPrefs* prefs = UserPrefs::Instance();
     UserPrefs::canShowAdsLowMemory = false;
-    ASSERT_TRUE(local.gameAnalytics.SetRemoteConfigs({{"lowMemAds", "yes"}, {"showNewFail", "1.0"},
-                                                      {"shwLoadingAd", "0"}, {"showFlyReward", " 1"}}).ok());
+    ASSERT_TRUE(local.gameAnalytics
+                    .SetRemoteConfigs(
+                        {{"lowMemAds", "yes"}, {"showNewFail", "1.0"}, {"shwLoadingAd", "0"}, {"showFlyReward", " 1"}})
+                    .ok());
     plugins->InitiliazePluginsAfterConsent();
     EXPECT_FALSE(UserPrefs::canShowAdsLowMemory.get());
     EXPECT_FALSE(UserPrefs::canShowNewFail.get());
@@ -262,8 +264,9 @@ TEST_F(FirebaseStartTest, FailuresAreLoggedAsErrorsAndLeaveFirebaseOff) {
     local.firebase.SetCheckStartError("cannot start");
     plugins->InitFirebase();
     engine.RunFrame();
-    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Could not resolve all Firebase dependencies: UnavailableUpdateRequired",
-                                                      "Error Initializing firebase"}));
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"Could not resolve all Firebase dependencies: UnavailableUpdateRequired",
+                                        "Error Initializing firebase"}));
     EXPECT_FALSE(PluginsManager::isFirebaseInitialized.get());
     EXPECT_TRUE(local.recorder.Lines("firebase").empty());
 }

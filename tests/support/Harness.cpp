@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include "platform/engine/FileLayer.h"
-#include "platform/services/AnalyticsRecorder.h"
-#include "platform/services/LocalServices.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Time.h"
+#include "platform/services/AnalyticsRecorder.h"
+#include "platform/services/LocalServices.h"
 
 namespace support {
 

@@ -105,10 +105,11 @@ TEST(HudButtons, TheSuccessAndFailPanelsAreNotCounted) {
 TEST(HudWiring, EnablingTheHudAgainLeavesEveryButtonWithOneHandler) {
     GameplayScene s;
     UIManager& ui = s.ui();
-    const char* buttons[] = {"settingBtn",    "levelsBtn",     "hintsBtn",       "successReplay", "successNext",
-                             "failRetry",     "failSkip",      "revealHintsBtn", "hintsCrossBtn", "settingsCrossBtn",
-                             "musicOn",       "musicOff",      "soundOn",        "soundOff",      "privacyPolicyBtn",
-                             "withdrawConsentBtn", "levelsBackBtn", "privacyCrossBtn", "tosBtn", "ppBtn"};
+    const char* buttons[] = {"settingBtn",    "levelsBtn",        "hintsBtn",         "successReplay",
+                             "successNext",   "failRetry",        "failSkip",         "revealHintsBtn",
+                             "hintsCrossBtn", "settingsCrossBtn", "musicOn",          "musicOff",
+                             "soundOn",       "soundOff",         "privacyPolicyBtn", "withdrawConsentBtn",
+                             "levelsBackBtn", "privacyCrossBtn",  "tosBtn",           "ppBtn"};
     auto listeners = [&](const char* name) {
         // Looked up among inactive objects too: most of these sit in hidden panels.
         for (engine::Button* b : engine::FindObjectsOfType<engine::Button>(true))

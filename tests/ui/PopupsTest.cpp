@@ -72,7 +72,7 @@ TEST(RateUsPopup, AfterRateNowItClosesItselfWhenShownAgainWithoutAShowEvent) {
 TEST(RateUsPrompt, TheSuccessPanelOfTheSecondLevelOnBringsUpThePopupAfterAMoment) {
     struct Case {
         const char* name;
-        int level;                // counted from 0
+        int level;         // counted from 0
         bool closedEarly;  // the player leaves the panel before the moment is over
         bool popupShown;
     } cases[] = {

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "ads/BuildSettings.h"
+#include "level/References.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/JsonFile.h"
 #include "platform/engine/Resources.h"
-#include "level/References.h"
 #include "ui/HudFixture.h"
 
 namespace {

@@ -58,7 +58,8 @@ bool ParseNote(const std::string& token, Note& note, std::string& error) {
         }
         const double f0 = PitchFrequency(pitch), f1 = PitchFrequency(to);
         if (f0 <= 0 || f1 <= 0 || (plus != std::string_view::npos && t.empty())) {
-            error = "bad note '" + token + "' (pitches like C4, F#3 or Bb2 joined by '+', an optional '>' glide, "
+            error = "bad note '" + token +
+                    "' (pitches like C4, F#3 or Bb2 joined by '+', an optional '>' glide, "
                     "then ':beats'; R for a rest)";
             return false;
         }

@@ -47,7 +47,9 @@ public:
         const double dt = std::min(f / rate, 0.5);
         double out = 0;
         switch (wave_) {
-            case Wave::Sine: out = std::sin(2.0 * std::numbers::pi * phase_); break;
+            case Wave::Sine:
+                out = std::sin(2.0 * std::numbers::pi * phase_);
+                break;
             case Wave::Square:
                 out = (phase_ < 0.5 ? 1.0 : -1.0) + Blep(phase_, dt) - Blep(std::fmod(phase_ + 0.5, 1.0), dt);
                 break;

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
                     static_cast<double>(r.samples.size()) / clip.sampleRate, r.peak, r.peak > 1 ? "  CLIPPED" : "");
         clipped = clipped || r.peak > 1;
     }
-    for (const std::string& name : missing) std::fprintf(stderr, "%s: no clip named '%s'\n", script.c_str(), name.c_str());
+    for (const std::string& name : missing)
+        std::fprintf(stderr, "%s: no clip named '%s'\n", script.c_str(), name.c_str());
     if (clipped) std::fprintf(stderr, "warning: a clip went past full scale; lower its master or voice volumes\n");
     return missing.empty() ? 0 : 1;
 }

@@ -29,7 +29,7 @@ constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 // The sub-format GUID of extensible PCM after its leading format tag:
 // 00000001-0000-0010-8000-00aa00389b71.
 constexpr std::array<std::uint8_t, 14> kPcmGuidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                                      0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71};
+                                                       0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71};
 
 struct Format {
     std::uint16_t channels;
@@ -133,8 +133,8 @@ Result<std::shared_ptr<AudioClip>> AudioClip::LoadAsset(const AssetSource& sourc
     constexpr std::streamoff kMaxFileBytes = static_cast<std::streamoff>(kMaxDataBytes) + (std::streamoff{1} << 20);
     if (size < 0) return Error{where + ": cannot be read"};
     if (size > kMaxFileBytes)
-        return Error{where + ": " + std::to_string(size) + " bytes is over the " +
-                     std::to_string(kMaxFileBytes >> 20) + " MiB limit for a sound"};
+        return Error{where + ": " + std::to_string(size) + " bytes is over the " + std::to_string(kMaxFileBytes >> 20) +
+                     " MiB limit for a sound"};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return Error{where + ": cannot be read"};

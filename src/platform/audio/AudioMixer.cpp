@@ -190,7 +190,8 @@ void AudioMixer::EndOfFrame() {
             source.time_ = 0;
         } else {
             const double fraction = ch.main.outRate > 0 ? static_cast<double>(ch.main.fraction) / ch.main.outRate : 0;
-            source.time_ = static_cast<float>((static_cast<double>(ch.main.frame) + fraction) / ch.main.clip->frequency());
+            source.time_ =
+                static_cast<float>((static_cast<double>(ch.main.frame) + fraction) / ch.main.clip->frequency());
         }
     }
 }

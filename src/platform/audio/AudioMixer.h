@@ -91,8 +91,8 @@ private:
 
     mutable std::mutex mutex_;
     std::unordered_map<AudioSource*, Channel> channels_;  // guarded by mutex_
-    bool heard_ = false;                                         // guarded by mutex_
-    Ref<AudioListener> listener_;                                // main thread
+    bool heard_ = false;                                  // guarded by mutex_
+    Ref<AudioListener> listener_;                         // main thread
     // Declared last, so it is destroyed first and its thread stops before the state it mixes.
     std::unique_ptr<AudioDevice> device_;
 };

@@ -17,7 +17,8 @@ PELLA_REFLECT(AudioSource) {
     t.Operation("Stop", &AudioSource::Stop);
     t.Operation("Pause", &AudioSource::Pause);
     t.Operation("UnPause", &AudioSource::UnPause);
-    t.Operation("PlayOneShot", static_cast<void (AudioSource::*)(std::shared_ptr<AudioClip>)>(&AudioSource::PlayOneShot));
+    t.Operation("PlayOneShot",
+                static_cast<void (AudioSource::*)(std::shared_ptr<AudioClip>)>(&AudioSource::PlayOneShot));
 }
 
 AudioSource::~AudioSource() {

@@ -27,8 +27,8 @@ public:
 
     std::shared_ptr<AudioClip> clip;
     bool loop = false;
-    bool mute = false;    // silent but still playing: time moves on and the clip still ends
-    float volume = 1;     // clamped to 0..1 when mixed
+    bool mute = false;  // silent but still playing: time moves on and the clip still ends
+    float volume = 1;   // clamped to 0..1 when mixed
     bool playOnAwake = false;
 
     bool isPlaying() const { return playing_; }

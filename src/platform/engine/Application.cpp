@@ -29,8 +29,8 @@ bool IsSafeWebLink(std::string_view url) {
     // ("https://?q", "https://:443") the opener would guess where to go.
     std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
     if (std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    std::string_view host =
-        authority.starts_with('[') ? authority.substr(0, authority.find(']') + 1) : authority.substr(0, authority.find(':'));
+    std::string_view host = authority.starts_with('[') ? authority.substr(0, authority.find(']') + 1)
+                                                       : authority.substr(0, authority.find(':'));
     if (host.empty() || host.front() == '-') return false;
     for (char c : url) {
         auto u = static_cast<unsigned char>(c);

@@ -25,9 +25,7 @@ void Behaviour::SetEnabled(bool value) {
         Engine::CallOnDisable(*this);
 }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return enabled_ && isAttached() && gameObject().activeInHierarchy();
-}
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && isAttached() && gameObject().activeInHierarchy(); }
 
 RoutineId Behaviour::StartCoroutine(Routine routine) {
     if (!routine.Valid()) return 0;
@@ -74,8 +72,6 @@ void Behaviour::Invoke(std::string_view operation, float seconds) {
 
 void Behaviour::CancelInvoke(std::string_view operation) { Engine::Current().CancelInvokes(this, operation); }
 void Behaviour::CancelInvoke() { Engine::Current().CancelInvokes(this, {}); }
-bool Behaviour::IsInvoking(std::string_view operation) const {
-    return Engine::Current().HasInvoke(this, operation);
-}
+bool Behaviour::IsInvoking(std::string_view operation) const { return Engine::Current().HasInvoke(this, operation); }
 
 }  // namespace engine

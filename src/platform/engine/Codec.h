@@ -87,8 +87,7 @@ struct Codec<bool> {
 };
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-struct Codec<T> {
+requires(!std::same_as<T, bool>) struct Codec<T> {
     static bool Read(const Json& j, T& out, ReadContext& ctx) {
         if (j.is_number_unsigned()) {
             auto v = j.get<std::uint64_t>();
@@ -213,7 +212,9 @@ template <class E>
 struct EnumNames;  // static constexpr std::pair<E, const char*> kValues[] = {...};
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::kValues; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::kValues;
+};
 
 template <NamedEnum E>
 const char* EnumName(E value) {

@@ -17,7 +17,7 @@ class TypeInfo;
 public:                                                                                  \
     using Base = BaseType;                                                               \
     static const ::engine::TypeInfo& StaticType();                                       \
-    const ::engine::TypeInfo& GetType() const override { return StaticType(); }         \
+    const ::engine::TypeInfo& GetType() const override { return StaticType(); }          \
                                                                                          \
 private:                                                                                 \
     static void Reflect(::engine::TypeBuilder<Type>& t);                                 \

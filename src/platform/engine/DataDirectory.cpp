@@ -28,8 +28,7 @@ Result<std::filesystem::path> ResolveDataDirectory(const std::optional<std::stri
         if (dataDirOption->empty()) return Error{"--data-dir needs a folder"};
         return std::filesystem::path(*dataDirOption);
     }
-    if (auto xdg = NonEmpty(environment, "XDG_DATA_HOME"))
-        return std::filesystem::path(*xdg) / kDataFolderName;
+    if (auto xdg = NonEmpty(environment, "XDG_DATA_HOME")) return std::filesystem::path(*xdg) / kDataFolderName;
     if (auto home = NonEmpty(environment, "HOME")) {
         return std::filesystem::path(*home) / ".local" / "share" / kDataFolderName;
     }

@@ -136,8 +136,8 @@ void Engine::RoutinePass() {
         for (RoutineId id : ready) {
             b = ref.Get();
             if (!b || !b->gameObject().activeInHierarchy()) break;
-            auto it = std::find_if(b->routines_.begin(), b->routines_.end(),
-                                   [id](const auto& r) { return r.id == id; });
+            auto it =
+                std::find_if(b->routines_.begin(), b->routines_.end(), [id](const auto& r) { return r.id == id; });
             if (it == b->routines_.end()) continue;  // stopped by an earlier one this frame
             // Out of the list while it runs, so nothing it does can destroy its own frame.
             Routine routine = std::move(it->routine);
@@ -187,8 +187,9 @@ void Engine::InvokePass() {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(),
-              [](const PendingInvoke& a, const PendingInvoke& b) { return std::tie(a.due, a.order) < std::tie(b.due, b.order); });
+    std::sort(due.begin(), due.end(), [](const PendingInvoke& a, const PendingInvoke& b) {
+        return std::tie(a.due, a.order) < std::tie(b.due, b.order);
+    });
     for (const PendingInvoke& p : due) {
         if (Behaviour* b = p.target.Get()) CallOperation(*b, p.operation);
     }
@@ -246,7 +247,8 @@ void Engine::SetPaused(bool paused) {
     std::vector<Ref<Behaviour>> all;
     ForEachBehaviour([&](Behaviour& b) { all.emplace_back(&b); });
     for (auto& r : all)
-        if (Behaviour* b = r.Get(); b && b->awoken_ && b->gameObject().activeInHierarchy()) b->OnApplicationPause(paused);
+        if (Behaviour* b = r.Get(); b && b->awoken_ && b->gameObject().activeInHierarchy())
+            b->OnApplicationPause(paused);
     if (paused) prefs_->Flush();
 }
 
@@ -432,8 +434,8 @@ void Engine::ProcessDestroyQueue() {
                 CallOnDestroy(*b);
             }
             if (!r.Get()) continue;
-            auto it = std::find_if(go.components_.begin(), go.components_.end(),
-                                   [&](const auto& p) { return p.get() == c; });
+            auto it =
+                std::find_if(go.components_.begin(), go.components_.end(), [&](const auto& p) { return p.get() == c; });
             if (it != go.components_.end()) go.components_.erase(it);
         }
         auto objects = std::move(destroyQueue_);

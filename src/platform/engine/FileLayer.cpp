@@ -11,9 +11,7 @@ namespace engine {
 
 namespace {
 
-Error LastError() {
-    return Error{std::strerror(errno)};
-}
+Error LastError() { return Error{std::strerror(errno)}; }
 
 // fsync on a descriptor, retried when a signal interrupts it.
 Status SyncDescriptor(int fd) {
@@ -69,9 +67,7 @@ Status PosixFileLayer::Write(Handle file, std::string_view bytes) {
     return {};
 }
 
-Status PosixFileLayer::Sync(Handle file) {
-    return SyncDescriptor(file);
-}
+Status PosixFileLayer::Sync(Handle file) { return SyncDescriptor(file); }
 
 Status PosixFileLayer::Close(Handle file) {
     // On Linux the descriptor is gone even when close reports EINTR, so it must not be retried.

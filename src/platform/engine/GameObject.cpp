@@ -159,7 +159,7 @@ const std::string& Component::name() const { return gameObject_->name(); }
 const TypeInfo& Component::GetType() const { return StaticType(); }
 
 const TypeInfo& Component::StaticType() {
-    static const TypeInfo& info = [] () -> const TypeInfo& {
+    static const TypeInfo& info = []() -> const TypeInfo& {
         static TypeInfo t;
         t.name = "Component";
         TypeRegistry::Get().Add(&t);

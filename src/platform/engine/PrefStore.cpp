@@ -86,8 +86,7 @@ std::optional<std::string> Parse(const std::string& bytes, ValueMap& out) {
     }
 
     ValueMap values;
-    auto add = [&](std::string_view section, const std::string& key,
-                   auto value) -> std::optional<std::string> {
+    auto add = [&](std::string_view section, const std::string& key, auto value) -> std::optional<std::string> {
         if (!values.emplace(key, std::move(value)).second) {
             return "key " + Quote(key) + " has a second value in " + Quote(section);
         }
@@ -162,9 +161,7 @@ PrefStore PrefStore::Open(const std::filesystem::path& dataDir, FileLayer& files
     return store;
 }
 
-void PrefStore::SetInt(std::string_view key, std::int32_t value) {
-    Set(key, value);
-}
+void PrefStore::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
 
 void PrefStore::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
@@ -219,9 +216,7 @@ std::string PrefStore::GetString(std::string_view key, std::string_view fallback
     return value ? *value : std::string(fallback);
 }
 
-bool PrefStore::HasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
-}
+bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void PrefStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
@@ -310,8 +305,8 @@ Status PrefStore::WriteAtomically(const std::string& bytes) {
     // The rename is done; until the folder is synced a power loss may still bring back the old file.
     Status synced = files_->SyncDirectory(dir_);
     if (!synced)
-        return Error{dir_.string() + ": cannot sync the folder after replacing " + file.filename().string() +
-                     ": " + synced.error()};
+        return Error{dir_.string() + ": cannot sync the folder after replacing " + file.filename().string() + ": " +
+                     synced.error()};
     return {};
 }
 

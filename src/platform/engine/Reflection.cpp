@@ -10,13 +10,20 @@ namespace engine {
 
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Int: return "an integer";
-        case ArgKind::Float: return "a number";
-        case ArgKind::Bool: return "true or false";
-        case ArgKind::Text: return "a text";
-        case ArgKind::Object: return "an object name";
-        case ArgKind::Asset: return "an asset path";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Int:
+            return "an integer";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::Bool:
+            return "true or false";
+        case ArgKind::Text:
+            return "a text";
+        case ArgKind::Object:
+            return "an object name";
+        case ArgKind::Asset:
+            return "an asset path";
     }
     return "?";
 }
@@ -90,8 +97,7 @@ bool ReadComponentRef(const Json& j, const TypeInfo& type, Component*& out, Read
     if (ctx.Validating()) {
         ctx.ResolveObject(id);
         if (ctx.Failed()) return false;
-        if (!ctx.ObjectHasComponent(id, type))
-            return ctx.Fail("object " + std::to_string(id) + " has no " + type.name);
+        if (!ctx.ObjectHasComponent(id, type)) return ctx.Fail("object " + std::to_string(id) + " has no " + type.name);
         return true;
     }
     GameObject* go = ctx.ResolveObject(id);
@@ -161,7 +167,8 @@ Result<OpArg> ParseOpArgText(const OperationInfo& op, const std::optional<std::s
     if (!text) return Error{op.name + " needs " + ArgKindName(op.arg)};
     const std::string& s = *text;
     switch (op.arg) {
-        case ArgKind::None: break;
+        case ArgKind::None:
+            break;
         case ArgKind::Int: {
             int v = 0;
             auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -179,7 +186,8 @@ Result<OpArg> ParseOpArgText(const OperationInfo& op, const std::optional<std::s
             if (s == "true" || s == "1") return OpArg{true};
             if (s == "false" || s == "0") return OpArg{false};
             return Error{"\"" + s + "\" is not true or false"};
-        case ArgKind::Text: return OpArg{s};
+        case ArgKind::Text:
+            return OpArg{s};
         case ArgKind::Object: {
             GameObject* go = FindObjectByName(s);
             if (!go) return Error{"no active object named \"" + s + "\""};
@@ -200,16 +208,20 @@ namespace {
 // value nobody gave. An integer widens to a number; objects and assets may be absent.
 bool ArgFits(ArgKind kind, const OpArg& arg) {
     switch (kind) {
-        case ArgKind::None: return std::holds_alternative<std::monostate>(arg);
-        case ArgKind::Int: return std::holds_alternative<int>(arg);
-        case ArgKind::Float: return std::holds_alternative<float>(arg) || std::holds_alternative<int>(arg);
-        case ArgKind::Bool: return std::holds_alternative<bool>(arg);
-        case ArgKind::Text: return std::holds_alternative<std::string>(arg);
+        case ArgKind::None:
+            return std::holds_alternative<std::monostate>(arg);
+        case ArgKind::Int:
+            return std::holds_alternative<int>(arg);
+        case ArgKind::Float:
+            return std::holds_alternative<float>(arg) || std::holds_alternative<int>(arg);
+        case ArgKind::Bool:
+            return std::holds_alternative<bool>(arg);
+        case ArgKind::Text:
+            return std::holds_alternative<std::string>(arg);
         case ArgKind::Object:
             return std::holds_alternative<Ref<GameObject>>(arg) || std::holds_alternative<std::monostate>(arg);
         case ArgKind::Asset:
-            return std::holds_alternative<std::shared_ptr<Asset>>(arg) ||
-                   std::holds_alternative<std::monostate>(arg);
+            return std::holds_alternative<std::shared_ptr<Asset>>(arg) || std::holds_alternative<std::monostate>(arg);
     }
     return false;
 }

@@ -112,7 +112,7 @@ struct ArgTraits<Ref<GameObject>> {
     static Ref<GameObject> From(const OpArg& a) { return ArgTraits<GameObject*>::From(a); }
 };
 template <class T>
-    requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct ArgTraits<std::shared_ptr<T>> {
     static constexpr ArgKind kind = ArgKind::Asset;
     static std::shared_ptr<T> From(const OpArg& a) {
@@ -142,23 +142,22 @@ public:
     template <class V, class S>
     TypeBuilder& Property(const char* name, V (T::*get)() const, void (T::*set)(S)) {
         using Value = std::decay_t<V>;
-        info_.fields.push_back({name,
-                                [set](Component& c, const Json& j, ReadContext& ctx) {
-                                    Value v{};
-                                    if (!Codec<Value>::Read(j, v, ctx)) return false;
-                                    (static_cast<T&>(c).*set)(v);
-                                    return true;
-                                },
-                                [get](const Component& c) -> Json {
-                                    return Codec<Value>::Write((static_cast<const T&>(c).*get)());
-                                }});
+        info_.fields.push_back(
+            {name,
+             [set](Component& c, const Json& j, ReadContext& ctx) {
+                 Value v{};
+                 if (!Codec<Value>::Read(j, v, ctx)) return false;
+                 (static_cast<T&>(c).*set)(v);
+                 return true;
+             },
+             [get](const Component& c) -> Json { return Codec<Value>::Write((static_cast<const T&>(c).*get)()); }});
         return *this;
     }
 
     template <class R>
     TypeBuilder& Operation(const char* name, R (T::*fn)()) {
-        info_.operations.push_back({name, ArgKind::None,
-                                    [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }, nullptr});
+        info_.operations.push_back(
+            {name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }, nullptr});
         return *this;
     }
 
@@ -199,12 +198,12 @@ const TypeInfo& RegisterComponentType(const char* name) {
 
 // Defines a component type's reflection; the body registers its fields and operations on `t`.
 //   PELLA_REFLECT(LevelManager) { t.Field("CurrentLevelNum", &LevelManager::CurrentLevelNum); }
-#define PELLA_REFLECT(Type)                                                            \
-    const ::engine::TypeInfo& Type::StaticType() {                                     \
+#define PELLA_REFLECT(Type)                                                                   \
+    const ::engine::TypeInfo& Type::StaticType() {                                            \
         static const ::engine::TypeInfo& info = ::engine::RegisterComponentType<Type>(#Type); \
-        return info;                                                                   \
-    }                                                                                  \
-    [[maybe_unused]] static const bool pella_registered_##Type = (Type::StaticType(), true); \
+        return info;                                                                          \
+    }                                                                                         \
+    [[maybe_unused]] static const bool pella_registered_##Type = (Type::StaticType(), true);  \
     void Type::Reflect([[maybe_unused]] ::engine::TypeBuilder<Type>& t)
 
 // ---------------------------------------------------------------------------------------------
@@ -217,9 +216,9 @@ public:
     explicit RecordBuilder(std::vector<FieldInfo<S>>& fields) : fields_(fields) {}
     template <class M>
     RecordBuilder& Field(const char* name, M S::*member) {
-        fields_.push_back({name,
-                           [member](S& s, const Json& j, ReadContext& ctx) { return Codec<M>::Read(j, s.*member, ctx); },
-                           [member](const S& s) -> Json { return Codec<M>::Write(s.*member); }});
+        fields_.push_back(
+            {name, [member](S& s, const Json& j, ReadContext& ctx) { return Codec<M>::Read(j, s.*member, ctx); },
+             [member](const S& s) -> Json { return Codec<M>::Write(s.*member); }});
         return *this;
     }
 
@@ -228,7 +227,9 @@ private:
 };
 
 template <class S>
-concept Record = requires(RecordBuilder<S>& b) { S::Reflect(b); };
+concept Record = requires(RecordBuilder<S>& b) {
+    S::Reflect(b);
+};
 
 template <Record S>
 const std::vector<FieldInfo<S>>& RecordFields() {
@@ -293,7 +294,7 @@ bool ReadComponentRef(const Json& j, const TypeInfo& type, Component*& out, Read
 Json WriteComponentRef(const Component* c);
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct Codec<Ref<T>> {
     static bool Read(const Json& j, Ref<T>& out, ReadContext& ctx) {
         Component* c = nullptr;
@@ -306,7 +307,7 @@ struct Codec<Ref<T>> {
 
 // Assets by path.
 template <class T>
-    requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct Codec<std::shared_ptr<T>> {
     static bool Read(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
         if (j.is_null()) {

@@ -12,12 +12,16 @@ bool Routine::Ready(double gameTime, std::uint64_t frame) const {
     if (Done()) return false;
     const promise_type& p = handle_.promise();
     switch (p.wait) {
-        case WaitKind::None: return true;
-        case WaitKind::NextFrame: return frame > p.suspendedFrame;
+        case WaitKind::None:
+            return true;
+        case WaitKind::NextFrame:
+            return frame > p.suspendedFrame;
         // A small tolerance: frame steps summed in floating point land a hair short of the mark.
         // Never in the frame of suspension: a wait of 0 resumes in the next frame.
-        case WaitKind::Seconds: return frame > p.suspendedFrame && gameTime + 1e-9 >= p.wakeTime;
-        case WaitKind::Until: return frame > p.suspendedFrame && (!p.until || p.until());
+        case WaitKind::Seconds:
+            return frame > p.suspendedFrame && gameTime + 1e-9 >= p.wakeTime;
+        case WaitKind::Until:
+            return frame > p.suspendedFrame && (!p.until || p.until());
     }
     return true;
 }

@@ -24,7 +24,8 @@ public:
         for (const auto& e : entries_)
             if (e.alive && e.key == key) return;
         Ref<T> ref(target);
-        entries_.push_back({key, [ref, fn](Args... args) {
+        entries_.push_back({key,
+                            [ref, fn](Args... args) {
                                 if (T* t = ref.Get()) (t->*fn)(args...);
                             },
                             true});
@@ -70,7 +71,8 @@ public:
     }
     std::size_t ListenerCount() const {
         return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) {
-            return e.alive && (e.key.object.IsNull() || (ObjectTable::Current() && ObjectTable::Current()->Find(e.key.object)));
+            return e.alive &&
+                   (e.key.object.IsNull() || (ObjectTable::Current() && ObjectTable::Current()->Find(e.key.object)));
         }));
     }
     bool Empty() const { return ListenerCount() == 0; }
@@ -99,7 +101,8 @@ private:
     void Compact() {
         if (emitting_) return;
         std::erase_if(entries_, [](const Entry& e) {
-            return !e.alive || (!e.key.object.IsNull() && !(ObjectTable::Current() && ObjectTable::Current()->Find(e.key.object)));
+            return !e.alive ||
+                   (!e.key.object.IsNull() && !(ObjectTable::Current() && ObjectTable::Current()->Find(e.key.object)));
         });
     }
 

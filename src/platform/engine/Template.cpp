@@ -174,8 +174,7 @@ Result<std::shared_ptr<Template>> Template::FromJson(const Json& json, const std
         return Error{where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
     if (!json.is_object()) return Error{where + ": expected an object with \"objects\", found " + JsonKindName(json)};
     if (!OnlyKeys(json, {"objects"}, ctx)) return Error{ctx.error()};
-    if (!json.contains("objects") || !json["objects"].is_array())
-        return Error{where + ": needs an \"objects\" list"};
+    if (!json.contains("objects") || !json["objects"].is_array()) return Error{where + ": needs an \"objects\" list"};
     const Json& objects = json["objects"];
     t->roots_.resize(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i)

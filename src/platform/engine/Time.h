@@ -69,8 +69,7 @@ public:
     std::chrono::system_clock::time_point Now() const override { return now_; }
     std::chrono::minutes UtcOffset(std::chrono::system_clock::time_point) const override { return offset_; }
     void Advance(double seconds) override {
-        now_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::duration<double>(seconds));
+        now_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
     }
     void Set(std::chrono::system_clock::time_point now, std::chrono::minutes offset) {
         now_ = now;

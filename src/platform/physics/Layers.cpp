@@ -64,7 +64,8 @@ LayerMask LayerMask::Named(std::vector<std::string> names) {
 
 std::int32_t LayerMask::value() const {
     if (names_.empty()) return bits_;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_) | static_cast<std::uint32_t>(Layers::GetMask(names_)));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_) |
+                                     static_cast<std::uint32_t>(Layers::GetMask(names_)));
 }
 
 bool Codec<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ctx) {

@@ -82,7 +82,8 @@ bool Physics::RaycastBox(const Ray& ray, BoxCollider& box, RaycastHit& hit, floa
     const Vector3 localPoint = o + d * tNear + box.center;
     const Vector3 u = Axis((nearAxis + 1) % 3), v = Axis((nearAxis + 2) % 3);
     const Vector3 wp = t.TransformPoint(localPoint);
-    Vector3 normal = Vector3::Cross(t.TransformPoint(localPoint + u) - wp, t.TransformPoint(localPoint + v) - wp).Normalized();
+    Vector3 normal =
+        Vector3::Cross(t.TransformPoint(localPoint + u) - wp, t.TransformPoint(localPoint + v) - wp).Normalized();
     if (Vector3::Dot(normal, dir) > 0) normal = -normal;
 
     hit.collider = &box;

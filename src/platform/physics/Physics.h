@@ -43,8 +43,7 @@ public:
     // maxDistance, and boxes whose transform collapses an axis (a zero scale) never hit. Of two
     // hits at the same distance the collider found first in scene order wins.
     // Returns false and leaves `hit` untouched when nothing is hit.
-    static bool Raycast(const Ray& ray, RaycastHit& hit,
-                        float maxDistance = std::numeric_limits<float>::infinity(),
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
                         std::int32_t layerMask = kAllLayers);
     // Whether anything is hit, under the same rules.
     static bool Raycast(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),

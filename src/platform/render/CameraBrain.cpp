@@ -22,9 +22,7 @@ VirtualCamera* CameraBrain::ActiveVirtualCamera() const {
     return live;
 }
 
-Camera* CameraBrain::OutputCamera() const {
-    return GetComponent<Camera>();
-}
+Camera* CameraBrain::OutputCamera() const { return GetComponent<Camera>(); }
 
 void CameraBrain::LateUpdate() {
     VirtualCamera* live = ActiveVirtualCamera();

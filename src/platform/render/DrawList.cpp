@@ -50,12 +50,11 @@ void DrawList::AddQuad(const std::string& sprite, const std::array<Vector2, 4>& 
 
 void DrawList::AddRect(const std::string& sprite, Rect rect, Color color, Rect uv) {
     // uv.y is the top of the shown part (v grows downwards), the rect's bottom maps to its max.
-    AddQuad(
-        sprite,
-        {rect.min(), Vector2{rect.x, rect.y + rect.height}, rect.max(), Vector2{rect.x + rect.width, rect.y}},
-        {Vector2{uv.x, uv.y + uv.height}, Vector2{uv.x, uv.y}, Vector2{uv.x + uv.width, uv.y},
-         Vector2{uv.x + uv.width, uv.y + uv.height}},
-        color);
+    AddQuad(sprite,
+            {rect.min(), Vector2{rect.x, rect.y + rect.height}, rect.max(), Vector2{rect.x + rect.width, rect.y}},
+            {Vector2{uv.x, uv.y + uv.height}, Vector2{uv.x, uv.y}, Vector2{uv.x + uv.width, uv.y},
+             Vector2{uv.x + uv.width, uv.y + uv.height}},
+            color);
 }
 
 void DrawList::AddConvexPolygon(const std::string& sprite, const std::vector<DrawVertex>& outline) {
@@ -119,9 +118,8 @@ std::vector<std::array<Vector2, 4>> RectMinusConvexHoles(Rect rect, const std::v
             auto clampX = [&](float x) { return std::clamp(x, left, right); };
             spans.push_back({clampX(s0->left), clampX(s0->right), clampX(s1->left), clampX(s1->right)});
         }
-        std::sort(spans.begin(), spans.end(), [](const SlabSpan& a, const SlabSpan& b) {
-            return a.left0 + a.left1 < b.left0 + b.left1;
-        });
+        std::sort(spans.begin(), spans.end(),
+                  [](const SlabSpan& a, const SlabSpan& b) { return a.left0 + a.left1 < b.left0 + b.left1; });
         float cursor0 = left, cursor1 = left;
         auto emit = [&](float toX0, float toX1) {
             if (toX0 > cursor0 || toX1 > cursor1)
@@ -184,8 +182,7 @@ std::vector<Vector2> RadialFillOutline(Rect rect, float amount) {
     const float sweep = amount * 2 * kPi;
     std::vector<Vector2> points{c, border(start)};
     // The corners passed on the way keep the outline on the border; between them it is straight.
-    const float cornerAngles[4] = {std::atan2(-hy, -hx), std::atan2(hy, -hx), std::atan2(hy, hx),
-                                   std::atan2(-hy, hx)};
+    const float cornerAngles[4] = {std::atan2(-hy, -hx), std::atan2(hy, -hx), std::atan2(hy, hx), std::atan2(-hy, hx)};
     std::vector<float> passed;
     for (float corner : cornerAngles) {
         float along = start - corner;  // how far clockwise from the start

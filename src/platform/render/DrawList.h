@@ -60,8 +60,8 @@ public:
 
     // A quad by its corners (bottom left, top left, top right, bottom right) and their texture
     // coordinates in the same order.
-    void AddQuad(const std::string& sprite, const std::array<Vector2, 4>& corners,
-                 const std::array<Vector2, 4>& uvs, Color color);
+    void AddQuad(const std::string& sprite, const std::array<Vector2, 4>& corners, const std::array<Vector2, 4>& uvs,
+                 Color color);
     // An axis-aligned rectangle showing the part `uv` of the sprite (min and max corners in
     // texture coordinates; the whole picture by default).
     void AddRect(const std::string& sprite, Rect rect, Color color, Rect uv = {0, 0, 1, 1});

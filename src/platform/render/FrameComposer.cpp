@@ -26,9 +26,7 @@ namespace {
 // Text smaller than this is not legible, and a rasteriser asked for it may draw nothing or fail.
 constexpr float kSmallestTextPixels = 2;
 
-Color Multiply(Color a, Color b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // One stage item waiting for its turn in the sort.
 struct StageItem {
@@ -40,8 +38,8 @@ struct StageItem {
 
 // A flat outline in an object's XY plane, through the transform and the camera. False when a
 // point lands behind a perspective camera, where the projection means nothing.
-bool ProjectOutline(const Camera& camera, const Transform& transform, const std::vector<Vector2>& outline,
-                    Color color, Vector2 size, bool flipX, bool flipY, std::vector<DrawVertex>& out) {
+bool ProjectOutline(const Camera& camera, const Transform& transform, const std::vector<Vector2>& outline, Color color,
+                    Vector2 size, bool flipX, bool flipY, std::vector<DrawVertex>& out) {
     out.clear();
     out.reserve(outline.size());
     for (Vector2 p : outline) {
@@ -80,8 +78,7 @@ void AddImage(DrawList& list, const Image& image, Rect rect, Color color) {
     if (amount <= 0) return;
     switch (image.fillMethod) {
         case FillMethod::Horizontal:
-            list.AddRect(image.sprite, {rect.x, rect.y, rect.width * amount, rect.height}, color,
-                         {0, 0, amount, 1});
+            list.AddRect(image.sprite, {rect.x, rect.y, rect.width * amount, rect.height}, color, {0, 0, amount, 1});
             return;
         case FillMethod::Vertical:
             list.AddRect(image.sprite, {rect.x, rect.y, rect.width, rect.height * amount}, color,
@@ -180,8 +177,8 @@ void ComposeStage(Engine& engine, DrawList& list) {
             } else if (auto* shape = dynamic_cast<ShapeRenderer*>(c.get())) {
                 consider(*shape, shape->order, [camera, shape](DrawList& out) {
                     std::vector<DrawVertex> outline;
-                    if (ProjectOutline(*camera, shape->transform(), ShapeOutline(*shape), shape->color,
-                                       shape->size, false, false, outline))
+                    if (ProjectOutline(*camera, shape->transform(), ShapeOutline(*shape), shape->color, shape->size,
+                                       false, false, outline))
                         out.AddConvexPolygon("", outline);
                 });
             }
@@ -225,7 +222,8 @@ void ComposeCanvas(Engine& engine, DrawList& list) {
             const float pixelSize =
                 text->fontSize * canvas.scaleFactor() * std::min(std::abs(scale.x), std::abs(scale.y));
             if (pixelSize >= kSmallestTextPixels)
-                list.AddText({text->text, rect, pixelSize, FontWeight::Regular, text->alignment, text->color, std::nullopt});
+                list.AddText(
+                    {text->text, rect, pixelSize, FontWeight::Regular, text->alignment, text->color, std::nullopt});
         }
     });
     list.SetClip(std::nullopt);

@@ -47,13 +47,9 @@ Vector3 Impulse::OffsetAt(double time) const {
     return velocity * static_cast<float>(envelope * wave);
 }
 
-void ImpulseSource::GenerateImpulse() {
-    GenerateImpulseWithVelocity(defaultVelocity);
-}
+void ImpulseSource::GenerateImpulse() { GenerateImpulseWithVelocity(defaultVelocity); }
 
-void ImpulseSource::GenerateImpulseWithForce(float force) {
-    GenerateImpulseWithVelocity(defaultVelocity * force);
-}
+void ImpulseSource::GenerateImpulseWithForce(float force) { GenerateImpulseWithVelocity(defaultVelocity * force); }
 
 void ImpulseSource::GenerateImpulseWithVelocity(Vector3 velocity) {
     if (!(duration > 0)) return;

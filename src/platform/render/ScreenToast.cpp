@@ -13,9 +13,7 @@ namespace {
 
 constexpr double kFadeSeconds = 0.25;
 
-double Now() {
-    return Engine::Current().time().unscaledTime;
-}
+double Now() { return Engine::Current().time().unscaledTime; }
 
 }  // namespace
 
@@ -39,15 +37,13 @@ void ScreenToast::AddOverlay(DrawList& list) const {
     // Sized from the screen's width so it reads the same on every window size.
     const float unit = screen.x / 1080.0f;
     const float pixelSize = 40 * unit;
-    const float width =
-        std::min(screen.x * 0.8f, pixelSize * 0.62f * static_cast<float>(text_.size()) + 96 * unit);
+    const float width = std::min(screen.x * 0.8f, pixelSize * 0.62f * static_cast<float>(text_.size()) + 96 * unit);
     const float height = pixelSize * 2.2f;
     const Rect box{(screen.x - width) / 2, screen.y * 0.12f, width, height};
 
     std::vector<DrawVertex> outline;
     const Color bubble{0.12f, 0.12f, 0.12f, 0.85f * fade};
-    for (Vector2 p : RoundedRectangleOutline(box.size(), height / 2))
-        outline.push_back({box.center() + p, bubble, {}});
+    for (Vector2 p : RoundedRectangleOutline(box.size(), height / 2)) outline.push_back({box.center() + p, bubble, {}});
     list.AddConvexPolygon("", outline);
     list.AddText({text_, box, pixelSize, FontWeight::Bold, TextAlignment::Center, {1, 1, 1, fade}, std::nullopt});
 }

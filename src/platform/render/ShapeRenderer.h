@@ -14,9 +14,7 @@ enum class ShapeKind { Box, Ellipse, RoundedRectangle };
 template <>
 struct EnumNames<ShapeKind> {
     static constexpr std::pair<ShapeKind, const char*> kValues[] = {
-        {ShapeKind::Box, "Box"},
-        {ShapeKind::Ellipse, "Ellipse"},
-        {ShapeKind::RoundedRectangle, "RoundedRectangle"}};
+        {ShapeKind::Box, "Box"}, {ShapeKind::Ellipse, "Ellipse"}, {ShapeKind::RoundedRectangle, "RoundedRectangle"}};
 };
 
 // Sorted with the sprites: by `order`, then farther from the camera first.

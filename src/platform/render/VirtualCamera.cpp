@@ -15,8 +15,6 @@ namespace {
 std::uint64_t activations = 0;
 }  // namespace
 
-void VirtualCamera::OnEnable() {
-    activationOrder_ = ++activations;
-}
+void VirtualCamera::OnEnable() { activationOrder_ = ++activations; }
 
 }  // namespace engine

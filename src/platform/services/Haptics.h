@@ -17,8 +17,8 @@ enum class HapticKind { Selection, Success, Failure, LightImpact, MediumImpact, 
 template <>
 struct EnumNames<HapticKind> {
     static constexpr std::pair<HapticKind, const char*> kValues[] = {
-        {HapticKind::Selection, "Selection"},     {HapticKind::Success, "Success"},
-        {HapticKind::Failure, "Failure"},         {HapticKind::LightImpact, "LightImpact"},
+        {HapticKind::Selection, "Selection"},       {HapticKind::Success, "Success"},
+        {HapticKind::Failure, "Failure"},           {HapticKind::LightImpact, "LightImpact"},
         {HapticKind::MediumImpact, "MediumImpact"}, {HapticKind::HeavyImpact, "HeavyImpact"}};
 };
 

@@ -93,7 +93,8 @@ void LocalGameAnalytics::NewAdEvent(const GAAdEvent& event) {
 // ---------------------------------------------------------------------------------------------
 // Firebase
 
-Status LocalFirebaseAnalytics::CheckAndFixDependenciesAsync(std::function<void(FirebaseDependencyStatus)> continuation) {
+Status LocalFirebaseAnalytics::CheckAndFixDependenciesAsync(
+    std::function<void(FirebaseDependencyStatus)> continuation) {
     if (startError_) return Error{*startError_};
     mainThread_.Post([continuation = std::move(continuation), status = result_] {
         if (continuation) continuation(status);
@@ -104,8 +105,7 @@ Status LocalFirebaseAnalytics::CheckAndFixDependenciesAsync(std::function<void(F
 void LocalFirebaseAnalytics::LogEvent(const std::string& name, const std::vector<FirebaseParameter>& parameters) {
     if (!collectionEnabled_) return;
     Json params = Json::object();
-    for (const FirebaseParameter& p : parameters)
-        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+    for (const FirebaseParameter& p : parameters) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     recorder_.Record({{"service", "firebase"}, {"kind", "event"}, {"name", name}, {"params", std::move(params)}});
 }
 

@@ -3,11 +3,11 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Haptics.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Toast.h"
 #include "platform/timeline/TimelineSystem.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/EventSystem.h"
 
 namespace engine {
 

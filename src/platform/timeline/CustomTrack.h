@@ -77,8 +77,8 @@ private:
 };
 
 template <class Mixer, class Clip>
-    requires std::derived_from<Mixer, TrackMixer> && std::derived_from<Clip, ClipBehaviour> && Record<Clip> &&
-             std::default_initializable<Mixer>
+requires std::derived_from<Mixer, TrackMixer> && std::derived_from<Clip, ClipBehaviour> && Record<Clip> &&
+    std::default_initializable<Mixer>
 void RegisterCustomTrack(std::string name) {
     CustomTrackType type;
     type.name = std::move(name);
@@ -96,8 +96,8 @@ void RegisterCustomTrack(std::string name) {
     CustomTrackRegistry::Get().Register(std::move(type));
 }
 
-#define PELLA_CUSTOM_TRACK(Name, MixerType, ClipType)           \
-    [[maybe_unused]] static const bool pella_track_##Name =     \
+#define PELLA_CUSTOM_TRACK(Name, MixerType, ClipType)       \
+    [[maybe_unused]] static const bool pella_track_##Name = \
         (::engine::RegisterCustomTrack<MixerType, ClipType>(#Name), true)
 
 }  // namespace engine

@@ -48,7 +48,7 @@ namespace engine {
 namespace detail {
 class StepGuard;
 struct Graph;
-}
+}  // namespace detail
 
 enum class PlayState { Paused, Playing };
 enum class DirectorWrapMode { Hold, None };
@@ -56,7 +56,7 @@ enum class DirectorWrapMode { Hold, None };
 template <>
 struct EnumNames<DirectorWrapMode> {
     static constexpr std::pair<DirectorWrapMode, const char*> kValues[] = {{DirectorWrapMode::Hold, "Hold"},
-                                                                         {DirectorWrapMode::None, "None"}};
+                                                                           {DirectorWrapMode::None, "None"}};
 };
 
 // An authored track binding of a director: every track called `track` plays on `object`.

@@ -61,8 +61,7 @@ Json Codec<TimelineAsset>::Write(const TimelineAsset& asset) {
     return {{"duration", asset.duration()}, {"tracks", Codec<std::vector<TimelineTrack>>::Write(asset.tracks())}};
 }
 
-bool Codec<std::shared_ptr<TimelineAsset>>::Read(const Json& j, std::shared_ptr<TimelineAsset>& out,
-                                                 ReadContext& ctx) {
+bool Codec<std::shared_ptr<TimelineAsset>>::Read(const Json& j, std::shared_ptr<TimelineAsset>& out, ReadContext& ctx) {
     if (j.is_null()) {
         out.reset();
         return true;

@@ -9,7 +9,8 @@
 //        "clips": [{"start": 0, "duration": 2,
 //                   "position": [{"time": 0, "value": [0, 0, 0]}, {"time": 2, "value": [3, 0, 0]}],
 //                   "rotation": [...], "scale": [...]}]},          Euler degrees for rotation
-//       {"name": "Door", "kind": "Audio", "clips": [{"start": 1, "duration": 0.5, "clip": "Audio/Creak", "volume": 1}]},
+//       {"name": "Door", "kind": "Audio", "clips": [{"start": 1, "duration": 0.5, "clip": "Audio/Creak", "volume":
+//       1}]},
 //       {"name": "Level", "kind": "Signal",
 //        "markers": [{"time": 1, "operation": "AddNonInteractableItemSignal", "argument": 2},
 //                    {"time": 4, "operation": "OnLevelCompleteSignal"}]},

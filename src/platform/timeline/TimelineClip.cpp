@@ -35,8 +35,7 @@ float ClipWeight(const TimelineClip& clip, double t) {
 Vector3 SampleKeys(const std::vector<Vector3Key>& keys, double t) {
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), t,
-                                 [](double v, const Vector3Key& k) { return v < k.time; });
+    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](double v, const Vector3Key& k) { return v < k.time; });
     auto prev = next - 1;
     double span = next->time - prev->time;
     float f = span > 0 ? static_cast<float>((t - prev->time) / span) : 1.0f;

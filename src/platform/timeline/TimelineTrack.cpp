@@ -13,8 +13,10 @@ struct KindEntry {
     const char* name;
     TrackKind kind;
 };
-constexpr KindEntry kKinds[] = {{"Activation", TrackKind::Activation}, {"Animation", TrackKind::Animation},
-                                {"Audio", TrackKind::Audio},           {"Signal", TrackKind::Signal},
+constexpr KindEntry kKinds[] = {{"Activation", TrackKind::Activation},
+                                {"Animation", TrackKind::Animation},
+                                {"Audio", TrackKind::Audio},
+                                {"Signal", TrackKind::Signal},
                                 {"Control", TrackKind::Control}};
 
 // The clip fields each kind reads, beyond the timing every clip has.
@@ -24,12 +26,17 @@ std::initializer_list<const char*> KindClipFields(TrackKind kind) {
     static constexpr std::initializer_list<const char*> kControl = {"sourceGameObject"};
     static constexpr std::initializer_list<const char*> kCustom = {"data"};
     switch (kind) {
-        case TrackKind::Animation: return kAnimation;
-        case TrackKind::Audio: return kAudio;
-        case TrackKind::Control: return kControl;
-        case TrackKind::Custom: return kCustom;
+        case TrackKind::Animation:
+            return kAnimation;
+        case TrackKind::Audio:
+            return kAudio;
+        case TrackKind::Control:
+            return kControl;
+        case TrackKind::Custom:
+            return kCustom;
         case TrackKind::Activation:
-        case TrackKind::Signal: break;
+        case TrackKind::Signal:
+            break;
     }
     return {};
 }
@@ -92,7 +99,8 @@ bool ReadClip(const Json& j, const TimelineTrack& track, TimelineClip& clip, Rea
             break;
         }
         case TrackKind::Activation:
-        case TrackKind::Signal: break;
+        case TrackKind::Signal:
+            break;
     }
     return true;
 }

@@ -16,8 +16,7 @@ namespace engine {
 namespace {
 
 template <class V>
-std::unique_ptr<detail::Track> TrackOf(Object* owner, std::function<V()> get, std::function<void(V)> set,
-                                       V end) {
+std::unique_ptr<detail::Track> TrackOf(Object* owner, std::function<V()> get, std::function<void(V)> set, V end) {
     return std::make_unique<detail::ValueTrack<V>>(Ref<Object>(owner), std::move(get), std::move(set), end);
 }
 
@@ -84,10 +83,10 @@ TweenHandle Tween::LocalMoveZ(Transform* target, float end, float duration) {
 
 TweenHandle Tween::Scale(Transform* target, Vector3 end, float duration) {
     if (!target) return NoTarget("Scale");
-    return Adopt(TrackOf<Vector3>(
-                     target, [target] { return target->localScale(); },
-                     [target](Vector3 s) { target->SetLocalScale(s); }, end),
-                 duration);
+    return Adopt(
+        TrackOf<Vector3>(
+            target, [target] { return target->localScale(); }, [target](Vector3 s) { target->SetLocalScale(s); }, end),
+        duration);
 }
 
 TweenHandle Tween::Scale(Transform* target, float end, float duration) {
@@ -96,26 +95,24 @@ TweenHandle Tween::Scale(Transform* target, float end, float duration) {
 
 TweenHandle Tween::Fill(Image* target, float end, float duration) {
     if (!target) return NoTarget("Fill");
-    return Adopt(TrackOf<float>(
-                     target, [target] { return target->fillAmount; },
-                     [target](float v) { target->SetFillAmount(v); }, end),
-                 duration);
+    return Adopt(
+        TrackOf<float>(
+            target, [target] { return target->fillAmount; }, [target](float v) { target->SetFillAmount(v); }, end),
+        duration);
 }
 
 TweenHandle Tween::Tint(Image* target, Color end, float duration) {
     if (!target) return NoTarget("Tint");
-    return Adopt(
-        TrackOf<Color>(
-            target, [target] { return target->color; }, [target](Color c) { target->color = c; }, end),
-        duration);
+    return Adopt(TrackOf<Color>(
+                     target, [target] { return target->color; }, [target](Color c) { target->color = c; }, end),
+                 duration);
 }
 
 TweenHandle Tween::Tint(Text* target, Color end, float duration) {
     if (!target) return NoTarget("Tint");
-    return Adopt(
-        TrackOf<Color>(
-            target, [target] { return target->color; }, [target](Color c) { target->color = c; }, end),
-        duration);
+    return Adopt(TrackOf<Color>(
+                     target, [target] { return target->color; }, [target](Color c) { target->color = c; }, end),
+                 duration);
 }
 
 namespace {
@@ -133,13 +130,13 @@ TweenHandle Tween::To(Object* owner, std::function<float()> get, std::function<v
     if (!Usable(get != nullptr, set != nullptr)) return {};
     return Adopt(TrackOf<float>(owner, std::move(get), std::move(set), end), duration);
 }
-TweenHandle Tween::To(Object* owner, std::function<Vector2()> get, std::function<void(Vector2)> set,
-                      Vector2 end, float duration) {
+TweenHandle Tween::To(Object* owner, std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+                      float duration) {
     if (!Usable(get != nullptr, set != nullptr)) return {};
     return Adopt(TrackOf<Vector2>(owner, std::move(get), std::move(set), end), duration);
 }
-TweenHandle Tween::To(Object* owner, std::function<Vector3()> get, std::function<void(Vector3)> set,
-                      Vector3 end, float duration) {
+TweenHandle Tween::To(Object* owner, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                      float duration) {
     if (!Usable(get != nullptr, set != nullptr)) return {};
     return Adopt(TrackOf<Vector3>(owner, std::move(get), std::move(set), end), duration);
 }
@@ -149,8 +146,6 @@ TweenHandle Tween::To(Object* owner, std::function<Color()> get, std::function<v
     return Adopt(TrackOf<Color>(owner, std::move(get), std::move(set), end), duration);
 }
 
-TweenGroup Tween::Group() {
-    return TweenGroup(TweenHandle(TweenManager::Current().Add(nullptr, 0)));
-}
+TweenGroup Tween::Group() { return TweenGroup(TweenHandle(TweenManager::Current().Add(nullptr, 0))); }
 
 }  // namespace engine

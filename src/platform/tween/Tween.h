@@ -67,14 +67,14 @@ public:
     // Any value behind a getter and a setter. `get` is called when the tween starts, `set` on every
     // step; both only while `owner` exists, so they may use it freely. A null owner ties the tween
     // to nothing: then whatever the functions use must outlive the tween.
-    static TweenHandle To(Object* owner, std::function<float()> get, std::function<void(float)> set,
-                          float end, float duration);
-    static TweenHandle To(Object* owner, std::function<Vector2()> get, std::function<void(Vector2)> set,
-                          Vector2 end, float duration);
-    static TweenHandle To(Object* owner, std::function<Vector3()> get, std::function<void(Vector3)> set,
-                          Vector3 end, float duration);
-    static TweenHandle To(Object* owner, std::function<Color()> get, std::function<void(Color)> set,
-                          Color end, float duration);
+    static TweenHandle To(Object* owner, std::function<float()> get, std::function<void(float)> set, float end,
+                          float duration);
+    static TweenHandle To(Object* owner, std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+                          float duration);
+    static TweenHandle To(Object* owner, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                          float duration);
+    static TweenHandle To(Object* owner, std::function<Color()> get, std::function<void(Color)> set, Color end,
+                          float duration);
 
     // A canvas element's anchored position, all of it or one axis.
     template <AnchoredTarget R>

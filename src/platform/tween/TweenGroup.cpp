@@ -31,23 +31,11 @@ TweenGroup TweenGroup::OnComplete(std::function<void()> callback) const {
     return *this;
 }
 
-void TweenGroup::Play() const {
-    self_.Play();
-}
-void TweenGroup::Pause() const {
-    self_.Pause();
-}
-void TweenGroup::Rewind() const {
-    self_.Rewind();
-}
-void TweenGroup::Kill(bool complete) const {
-    self_.Kill(complete);
-}
-bool TweenGroup::IsActive() const {
-    return self_.IsActive();
-}
-bool TweenGroup::IsPlaying() const {
-    return self_.IsPlaying();
-}
+void TweenGroup::Play() const { self_.Play(); }
+void TweenGroup::Pause() const { self_.Pause(); }
+void TweenGroup::Rewind() const { self_.Rewind(); }
+void TweenGroup::Kill(bool complete) const { self_.Kill(complete); }
+bool TweenGroup::IsActive() const { return self_.IsActive(); }
+bool TweenGroup::IsPlaying() const { return self_.IsPlaying(); }
 
 }  // namespace engine

@@ -14,8 +14,7 @@ TweenHandle TweenHandle::SetEase(Ease ease) const {
 }
 
 TweenHandle TweenHandle::SetDelay(float seconds) const {
-    if (auto* node = TweenManager::Live(id_))
-        node->timeline.delay = seconds > 0 ? SecondsFromFloat(seconds) : 0.0;
+    if (auto* node = TweenManager::Live(id_)) node->timeline.delay = seconds > 0 ? SecondsFromFloat(seconds) : 0.0;
     return *this;
 }
 
@@ -68,9 +67,7 @@ void TweenHandle::Kill(bool complete) const {
     if (auto* manager = TweenManager::Owning(id_)) manager->Kill(id_, complete);
 }
 
-bool TweenHandle::IsActive() const {
-    return TweenManager::Live(id_) != nullptr;
-}
+bool TweenHandle::IsActive() const { return TweenManager::Live(id_) != nullptr; }
 
 bool TweenHandle::IsPlaying() const {
     auto* manager = TweenManager::Owning(id_);

@@ -124,8 +124,7 @@ void TweenManager::Update() {
     const TimeState& time = Engine::Current().time();
     for (std::size_t i = 0; i < running_.size(); ++i) {
         TweenNode& node = *running_[i];
-        if (node.killed || node.InGroup() || node.completed || !node.playing ||
-            node.bornFrame == time.frameCount)
+        if (node.killed || node.InGroup() || node.completed || !node.playing || node.bornFrame == time.frameCount)
             continue;
         node.elapsed += node.unscaled ? time.unscaledDeltaTime : time.deltaTime;
         Evaluate(node);
@@ -249,8 +248,7 @@ namespace {
 
 bool RefuseForMember(const TweenNode& node, const char* what) {
     if (!node.InGroup()) return false;
-    LogWarning(std::string("TweenHandle::") + what +
-               ": the tween belongs to a group; control the group instead");
+    LogWarning(std::string("TweenHandle::") + what + ": the tween belongs to a group; control the group instead");
     return true;
 }
 

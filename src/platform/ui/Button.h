@@ -21,7 +21,7 @@ struct PersistentCall {
     Ref<GameObject> target;
     std::string component;  // the type name; empty: the first component that has the operation
     std::string operation;
-    Json argument;          // null for operations without an argument
+    Json argument;  // null for operations without an argument
 
     static void Reflect(RecordBuilder<PersistentCall>& r);
     // Runs it; a target that is gone or lacks the operation is one log line.

@@ -13,8 +13,9 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 template <>
 struct EnumNames<FillMethod> {
-    static constexpr std::pair<FillMethod, const char*> kValues[] = {
-        {FillMethod::Horizontal, "Horizontal"}, {FillMethod::Vertical, "Vertical"}, {FillMethod::Radial360, "Radial360"}};
+    static constexpr std::pair<FillMethod, const char*> kValues[] = {{FillMethod::Horizontal, "Horizontal"},
+                                                                     {FillMethod::Vertical, "Vertical"},
+                                                                     {FillMethod::Radial360, "Radial360"}};
 };
 
 class Image final : public Behaviour {

@@ -13,8 +13,9 @@ enum class MaskShape { Rectangle, Ellipse, RoundedRectangle };
 
 template <>
 struct EnumNames<MaskShape> {
-    static constexpr std::pair<MaskShape, const char*> kValues[] = {
-        {MaskShape::Rectangle, "Rectangle"}, {MaskShape::Ellipse, "Ellipse"}, {MaskShape::RoundedRectangle, "RoundedRectangle"}};
+    static constexpr std::pair<MaskShape, const char*> kValues[] = {{MaskShape::Rectangle, "Rectangle"},
+                                                                    {MaskShape::Ellipse, "Ellipse"},
+                                                                    {MaskShape::RoundedRectangle, "RoundedRectangle"}};
 };
 
 class Mask final : public Behaviour {

@@ -12,13 +12,15 @@ void UiMaterial::IntProperty::Reflect(RecordBuilder<IntProperty>& r) {
 void UiMaterial::Reflect(RecordBuilder<UiMaterial>& r) { r.Field("intProperties", &UiMaterial::intProperties); }
 
 std::optional<int> UiMaterial::GetInt(std::string_view name) const {
-    auto it = std::find_if(intProperties.begin(), intProperties.end(), [&](const IntProperty& p) { return p.name == name; });
+    auto it =
+        std::find_if(intProperties.begin(), intProperties.end(), [&](const IntProperty& p) { return p.name == name; });
     if (it == intProperties.end()) return std::nullopt;
     return it->value;
 }
 
 void UiMaterial::SetInt(std::string_view name, int value) {
-    auto it = std::find_if(intProperties.begin(), intProperties.end(), [&](const IntProperty& p) { return p.name == name; });
+    auto it =
+        std::find_if(intProperties.begin(), intProperties.end(), [&](const IntProperty& p) { return p.name == name; });
     if (it != intProperties.end())
         it->value = value;
     else

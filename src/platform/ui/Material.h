@@ -31,7 +31,17 @@ struct UiMaterial {
 
 // Stencil comparisons by their shader numbers. The renderer honours NotEqual (drawn everywhere
 // except where a mask has written); any other value draws the graphic as if no mask were there.
-enum class StencilComparison : int { Disabled = 0, Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6, GreaterEqual = 7, Always = 8 };
+enum class StencilComparison : int {
+    Disabled = 0,
+    Never = 1,
+    Less = 2,
+    Equal = 3,
+    LessEqual = 4,
+    Greater = 5,
+    NotEqual = 6,
+    GreaterEqual = 7,
+    Always = 8
+};
 
 // Implemented by a component that sits next to an Image and changes how it is drawn.
 class IMaterialModifier {

@@ -123,7 +123,8 @@ void RectTransform::SetScreenPosition(Vector2 screenPoint) {
     const Vector2 target = screenPoint * (1 / ScaleOf(*this));
     const Frame parent = ParentFrame(*this);
     if (parent.scale.x == 0 || parent.scale.y == 0) return;
-    const Vector2 local = {(target.x - parent.offset.x) / parent.scale.x, (target.y - parent.offset.y) / parent.scale.y};
+    const Vector2 local = {(target.x - parent.offset.x) / parent.scale.x,
+                           (target.y - parent.offset.y) / parent.scale.y};
     SetAnchoredPosition(local - AnchorReference(*this, parent.rect));
 }
 

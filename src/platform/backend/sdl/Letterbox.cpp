@@ -29,9 +29,7 @@ void PointerMapper::SetLayout(Vector2 screen, Vector2 window) {
     viewport_ = FitViewport(screen, window);
 }
 
-void PointerMapper::Move(Vector2 windowPoint) {
-    position_ = WindowToScreen(viewport_, screen_, windowPoint);
-}
+void PointerMapper::Move(Vector2 windowPoint) { position_ = WindowToScreen(viewport_, screen_, windowPoint); }
 
 void PointerMapper::Press(Vector2 windowPoint) {
     Move(windowPoint);

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 namespace engine::sdl {
 
 Result<RgbaImage> LoadPicture(const std::filesystem::path& file) {

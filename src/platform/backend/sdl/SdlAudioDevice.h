@@ -12,8 +12,7 @@ namespace engine::sdl {
 
 class SdlAudioDevice final : public AudioDevice {
 public:
-    explicit SdlAudioDevice(int requestedRate = 48000)
-        : requestedRate_(requestedRate), fallback_(requestedRate) {}
+    explicit SdlAudioDevice(int requestedRate = 48000) : requestedRate_(requestedRate), fallback_(requestedRate) {}
     // Closes the device, which waits for a running callback to return.
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;

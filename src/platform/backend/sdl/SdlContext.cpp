@@ -19,8 +19,8 @@ Result<std::unique_ptr<SdlContext>> SdlContext::Start(Video video) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::string reason = SDL_GetError();
         SDL_ClearError();
-        return Error{std::string("cannot start SDL video") +
-                     (video == Video::Offscreen ? " (offscreen driver)" : "") + ": " + reason};
+        return Error{std::string("cannot start SDL video") + (video == Video::Offscreen ? " (offscreen driver)" : "") +
+                     ": " + reason};
     }
     // Without a display SDL falls back to drivers that show nothing; a window there would run the
     // game unseen, so that is refused.

@@ -23,8 +23,7 @@ Result<std::unique_ptr<OffscreenTarget>> OffscreenTarget::Create(int width, int 
     target->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!target->surface_) return Error{std::string("cannot make an offscreen picture: ") + SDL_GetError()};
     target->renderer_ = SDL_CreateSoftwareRenderer(target->surface_);
-    if (!target->renderer_)
-        return Error{std::string("cannot start the software renderer: ") + SDL_GetError()};
+    if (!target->renderer_) return Error{std::string("cannot start the software renderer: ") + SDL_GetError()};
     target->painter_ = std::make_unique<SdlPainter>(target->renderer_, std::move(assetsDir));
     return target;
 }
@@ -35,17 +34,12 @@ OffscreenTarget::~OffscreenTarget() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-int OffscreenTarget::width() const {
-    return surface_->w;
-}
+int OffscreenTarget::width() const { return surface_->w; }
 
-int OffscreenTarget::height() const {
-    return surface_->h;
-}
+int OffscreenTarget::height() const { return surface_->h; }
 
 void OffscreenTarget::Draw(const DrawList& list) {
-    painter_->Paint(
-        list, FitViewport(list.screenSize(), {static_cast<float>(width()), static_cast<float>(height())}));
+    painter_->Paint(list, FitViewport(list.screenSize(), {static_cast<float>(width()), static_cast<float>(height())}));
     SDL_RenderFlush(renderer_);
 }
 
@@ -93,8 +87,7 @@ Status OffscreenCapture::SaveScreenshot(const std::filesystem::path& file) {
 }
 
 OffscreenCapture& InstallOffscreenCapture(Engine& engine) {
-    return static_cast<OffscreenCapture&>(
-        engine.AddSystem<ScreenCapture>(std::make_unique<OffscreenCapture>(engine)));
+    return static_cast<OffscreenCapture&>(engine.AddSystem<ScreenCapture>(std::make_unique<OffscreenCapture>(engine)));
 }
 
 }  // namespace engine::sdl

@@ -25,8 +25,7 @@ class SdlPainter;
 // A picture of a fixed size in pixels. Needs a live SdlContext for as long as it lives.
 class OffscreenTarget {
 public:
-    static Result<std::unique_ptr<OffscreenTarget>> Create(int width, int height,
-                                                           std::filesystem::path assetsDir);
+    static Result<std::unique_ptr<OffscreenTarget>> Create(int width, int height, std::filesystem::path assetsDir);
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;

@@ -21,13 +21,9 @@ namespace {
 // up textures.
 constexpr std::uint64_t kTextFramesKept = 120;
 
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
-}
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
-SDL_Color ToSdl(Color c) {
-    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
-}
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
 struct Mapping {
     Viewport viewport;
@@ -70,8 +66,7 @@ SDL_Texture* SdlPainter::Sprite(const std::string& path) {
     std::filesystem::path file = FindSpriteFile(assetsDir_, path);
     SDL_Texture* texture = nullptr;
     if (file.empty()) {
-        LogError("sprite \"" + path + "\": no " + path + ".png or " + path + ".svg under " +
-                 assetsDir_.string());
+        LogError("sprite \"" + path + "\": no " + path + ".png or " + path + ".svg under " + assetsDir_.string());
     } else if (SDL_Surface* surface = IMG_Load(file.c_str()); !surface) {
         LogError(file.string() + ": cannot read the picture: " + IMG_GetError());
     } else {
@@ -114,9 +109,8 @@ const SdlPainter::TextTexture* SdlPainter::TextImage(const TextKey& key) {
                                   : key.alignment == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                           : TTF_WRAPPED_ALIGN_CENTER);
     // White, so one texture serves every colour through the texture's colour modulation.
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                       static_cast<Uint32>(std::max(key.wrapWidth, 0)));
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                          static_cast<Uint32>(std::max(key.wrapWidth, 0)));
     if (!surface) {
         LogError("text \"" + key.text + "\": cannot be drawn: " + TTF_GetError());
         return nullptr;
@@ -179,8 +173,7 @@ void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Vie
     const Mapping map{viewport, list.screenSize()};
     std::vector<SDL_Vertex> vertices;
     vertices.reserve(mesh.vertices.size());
-    for (const DrawVertex& v : mesh.vertices)
-        vertices.push_back({map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
+    for (const DrawVertex& v : mesh.vertices) vertices.push_back({map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
     SDL_Texture* texture = Sprite(mesh.sprite);
     if (auto quad = AsPlainQuad(vertices, mesh.indices)) {
         if (!texture) {
@@ -212,8 +205,8 @@ void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Vie
         SDL_RenderCopyExF(renderer_, texture, &src, &quad->dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    if (SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
-                           mesh.indices.data(), static_cast<int>(mesh.indices.size())) != 0) {
+    if (SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), mesh.indices.data(),
+                           static_cast<int>(mesh.indices.size())) != 0) {
         // Only a broken renderer gets here; say so once rather than every frame.
         static bool reported = false;
         if (!reported) LogError(std::string("cannot draw triangles: ") + SDL_GetError());
@@ -226,8 +219,8 @@ void SdlPainter::PaintText(const DrawText& text, const DrawList& list, const Vie
     const int pixelSize = static_cast<int>(std::lround(text.pixelSize * map.scale()));
     if (pixelSize <= 0 || text.text.empty()) return;
     const float boxWidth = text.box.width * map.scale();
-    const TextTexture* made = TextImage(
-        {text.text, pixelSize, text.weight, text.alignment, static_cast<int>(std::floor(boxWidth))});
+    const TextTexture* made =
+        TextImage({text.text, pixelSize, text.weight, text.alignment, static_cast<int>(std::floor(boxWidth))});
     if (!made) return;
     // The box's top left in output pixels.
     SDL_FPoint topLeft = map({text.box.x, text.box.y + text.box.height});

@@ -41,8 +41,8 @@ Result<std::unique_ptr<SdlWindowBackend>> SdlWindowBackend::Open(Engine& engine,
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    backend->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        o.width, o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    backend->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                        o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!backend->window_) return Error{std::string("cannot open the window: ") + SDL_GetError()};
     SDL_SetWindowMinimumSize(backend->window_, 135, 292);
 
@@ -54,14 +54,12 @@ Result<std::unique_ptr<SdlWindowBackend>> SdlWindowBackend::Open(Engine& engine,
     if (!backend->renderer_ && o.video == SdlContext::Video::Display) {
         Log(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
     }
-    if (!backend->renderer_)
-        backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!backend->renderer_)
-        return Error{std::string("cannot start a renderer for the window: ") + SDL_GetError()};
+    if (!backend->renderer_) backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!backend->renderer_) return Error{std::string("cannot start a renderer for the window: ") + SDL_GetError()};
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(backend->renderer_, &info) == 0 && info.name) backend->rendererName_ = info.name;
-    Log("window " + std::to_string(o.width) + " x " + std::to_string(o.height) + " on " +
-        SDL_GetCurrentVideoDriver() + ", drawn by " + backend->rendererName_);
+    Log("window " + std::to_string(o.width) + " x " + std::to_string(o.height) + " on " + SDL_GetCurrentVideoDriver() +
+        ", drawn by " + backend->rendererName_);
     backend->painter_ = std::make_unique<SdlPainter>(backend->renderer_, engine.resources().assetsDir());
     backend->UpdateLayout();
     backend->pointer_.FeedTo(engine.input());
@@ -128,8 +126,7 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-                finger_ >= 0)
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || finger_ >= 0)
                 break;
             const Vector2 p{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
             if (event.type == SDL_MOUSEBUTTONDOWN)

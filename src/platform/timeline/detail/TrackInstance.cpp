@@ -50,11 +50,17 @@ bool TrackInstance::Evaluate(double t, const StepGuard& guard, const Ref<GameObj
             SetActiveIfChanged(binding.Get(), on);
             return guard.Holds() != nullptr;
         }
-        case TrackKind::Animation: EvaluateAnimation(t, binding.Get()); return true;
-        case TrackKind::Control: return EvaluateControl(t, guard);
-        case TrackKind::Audio: return EvaluateAudio(t, guard, binding);
-        case TrackKind::Custom: return EvaluateCustom(t, guard, binding);
-        case TrackKind::Signal: return true;
+        case TrackKind::Animation:
+            EvaluateAnimation(t, binding.Get());
+            return true;
+        case TrackKind::Control:
+            return EvaluateControl(t, guard);
+        case TrackKind::Audio:
+            return EvaluateAudio(t, guard, binding);
+        case TrackKind::Custom:
+            return EvaluateCustom(t, guard, binding);
+        case TrackKind::Signal:
+            return true;
     }
     return true;
 }

@@ -6,8 +6,7 @@
 namespace engine::detail {
 
 float FinalShare(const Timeline& timeline) {
-    const bool backAtStart =
-        timeline.loopType == LoopType::Yoyo && timeline.loops > 0 && timeline.loops % 2 == 0;
+    const bool backAtStart = timeline.loopType == LoopType::Yoyo && timeline.loops > 0 && timeline.loops % 2 == 0;
     return backAtStart ? 0.0f : 1.0f;
 }
 

@@ -11,44 +11,20 @@
 namespace engine::detail {
 
 // The arithmetic a tweened value needs, for each value type a tween can carry.
-inline float Lerp(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-inline Vector2 Lerp(Vector2 a, Vector2 b, float t) {
-    return a + (b - a) * t;
-}
-inline Vector3 Lerp(Vector3 a, Vector3 b, float t) {
-    return Vector3::Lerp(a, b, t);
-}
-inline Color Lerp(Color a, Color b, float t) {
-    return Color::Lerp(a, b, t);
-}
+inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline Vector2 Lerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
+inline Vector3 Lerp(Vector3 a, Vector3 b, float t) { return Vector3::Lerp(a, b, t); }
+inline Color Lerp(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
 
-inline float Offset(float a, float by) {
-    return a + by;
-}
-inline Vector2 Offset(Vector2 a, Vector2 by) {
-    return a + by;
-}
-inline Vector3 Offset(Vector3 a, Vector3 by) {
-    return a + by;
-}
-inline Color Offset(Color a, Color by) {
-    return {a.r + by.r, a.g + by.g, a.b + by.b, a.a + by.a};
-}
+inline float Offset(float a, float by) { return a + by; }
+inline Vector2 Offset(Vector2 a, Vector2 by) { return a + by; }
+inline Vector3 Offset(Vector3 a, Vector3 by) { return a + by; }
+inline Color Offset(Color a, Color by) { return {a.r + by.r, a.g + by.g, a.b + by.b, a.a + by.a}; }
 
-inline float Round(float v) {
-    return std::round(v);
-}
-inline Vector2 Round(Vector2 v) {
-    return {std::round(v.x), std::round(v.y)};
-}
-inline Vector3 Round(Vector3 v) {
-    return {std::round(v.x), std::round(v.y), std::round(v.z)};
-}
-inline Color Round(Color v) {
-    return {std::round(v.r), std::round(v.g), std::round(v.b), std::round(v.a)};
-}
+inline float Round(float v) { return std::round(v); }
+inline Vector2 Round(Vector2 v) { return {std::round(v.x), std::round(v.y)}; }
+inline Vector3 Round(Vector3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
+inline Color Round(Color v) { return {std::round(v.r), std::round(v.g), std::round(v.b), std::round(v.a)}; }
 
 class Track {
 public:
