@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "app/LocalServices.h"
 #include "platform/backend/sdl/SdlContext.h"
 #include "platform/backend/sdl/SdlOffscreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameComposer.h"
 #include "platform/render/ShapeRenderer.h"
-#include "platform/services/LocalServices.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -107,7 +107,7 @@ void RenderFirstLevel(benchmark::State& state, bool tutorialStep) {
     EngineOptions options;
     options.assetsDir = PELLA_SOURCE_DIR "/assets";
     Engine engine(std::move(options));
-    InstallLocalServices(engine, std::nullopt);
+    app::InstallLocalServices(engine, std::nullopt);
     engine.prefs().SetInt("Is_gdpr_consent_Set", 1);
     engine.prefs().SetInt("Tutorial1Completed", tutorialStep ? 0 : 1);
     engine.LoadSceneAsync(0);

@@ -91,7 +91,8 @@ const std::vector<OptionInfo>& Options() {
              c.dataDir = v;
              return std::nullopt;
          }},
-        {"--assets", "DIR", "read scenes and assets from DIR (default: the assets folder of this checkout)",
+        {"--assets", "DIR",
+         "read scenes and assets from DIR (default: ../share/pella beside the executable, or the checkout's assets)",
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
              if (v.empty()) return "needs a folder, not an empty text";
              c.assets = v;

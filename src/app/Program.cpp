@@ -9,6 +9,7 @@
 
 #include "app/Automation.h"
 #include "app/CommandLine.h"
+#include "app/LocalServices.h"
 #include "app/ScriptRunner.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -22,7 +23,6 @@
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Time.h"
 #include "platform/render/ScreenToast.h"
-#include "platform/services/LocalServices.h"
 
 namespace app {
 
@@ -97,13 +97,15 @@ void RunPaced(engine::Engine& engine, Automation& automation, double step) {
 
 }  // namespace
 
-fs::path FindAssetsDir(const fs::path& executableDir, const fs::path& fallback) {
+std::optional<fs::path> FindAssetsDir(const fs::path& executableDir) {
     std::error_code error;
+    const fs::path installed = executableDir.parent_path() / "share" / "pella";
+    if (fs::is_regular_file(installed / "scenes" / "0.json", error)) return installed;
     for (fs::path dir = executableDir; !dir.empty(); dir = dir.parent_path()) {
         if (fs::is_regular_file(dir / "assets" / "scenes" / "0.json", error)) return dir / "assets";
         if (dir == dir.parent_path()) break;
     }
-    return fallback;
+    return std::nullopt;
 }
 
 int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -134,8 +136,14 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         script = std::move(loaded.value());
     }
 
-    fs::path assets =
-        commandLine.assets ? *commandLine.assets : FindAssetsDir(ExecutableDir(), PELLA_SOURCE_DIR "/assets");
+    std::optional<fs::path> found = commandLine.assets ? commandLine.assets : FindAssetsDir(ExecutableDir());
+    if (!found) {
+        err << "pella: no assets folder: neither " << (ExecutableDir().parent_path() / "share" / "pella").string()
+            << " nor an assets/ folder above " << ExecutableDir().string()
+            << " holds scenes/0.json; give one with --assets\n";
+        return kExitCannotStart;
+    }
+    const fs::path assets = *found;
     std::error_code error;
     if (!fs::is_regular_file(assets / "scenes" / "0.json", error)) {
         err << "pella: " << assets.string() << ": not an assets folder (it has no scenes/0.json)\n";
@@ -191,7 +199,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         // the null device.
         engine::InstallAudio(engine, std::make_unique<engine::sdl::SdlAudioDevice>());
     }
-    engine::InstallLocalServices(engine, dataDir.value());
+    app::InstallLocalServices(engine, dataDir.value());
     if (windowed) {
         engine::InstallScreenToast(engine);
         // Last, so it draws each frame after every other system has had its say.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -21,8 +22,10 @@ inline constexpr int kExitScriptFailed = 3;  // a script command failed while ru
 // log.txt). Installs handlers for SIGINT and SIGTERM for the duration of the run.
 int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
-// The nearest folder, starting at `executableDir` and walking up, that holds `assets/scenes/0.json`
-// (so build/dev/src/app/pella finds the checkout's assets); else `fallback`.
-std::filesystem::path FindAssetsDir(const std::filesystem::path& executableDir, const std::filesystem::path& fallback);
+// Where the shipped assets are, seen from the executable's folder: `../share/pella` when it holds
+// `scenes/0.json` (an installed program), else the nearest folder, starting at `executableDir` and
+// walking up, that holds `assets/scenes/0.json` (so build/dev/src/app/pella finds the checkout's
+// assets). Nothing when neither is there.
+std::optional<std::filesystem::path> FindAssetsDir(const std::filesystem::path& executableDir);
 
 }  // namespace app

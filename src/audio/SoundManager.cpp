@@ -3,12 +3,12 @@
 #include "core/SingleInstance.h"
 
 #include "core/UserPrefs.h"
-#include "level/References.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/render/CameraBrain.h"
 
 using namespace engine;
 
@@ -271,7 +271,8 @@ void SoundManager::SetSoundVolume(float val) {
 }
 
 void SoundManager::SetAudioListenerState(bool state) {
-    CameraBrain* brain = References::Instance()->cameraBrain.Get();
+    // The gameplay camera is the one the camera brain drives; its object carries the listener.
+    CameraBrain* brain = FindObjectOfType<CameraBrain>();
     if (!brain) return;
     if (AudioListener* listener = brain->gameObject().GetComponent<AudioListener>()) listener->SetEnabled(state);
 }

@@ -5,7 +5,6 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Scene.h"
 #include "platform/services/LocalAnalytics.h"
-#include "services/PluginsManager.h"
 
 using namespace engine;
 
@@ -25,7 +24,7 @@ void FirebaseAnalyticsManager::Awake() {
 }
 
 void FirebaseAnalyticsManager::Send(const std::string& eventName, const std::vector<FirebaseParameter>& parameters) {
-    if (!PluginsManager::isFirebaseInitialized.get()) {
+    if (!isFirebaseInitialized.get()) {
         Log("Cannot log Firebase event, firebase not initialzed...");
         return;
     }

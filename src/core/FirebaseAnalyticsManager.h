@@ -1,5 +1,5 @@
 // FirebaseAnalyticsManager: the Firebase Analytics facade. Every LogEvent is dropped with one log
-// line until the bootstrap has started Firebase (PluginsManager::isFirebaseInitialized); nothing is
+// line until the bootstrap has started Firebase (isFirebaseInitialized); nothing is
 // queued or retried.
 #pragma once
 
@@ -29,6 +29,9 @@ public:
 
     static inline engine::Static<engine::Ref<FirebaseAnalyticsManager>> instance{"FirebaseAnalyticsManager.instance",
                                                                                  {}};
+    // Firebase has started and collection is on: set once by the service bootstrap, on the main
+    // thread, never cleared.
+    static inline engine::Static<bool> isFirebaseInitialized{"FirebaseAnalyticsManager.isFirebaseInitialized", false};
 
 protected:
     // The first facade to be created registers itself; later ones stay unregistered and alive.

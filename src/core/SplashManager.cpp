@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/PluginsStarter.h"
 #include "core/UserPrefs.h"
 #include "core/UtilityClass.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Time.h"
-#include "services/PluginsManager.h"
 
 using namespace engine;
 
@@ -29,7 +29,7 @@ void SplashManager::Start() {
     }
     if (GameObject* plugins = PluginsObj.Get()) {
         plugins->SetActive(true);
-        if (auto* manager = plugins->GetComponent<PluginsManager>()) manager->InitiliazePluginsAfterConsent();
+        if (auto* manager = plugins->GetComponent<PluginsStarter>()) manager->InitiliazePluginsAfterConsent();
     }
     LoadGame();
 }

@@ -1,6 +1,6 @@
 #include "core/UtilityClass.h"
 
-#include "level/LevelManager.h"
+#include "core/LevelStarter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -25,7 +25,7 @@ void UtilityClass::SceneLoader(int sceneToLoad, int levelToLoad) {
 }
 
 void UtilityClass::LoadLevel(int num) {
-    LevelManager* manager = LevelManager::Instance();
+    LevelStarter* manager = FindObjectOfType<LevelStarter>();
     if (!manager) {
         LogError("level " + std::to_string(num) + " cannot start: the scene has no level manager");
         return;

@@ -6,13 +6,14 @@
 #include <memory>
 
 #include "ads/RewardsType.h"
+#include "core/LevelStarter.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Template.h"
 
 class Level;
 
-class LevelManager : public engine::Behaviour {
+class LevelManager : public engine::Behaviour, public LevelStarter {
     PELLA_COMPONENT(LevelManager, engine::Behaviour)
 
 public:
@@ -23,7 +24,7 @@ public:
 
     static LevelManager* Instance() { return instance.get().Get(); }
 
-    void StartLevel(int num);
+    void StartLevel(int num) override;
     void LevelComplete();
     void LevelFail();
     void LoadNextLevelSuccess();

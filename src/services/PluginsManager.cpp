@@ -5,9 +5,9 @@
 #include <charconv>
 #include <functional>
 
-#include "ads/GameKeys.h"
 #include "core/AnalyticsEvents.h"
 #include "core/FirebaseAnalyticsManager.h"
+#include "core/GameKeys.h"
 #include "core/UserPrefs.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -177,7 +177,7 @@ bool PluginsManager::GetConfigValue(const std::string& key) {
 // Firebase
 
 void PluginsManager::InitFirebase() {
-    if (isFirebaseInitialized.get() || firebaseCheckPending_) return;
+    if (FirebaseAnalyticsManager::isFirebaseInitialized.get() || firebaseCheckPending_) return;
     if (Application::internetReachability() == NetworkReachability::NotReachable) return;
     FirebaseAnalyticsService* firebase = FindFirebaseAnalytics();
     if (!firebase) {
@@ -197,7 +197,7 @@ void PluginsManager::InitFirebase() {
 
 void PluginsManager::OnFirebaseDependencies(FirebaseDependencyStatus status) {
     firebaseCheckPending_ = false;
-    if (isFirebaseInitialized.get()) return;
+    if (FirebaseAnalyticsManager::isFirebaseInitialized.get()) return;
     if (status != FirebaseDependencyStatus::Available) {
         LogError(std::string("Could not resolve all Firebase dependencies: ") + EnumName(status));
         return;
@@ -208,7 +208,7 @@ void PluginsManager::OnFirebaseDependencies(FirebaseDependencyStatus status) {
     firebase->SetAnalyticsCollectionEnabled(true);
     Log("NQ >> Firebase Initialized");
     firebase->SetLogLevel(FirebaseLogLevel::Debug);
-    isFirebaseInitialized = true;
+    FirebaseAnalyticsManager::isFirebaseInitialized = true;
     FirebaseAnalyticsManager* events = FirebaseAnalyticsManager::Instance();
     events->LogEvent(AnalyticsEvents::kFirebaseGameStart, AnalyticsEvents::kFirebaseGameStartParam,
                      std::string(AnalyticsEvents::kFirebaseGameStartValue));

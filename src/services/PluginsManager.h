@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "core/PluginsStarter.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -14,7 +15,7 @@
 #include "platform/services/AnalyticsServices.h"
 #include "services/FacebookManager.h"
 
-class PluginsManager : public engine::Behaviour {
+class PluginsManager : public engine::Behaviour, public PluginsStarter {
     PELLA_COMPONENT(PluginsManager, engine::Behaviour)
 
 public:
@@ -29,15 +30,13 @@ public:
 
     // The entry point once consent is settled: starts the start-up routine (GameAnalytics at once,
     // ads after 0.5 s, notifications, Facebook) and Firebase alongside.
-    void InitiliazePluginsAfterConsent();
+    void InitiliazePluginsAfterConsent() override;
     // Starts Firebase unless it has started, a start is under way, or no network is reachable.
     void InitFirebase();
     // Whether the remote value for `key` is exactly "true" ("true" when absent).
     bool GetConfigValue(const std::string& key);
 
     static inline engine::Static<engine::Ref<PluginsManager>> instance{"PluginsManager.Instance", {}};
-    // Firebase has started and collection is on. Set once, on the main thread, never cleared.
-    static inline engine::Static<bool> isFirebaseInitialized{"PluginsManager.isFirebaseInitialized", false};
 
     static constexpr float kAdsDelay = 0.5f;
     static constexpr float kStepGap = 1.0f;

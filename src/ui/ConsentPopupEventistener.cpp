@@ -1,6 +1,6 @@
 #include "ui/ConsentPopupEventistener.h"
 
-#include "ads/BuildSettings.h"
+#include "core/BuildSettings.h"
 #include "core/SplashManager.h"
 #include "core/UserPrefs.h"
 #include "platform/engine/Application.h"

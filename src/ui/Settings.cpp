@@ -1,8 +1,8 @@
 #include "ui/Settings.h"
 
-#include "ads/BuildSettings.h"
 #include "audio/SoundManager.h"
 #include "core/AnalyticsEvents.h"
+#include "core/BuildSettings.h"
 #include "core/GAManager.h"
 #include "core/UserPrefs.h"
 #include "platform/engine/Application.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ads/AdsManager.h"
-#include "ads/GameKeys.h"
+#include "core/GameKeys.h"
 #include "platform/EngineFixtures.h"
 #include "platform/engine/Time.h"
 #include "platform/services/LocalAnalytics.h"

@@ -118,7 +118,7 @@ TEST(CommandLineParsing, VersionPrintsTheProjectVersion) {
     EXPECT_EQ(out.str(), std::string("pella ") + PELLA_VERSION + "\n");
 }
 
-TEST(AssetsLocation, FindsTheNearestAssetsFolderAboveTheExecutable) {
+TEST(AssetsLocation, FindsTheInstalledShareFolderOrTheNearestAssetsFolderAboveTheExecutable) {
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / ("pella-assets-find-" + std::to_string(::getpid()));
     fs::remove_all(root);
@@ -128,9 +128,16 @@ TEST(AssetsLocation, FindsTheNearestAssetsFolderAboveTheExecutable) {
     fs::create_directories(root / "repo" / "build" / "assets");
     std::ofstream(root / "repo" / "assets" / "scenes" / "0.json") << R"({"objects": []})";
 
-    EXPECT_EQ(app::FindAssetsDir(root / "repo" / "build" / "dev" / "src" / "app", "/fallback"),
-              root / "repo" / "assets");
-    EXPECT_EQ(app::FindAssetsDir(root, "/fallback"), fs::path("/fallback"));
+    EXPECT_EQ(app::FindAssetsDir(root / "repo" / "build" / "dev" / "src" / "app"), root / "repo" / "assets");
+    EXPECT_EQ(app::FindAssetsDir(root), std::nullopt);
+
+    // Installed: bin/pella reads share/pella, ahead of any checkout above it.
+    fs::create_directories(root / "repo" / "prefix" / "bin");
+    fs::create_directories(root / "repo" / "prefix" / "share" / "pella" / "scenes");
+    EXPECT_EQ(app::FindAssetsDir(root / "repo" / "prefix" / "bin"), root / "repo" / "assets")
+        << "a share/pella without scene 0 does not count";
+    std::ofstream(root / "repo" / "prefix" / "share" / "pella" / "scenes" / "0.json") << R"({"objects": []})";
+    EXPECT_EQ(app::FindAssetsDir(root / "repo" / "prefix" / "bin"), root / "repo" / "prefix" / "share" / "pella");
     fs::remove_all(root);
 }
 

@@ -320,15 +320,16 @@ TEST(Muting, OtherThanPopupLeavesThePopupAndItsUnmuteFollowsTheFlags) {
 TEST(Muting, TheGameplayCamerasListenerSilencesEverythingAndIsLeftAloneWhenAbsent) {
     Rig rig;
     rig.sm->PlayBGMusic(SoundNames::GamePlayBG);
-    rig.sm->SetAudioListenerState(false);  // no gameplay camera registered
+    rig.sm->SetAudioListenerState(false);  // no gameplay camera
     GameObject* bare = GameObject::Create("BareCamera");
-    References::Instance()->cameraBrain = bare->AddComponent<engine::CameraBrain>();
+    bare->AddComponent<engine::CameraBrain>();
     rig.sm->SetAudioListenerState(false);  // a gameplay camera without a listener
     rig.engine.RunFrame();
     EXPECT_EQ(rig.Heard(), kGameplayMusic);
 
+    bare->SetActive(false);
     auto* listener = engine::FindObjectOfType<engine::AudioListener>();
-    References::Instance()->cameraBrain = listener->gameObject().AddComponent<engine::CameraBrain>();
+    listener->gameObject().AddComponent<engine::CameraBrain>();
     rig.sm->SetAudioListenerState(false);
     rig.engine.RunFrame();
     EXPECT_FALSE(listener->enabled());

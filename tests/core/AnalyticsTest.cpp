@@ -136,7 +136,7 @@ TEST_F(FirebaseFacadeTest, EveryOverloadIsDroppedWithOneLogLineUntilFirebaseHasS
     EXPECT_TRUE(Lines("firebase", "event").empty());
     EXPECT_EQ(Count("Cannot log Firebase event, firebase not initialzed..."), 6);
 
-    PluginsManager::isFirebaseInitialized = true;
+    FirebaseAnalyticsManager::isFirebaseInitialized = true;
     sendAll();
     auto lines = Lines("firebase", "event");
     ASSERT_EQ(lines.size(), 6u);

@@ -1,5 +1,5 @@
 // The mixer with its sources and listener: playback that ends and loops with real time, what Mix
-// renders (volume, mute, listener, one-shots, resampling), and the device thread.
+// renders (volume, mute, listener, one-shots, resampling). The device thread: AudioDeviceThreadTest.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -271,42 +271,6 @@ TEST(AudioNotInstalled, SourcesLogAndStaySilent) {
     engine.RunFrame();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_TRUE(testing::Contains(log.Warnings(), "AudioSource.Play on 'Music': audio is not installed"));
-}
-
-TEST(AudioDeviceThread, MixingOnAnotherThreadWhileTheGameChangesSources) {
-    EngineOptions o;
-    o.assetsDir = std::filesystem::temp_directory_path();
-    Engine engine(std::move(o));
-    AudioMixer& mixer = InstallAudio(engine);
-    GameObject::Create("Camera")->AddComponent<AudioListener>();
-    auto click = Constant(0.01f, 500);
-
-    std::atomic<bool> done{false};
-    std::atomic<long> mixed{0};
-    std::thread device([&] {
-        std::vector<std::int16_t> buffer(2 * 256);
-        // A sound card asks for a buffer every few milliseconds; spinning instead would only
-        // measure how unfair the mutex is.
-        while (!done) {
-            mixer.Mix(buffer.data(), 256, kRate);
-            ++mixed;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
-    for (int frame = 0; frame < 120; ++frame) {
-        auto* s = GameObject::Create("Source")->AddComponent<AudioSource>();
-        s->clip = Constant(0.02f, 1000);
-        s->loop = frame % 2 == 0;
-        s->Play();
-        for (int i = 0; i < 20; ++i) s->PlayOneShot(click, 0.5f);
-        engine.RunFrame();
-        if (frame % 3 == 0) Destroy(&s->gameObject());
-        if (frame % 5 == 0) s->Stop();
-    }
-    while (mixed < 50) std::this_thread::yield();
-    done = true;
-    device.join();
-    engine.RunFrame();
 }
 
 }  // namespace

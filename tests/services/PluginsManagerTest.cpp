@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "ads/AdsManager.h"
-#include "ads/GameKeys.h"
+#include "core/FirebaseAnalyticsManager.h"
+#include "core/GameKeys.h"
 #include "core/UserPrefs.h"
 #include "platform/EngineFixtures.h"
 #include "platform/engine/PrefStore.h"
@@ -115,9 +116,9 @@ TEST(StartUpTiming, StepsRunInOrderWithTheirWaits) {
 
 TEST_F(StartUpTest, FirebaseStartsAloneOnTheNextFrameAndSendsItsTwoEvents) {
     plugins->InitiliazePluginsAfterConsent();
-    EXPECT_FALSE(PluginsManager::isFirebaseInitialized.get()) << "the answer comes on the main thread later";
+    EXPECT_FALSE(FirebaseAnalyticsManager::isFirebaseInitialized.get()) << "the answer comes on the main thread later";
     engine.RunFrame();
-    EXPECT_TRUE(PluginsManager::isFirebaseInitialized.get());
+    EXPECT_TRUE(FirebaseAnalyticsManager::isFirebaseInitialized.get());
     EXPECT_TRUE(plugins->app);
     EXPECT_TRUE(local.firebase.collectionEnabled());
     EXPECT_EQ(local.firebase.logLevel(), engine::FirebaseLogLevel::Debug);
@@ -245,14 +246,14 @@ TEST_F(FirebaseStartTest, NoNetworkStartsNothingUntilALaterCall) {
     SetNetwork(false);
     plugins->InitFirebase();
     engine.RunFrames(3);
-    EXPECT_FALSE(PluginsManager::isFirebaseInitialized.get());
+    EXPECT_FALSE(FirebaseAnalyticsManager::isFirebaseInitialized.get());
     SetNetwork(true);
     plugins->InitFirebase();
     plugins->InitFirebase();  // a second call while the check is out starts no second one
     engine.RunFrames(2);
     plugins->InitFirebase();
     engine.RunFrames(2);
-    EXPECT_TRUE(PluginsManager::isFirebaseInitialized.get());
+    EXPECT_TRUE(FirebaseAnalyticsManager::isFirebaseInitialized.get());
     EXPECT_EQ(local.recorder.Lines("firebase", "event").size(), 2u);
     EXPECT_EQ(Count("NQ >> Firebase Initialized"), 1);
 }
@@ -267,7 +268,7 @@ TEST_F(FirebaseStartTest, FailuresAreLoggedAsErrorsAndLeaveFirebaseOff) {
     EXPECT_EQ(log.Errors(),
               (std::vector<std::string>{"Could not resolve all Firebase dependencies: UnavailableUpdateRequired",
                                         "Error Initializing firebase"}));
-    EXPECT_FALSE(PluginsManager::isFirebaseInitialized.get());
+    EXPECT_FALSE(FirebaseAnalyticsManager::isFirebaseInitialized.get());
     EXPECT_TRUE(local.recorder.Lines("firebase").empty());
 }
 

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
+#include "app/LocalServices.h"
 #include "platform/engine/FileLayer.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Time.h"
 #include "platform/services/AnalyticsRecorder.h"
-#include "platform/services/LocalServices.h"
 
 namespace support {
 
@@ -45,7 +45,7 @@ Harness::Harness(Options options) {
         engineOptions.files = std::move(files);
     }
     engine_ = std::make_unique<engine::Engine>(std::move(engineOptions));
-    engine::InstallLocalServices(*engine_, options.dataDir ? std::optional(dataDir_) : std::nullopt);
+    app::InstallLocalServices(*engine_, options.dataDir ? std::optional(dataDir_) : std::nullopt);
     automation_ = std::make_unique<app::Automation>(*engine_);
 }
 

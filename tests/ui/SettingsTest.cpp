@@ -1,7 +1,7 @@
 // The settings panel on the real scene: the switches, the withdraw button and the privacy link.
 #include <gtest/gtest.h>
 
-#include "ads/BuildSettings.h"
+#include "core/BuildSettings.h"
 #include "level/References.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/Application.h"

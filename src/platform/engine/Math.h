@@ -1,4 +1,4 @@
-// Small value types shared by the engine and the game: vectors, quaternions, colours.
+// Small value types shared by the engine and the game: vectors, quaternions, colours, rectangles, rays.
 #pragma once
 
 #include <cmath>
@@ -57,6 +57,29 @@ struct Color {
     static Color Lerp(Color a, Color b, float t) {
         return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
     }
+};
+
+// An axis-aligned rectangle: its bottom-left corner and its size.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+
+    static Rect MinMax(Vector2 min, Vector2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
+    Vector2 min() const { return {x, y}; }
+    Vector2 max() const { return {x + width, y + height}; }
+    Vector2 size() const { return {width, height}; }
+    Vector2 center() const { return {x + width / 2, y + height / 2}; }
+    // Edges included, so a point on the border of two touching rectangles is in both.
+    bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A half-line in world space: where a tap's ray starts and which way it goes.
+struct Ray {
+    Vector3 origin{};
+    // Unit length when made by a camera; GetPoint measures distance in units of its length.
+    Vector3 direction{0, 0, 1};
+
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }

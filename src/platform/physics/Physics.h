@@ -7,7 +7,6 @@
 #include "platform/engine/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
-#include "platform/render/Ray.h"
 
 namespace engine {
 

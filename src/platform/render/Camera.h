@@ -5,7 +5,6 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
-#include "platform/render/Ray.h"
 
 namespace engine {
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace engine {

@@ -33,20 +33,6 @@ namespace engine {
 
 class Canvas;
 
-// An axis-aligned rectangle: its bottom-left corner and its size.
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-
-    static Rect MinMax(Vector2 min, Vector2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
-    Vector2 min() const { return {x, y}; }
-    Vector2 max() const { return {x + width, y + height}; }
-    Vector2 size() const { return {width, height}; }
-    Vector2 center() const { return {x + width / 2, y + height / 2}; }
-    // Edges included, so a point on the border of two touching rectangles is in both.
-    bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
 class RectTransform final : public Component {
     PELLA_COMPONENT(RectTransform, Component)
 

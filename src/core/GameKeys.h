@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "ads/AdTypes.h"
-#include "ads/BuildSettings.h"
+#include "core/AdTypes.h"
+#include "core/BuildSettings.h"
 #include "platform/services/SecretText.h"
 
 class GameKeys {

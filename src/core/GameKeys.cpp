@@ -1,4 +1,4 @@
-#include "ads/GameKeys.h"
+#include "core/GameKeys.h"
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"

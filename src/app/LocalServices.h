@@ -6,10 +6,12 @@
 #include <optional>
 
 namespace engine {
-
 class Engine;
+}  // namespace engine
+
+namespace app {
 
 // `dataDir`: where the services keep their files (analytics.jsonl); none keeps them in memory.
-void InstallLocalServices(Engine& engine, const std::optional<std::filesystem::path>& dataDir);
+void InstallLocalServices(engine::Engine& engine, const std::optional<std::filesystem::path>& dataDir);
 
-}  // namespace engine
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "platform/services/LocalServices.h"
+#include "app/LocalServices.h"
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Engine.h"
@@ -9,7 +9,9 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
 
-namespace engine {
+namespace app {
+
+using namespace engine;
 
 void InstallLocalServices(Engine& engine, const std::optional<std::filesystem::path>& dataDir) {
     // Tweens before timelines: a cutscene that starts in a tween's completion then finds its
@@ -24,4 +26,4 @@ void InstallLocalServices(Engine& engine, const std::optional<std::filesystem::p
     Haptics(engine);
 }
 
-}  // namespace engine
+}  // namespace app

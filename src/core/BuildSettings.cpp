@@ -1,4 +1,4 @@
-#include "ads/BuildSettings.h"
+#include "core/BuildSettings.h"
 
 #include <algorithm>
 #include <cctype>
