@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/GameManager.h"
 #include "core/UserPrefs.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
@@ -49,12 +50,13 @@ TEST(LevelFlowCases, NumbersPastTheLastDescriptionWrapWhileTheShownNumberKeepsGr
     } cases[] = {
         {0, "Levels/0", "Stage 1", "Gameplay:Level:1:Started"},
         {2, "Levels/2", "Stage 3", "Gameplay:Level:3:Started"},
-        {3, "Levels/0", "Stage 4", "Gameplay:Level:4:Started"},  // the game data holds 3 levels
+        {3, "Levels/0", "Stage 4", "Gameplay:Level:4:Started"},  // counted as three levels below
         {7, "Levels/1", "Stage 8", "Gameplay:Level:8:Started"},
     };
     for (const Case& c : cases) {
         support::Harness fresh;
         fresh.LoadScene(1);
+        GameManager::Instance()->gameData->totalLevels = 3;
         LevelManager::Instance()->StartLevel(c.num);
         fresh.Frames(1);
         SCOPED_TRACE(c.num);
