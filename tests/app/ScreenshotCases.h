@@ -17,10 +17,15 @@ inline constexpr const char* kReturningPlayer =
 inline constexpr const char* kTutorialPlayer =
     R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0}, "float": {}, "string": {}})";
 
+inline constexpr const char* kLaterLevelPlayer =
+    R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0, "Tutorial1Completed": 1, "Tutorial2Completed": 1, "levelIndex": 7}, "float": {}, "string": {}})";
+
 inline const ScreenshotCase kScreenshotCases[] = {
     {"splash", R"({"int": {}, "float": {}, "string": {}})", "frames 3\n", true},
     {"first_level", kReturningPlayer, "wait 6.5\n", true},
     {"settings_panel", kReturningPlayer, "wait 6.5\nclick settingBtn\nwait 1\n", true},
+    // Stage 8 in the school yard, its opening line under way.
+    {"later_level", kLaterLevelPlayer, "wait 6.5\n", true},
     {"solved_level", kReturningPlayer, "wait 6.5\ncall Cutscene_OpenGate Play\nwait 4\n", false},
     // The first tutorial's third step: the overlay darkens all but the gate.
     {"tutorial_cutout", kTutorialPlayer, "wait 6.5\nclick tutorialNextBtn\nwait 0.5\nclick rightBtn\nwait 2\n", false},

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "level/LevelButton.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/HudFixture.h"
 
 namespace {
@@ -83,6 +84,35 @@ TEST(LevelList, TapsReloadReachedLevelsAndIgnoreLockedOnes) {
             EXPECT_TRUE(list.s.EventsSince(mark).empty());
         }
     }
+}
+
+// The levels the game ships with: every button lies inside the list's window, clear of its back
+// button, and the last one starts the last level.
+TEST(LevelList, TheShippedLevelsAllFitTheWindowAndTheLastOneStarts) {
+    GameplayScene s({.levelIndex = 99});  // every level reached
+    const int total = GameManager::Instance()->gameData->totalLevels;
+    ASSERT_TRUE(s.h.Click("levelsBtn").ok());
+    s.h.Wait(1);
+    auto rectOf = [&](std::string_view name) {
+        GameObject* go = s.Find(name);
+        EXPECT_NE(go, nullptr) << name;
+        return go ? go->GetComponent<engine::RectTransform>()->canvasRect() : engine::Rect{};
+    };
+    const engine::Rect window = rectOf("levelsWindow");
+    const engine::Rect back = rectOf("levelsBackBtn");
+    for (int num = 1; num <= total; ++num) {
+        SCOPED_TRACE(num);
+        const engine::Rect r = rectOf("levelBtn" + std::to_string(num));
+        EXPECT_TRUE(window.Contains(r.min()) && window.Contains(r.max())) << "outside the window";
+        EXPECT_TRUE(r.y >= back.y + back.height || r.y + r.height <= back.y || r.x >= back.x + back.width ||
+                    r.x + r.width <= back.x)
+            << "over the back button";
+    }
+    engine::Ref<UIManager> before(&s.ui());
+    ASSERT_TRUE(s.h.Click("levelBtn" + std::to_string(total)).ok());
+    s.h.Frames(2);
+    EXPECT_FALSE(before) << "the scene was reloaded";
+    EXPECT_EQ(LevelManager::CurrentLevelNum.get(), total - 1);
 }
 
 TEST(LevelList, ButtonsSlideInTogetherAfterHalfASecondOneAfterAnother) {
