@@ -36,6 +36,7 @@ struct Codec<std::map<std::string, Ref<GameObject>, std::less<>>> {
 PELLA_REFLECT(References) {
     ReflectSingleton(t);
     t.Field("cameraBrain", &References::cameraBrain);
+    t.Field("pellaCustomization", &References::pellaCustomization);
     t.Field("references", &References::references);
     t.Field("pellaBones", &References::pellaBones);
     t.Field("environmentParent", &References::environmentParent);
@@ -44,6 +45,10 @@ PELLA_REFLECT(References) {
 }
 
 void References::CreationStep() {
+    if (const Behaviour* outfit = pellaCustomization.Get(); outfit && outfit->GetType().name != "PellaCustomization") {
+        LogError("References: pellaCustomization is a " + outfit->GetType().name + ", not a PellaCustomization");
+        pellaCustomization.Reset();
+    }
     allRefs.clear();
     for (const GOBReference& entry : references) {
         const char* key = EnumName(entry.name);

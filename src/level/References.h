@@ -31,6 +31,9 @@ public:
     };
 
     engine::Ref<engine::CameraBrain> cameraBrain;
+    // The heroine's outfit component. Its folder builds on this one, so the registry holds it by
+    // its base type; anything that is not a PellaCustomization is refused when the table is built.
+    engine::Ref<engine::Behaviour> pellaCustomization;
     std::vector<GOBReference> references;
     std::vector<PellaBonesReference> pellaBones;
     engine::Ref<engine::GameObject> environmentParent;

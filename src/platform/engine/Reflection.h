@@ -111,6 +111,13 @@ struct ArgTraits<Ref<GameObject>> {
     static constexpr ArgKind kind = ArgKind::Object;
     static Ref<GameObject> From(const OpArg& a) { return ArgTraits<GameObject*>::From(a); }
 };
+// Enumerations travel as their numbers, as scripts, signals and stored listeners write them.
+template <class E>
+requires std::is_enum_v<E>
+struct ArgTraits<E> {
+    static constexpr ArgKind kind = ArgKind::Int;
+    static E From(const OpArg& a) { return static_cast<E>(ArgTraits<int>::From(a)); }
+};
 template <class T>
 requires std::is_base_of_v<Asset, T>
 struct ArgTraits<std::shared_ptr<T>> {

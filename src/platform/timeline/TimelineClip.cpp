@@ -1,12 +1,22 @@
 #include "platform/timeline/TimelineClip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 void Vector3Key::Reflect(RecordBuilder<Vector3Key>& r) {
     r.Field("time", &Vector3Key::time);
     r.Field("value", &Vector3Key::value);
+}
+
+bool CheckKeys(const char* what, const std::vector<Vector3Key>& keys, ReadContext& ctx) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        PathScope s(ctx, std::string(what) + "[" + std::to_string(i) + "]");
+        if (!std::isfinite(keys[i].time) || keys[i].time < 0) return ctx.Fail("a key's time is 0 or more");
+        if (i > 0 && keys[i].time < keys[i - 1].time) return ctx.Fail("keys go in time order");
+    }
+    return true;
 }
 
 void TimelineClip::Reflect(RecordBuilder<TimelineClip>& r) {

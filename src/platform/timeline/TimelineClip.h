@@ -51,6 +51,10 @@ struct TimelineClip {
 // Without an ease-in the weight at start is 1, and without an ease-out the weight at end is 1.
 float ClipWeight(const TimelineClip& clip, double t);
 
+// Whether keys read from data can be sampled: times 0 or more and in order. The message names the
+// list (`what`) and the key.
+bool CheckKeys(const char* what, const std::vector<Vector3Key>& keys, ReadContext& ctx);
+
 // Samples keys (sorted by time) at `t` seconds into the clip: the first value before the first
 // key, the last after the last, linear in between. `keys` must not be empty.
 Vector3 SampleKeys(const std::vector<Vector3Key>& keys, double t);

@@ -54,15 +54,6 @@ bool FailAt(ReadContext& ctx, const char* field, const std::string& message) {
     return ctx.Fail(message);
 }
 
-bool CheckKeys(const char* what, const std::vector<Vector3Key>& keys, ReadContext& ctx) {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        PathScope s(ctx, std::string(what) + "[" + std::to_string(i) + "]");
-        if (keys[i].time < 0) return ctx.Fail("a key's time is 0 or more");
-        if (i > 0 && keys[i].time < keys[i - 1].time) return ctx.Fail("keys go in time order");
-    }
-    return true;
-}
-
 bool ReadClip(const Json& j, const TimelineTrack& track, TimelineClip& clip, ReadContext& ctx) {
     if (!j.is_object()) return ctx.Fail("expected an object, found " + JsonKindName(j));
     for (const auto& [key, value] : j.items()) {
