@@ -1,9 +1,12 @@
-// The engine's log: lines go to standard error, to log.txt in the data directory, and to any
-// capture a test installs. Keys and secrets are never passed to it.
+// The engine's log: every line goes to log.txt in the data directory (stamped with the UTC time and
+// the frame), warnings and errors also to standard error, and every line to any capture a test
+// installs. Keys and secrets are never passed to it.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,16 +26,26 @@ void LogError(std::string_view text);
 
 // Process-wide sinks. The log is the one piece of engine state that is not per engine instance:
 // a line written while no engine runs (command-line parsing, a test's set-up) must go somewhere.
+// Safe to use from any thread: each line reaches every sink whole, never mixed with another.
 class LogSinks {
 public:
+    // Past this size the file moves to log.1.txt (replacing an older one) and a new one starts.
+    static constexpr std::uint64_t kMaxFileBytes = 1024 * 1024;
+
     static LogSinks& Get();
 
     void Write(LogLevel level, std::string_view text);
 
     // Appends every later line to this file (created with its folder if needed). An empty path
-    // closes the file. Returns false and keeps logging elsewhere when the file cannot be opened.
+    // closes the file. Returns false when the file cannot be opened; logging goes on elsewhere
+    // and each later line tries the file again, so the log resumes once the file can be written.
     bool OpenFile(const std::filesystem::path& path);
+    // Standard error at all; on by default.
     void SetStderr(bool on) { stderrOn_ = on; }
+    // Information lines on standard error too, not only warnings and errors; off by default.
+    void SetVerbose(bool on) { verbose_ = on; }
+    // The frame number that later lines of the file carry; the running engine sets it.
+    void SetFrame(std::uint64_t frame) { frame_.store(frame, std::memory_order_relaxed); }
 
     // Tests: keep lines in memory.
     void StartCapture();
@@ -41,8 +54,23 @@ public:
     bool Capturing() const { return capturing_; }
 
 private:
-    std::ofstream file_;
-    bool stderrOn_ = true;
+    LogSinks() = default;
+    ~LogSinks();
+
+    // Both with mutex_ held.
+    void WriteFile(const std::string& line);
+    bool Reopen();
+    void CloseFile();
+
+    mutable std::mutex mutex_;
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    // Lines the file missed while it could not be written; said once it can be again.
+    std::uint64_t lost_ = 0;
+    std::atomic<bool> stderrOn_{true};
+    std::atomic<bool> verbose_{false};
+    std::atomic<std::uint64_t> frame_{0};
     bool capturing_ = false;
     std::vector<LogLine> captured_;
 };
