@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string_view>
@@ -82,6 +83,11 @@ const std::vector<OptionInfo>& Options() {
         {"--headless", nullptr, "run without a window, on a fixed frame clock",
          [](CommandLine& c, const std::string&) -> std::optional<std::string> {
              c.headless = true;
+             return std::nullopt;
+         }},
+        {"--verbose", nullptr, "also print information lines on standard error (they always go to log.txt)",
+         [](CommandLine& c, const std::string&) -> std::optional<std::string> {
+             c.verbose = true;
              return std::nullopt;
          }},
         {"--data-dir", "DIR",
@@ -177,6 +183,15 @@ Result<CommandLine> ParseCommandLine(std::span<const std::string> args) {
         if (auto refused = option->apply(out, value)) return Error{std::string(option->name) + ": " + *refused};
     }
     if (out.headless && out.windowGiven) return Error{"--window: no window opens with --headless"};
+    // Each frame adds --fixed-dt to the clock, so the two together say how many frames the run
+    // asks for; past the bound it would not end in any useful time (and the clock's additions
+    // would start to round away).
+    if (out.maxSeconds && *out.maxSeconds / out.fixedDt > static_cast<double>(kMaxRunFrames)) {
+        char frames[32];
+        std::snprintf(frames, sizeof frames, "%.3g", *out.maxSeconds / out.fixedDt);
+        return Error{"--max-seconds: " + std::string(frames) + " frames of --fixed-dt is more than the " +
+                     std::to_string(kMaxRunFrames) + " a run may take"};
+    }
     return out;
 }
 

@@ -23,6 +23,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool headless = false;
+    bool verbose = false;                         // information lines on standard error too, not only in log.txt
     std::optional<std::string> dataDir;           // as given; resolved by ResolveDataDirectory
     std::optional<std::filesystem::path> assets;  // nothing: found next to the executable
     std::optional<std::filesystem::path> script;
@@ -34,6 +35,10 @@ struct CommandLine {
     // A picture of the first frame after the script ends (or --max-seconds pass).
     std::optional<std::filesystem::path> screenshot;
 };
+
+// The most frames --max-seconds may ask for at the given --fixed-dt (about three weeks of game time
+// at 60 frames a second).
+inline constexpr std::int64_t kMaxRunFrames = 100'000'000;
 
 // `args` are the arguments after the program name. Options take their value as the next argument
 // or after '=' (--seed=7); a later occurrence of an option replaces an earlier one. The error is

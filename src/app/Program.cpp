@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <array>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -35,8 +36,9 @@ volatile std::sig_atomic_t gStopSignal = 0;
 
 extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
 
-// SIGINT and SIGTERM stop the loop instead of the process, so the quit path still runs. The
-// previous handlers come back when the run ends (tests run the program more than once).
+// SIGINT, SIGTERM and SIGHUP (the terminal went away) stop the loop instead of the process, so the
+// quit path still runs. The previous handlers come back when the run ends (tests run the program
+// more than once).
 class StopSignals {
 public:
     StopSignals() {
@@ -44,19 +46,29 @@ public:
         struct sigaction action {};
         action.sa_handler = OnStopSignal;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previousInt_);
-        sigaction(SIGTERM, &action, &previousTerm_);
+        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous_[i]);
     }
     ~StopSignals() {
-        sigaction(SIGINT, &previousInt_, nullptr);
-        sigaction(SIGTERM, &previousTerm_, nullptr);
+        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
+    static const char* Name(int signal) {
+        switch (signal) {
+            case SIGINT:
+                return "SIGINT";
+            case SIGTERM:
+                return "SIGTERM";
+            case SIGHUP:
+                return "SIGHUP";
+        }
+        return "a signal";
+    }
+
 private:
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
+    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> previous_{};
 };
 
 fs::path ExecutableDir() {
@@ -115,6 +127,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         return kExitUsage;
     }
     const CommandLine& commandLine = parsed.value();
+    engine::LogSinks::Get().SetVerbose(commandLine.verbose);
     if (commandLine.help) {
         out << HelpText();
         return kExitOk;
@@ -213,9 +226,14 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         return gStopSignal != 0 || (maxSeconds && engine.time().unscaledTime >= *maxSeconds - 1e-9);
     });
 
-    // Scene 0 is built at the end of the first frame; a script starts once it is there.
-    engine.LoadSceneAsync(0);
+    // Scene 0 is built at the end of the first frame; a script starts once it is there. Without
+    // it there is no game to run, only an empty screen.
+    auto firstScene = engine.LoadSceneAsync(0);
     engine.RunFrame();
+    if (firstScene->failed()) {
+        err << "pella: cannot start: " << firstScene->error() << "\n";
+        return kExitCannotStart;
+    }
 
     int status = kExitOk;
     if (script) {
@@ -240,7 +258,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         }
     }
 
-    if (gStopSignal != 0) engine::Log(std::string("stopping on ") + (gStopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+    if (gStopSignal != 0) engine::Log(std::string("stopping on ") + StopSignals::Name(gStopSignal));
     engine.TakeQuitPath();
     return status;
 }

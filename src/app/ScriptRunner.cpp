@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "platform/engine/RegularFile.h"
 
 namespace app {
 
@@ -34,6 +34,9 @@ Result<double> ParseScriptSeconds(const std::string& text) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || end != text.c_str() + text.size())
         return Error{"\"" + text + "\" is not a number"};
     if (!std::isfinite(v) || v < 0) return Error{"\"" + text + "\" must be a finite number of seconds, 0 or more"};
+    if (v > kMaxScriptSeconds)
+        return Error{"\"" + text + "\" is more than " + std::to_string(static_cast<long long>(kMaxScriptSeconds)) +
+                     " seconds"};
     return v;
 }
 
@@ -127,12 +130,9 @@ Result<Script> ScriptRunner::Parse(std::string_view text, const std::string& fil
 }
 
 Result<Script> ScriptRunner::Load(const std::filesystem::path& file) const {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Error{file.string() + ": cannot open the script"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return Error{file.string() + ": cannot read the script"};
-    return Parse(text.str(), file.string());
+    auto text = engine::ReadRegularFile(file, kMaxScriptBytes);
+    if (!text) return Error{file.string() + ": cannot read the script: " + text.error()};
+    return Parse(text.value(), file.string());
 }
 
 ScriptResult ScriptRunner::Run(const Script& script, Automation& automation) const {

@@ -50,8 +50,13 @@ private:
 // The verbs every script can use (ScriptVerbs.cpp is the one place they are registered).
 const VerbTable& StandardVerbs();
 
+// The longest wait a script may ask for (about 116 days), so that a run always ends, and the
+// largest script file.
+inline constexpr double kMaxScriptSeconds = 1e7;
+inline constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
+
 // Helpers for parse steps, so every verb words its number errors the same way.
-engine::Result<double> ParseScriptSeconds(const std::string& text);  // finite, 0 or more
+engine::Result<double> ParseScriptSeconds(const std::string& text);  // finite, 0 up to kMaxScriptSeconds
 engine::Result<int> ParseScriptCount(const std::string& text);       // integer, 0 or more
 engine::Result<float> ParseScriptNumber(const std::string& text);    // any finite number
 

@@ -59,7 +59,13 @@ engine::Result<WallInstant> ParseWallInstant(std::string_view text) {
     if (!date.ok()) return engine::Error{"\"" + std::string(text) + "\": no such date"};
     if (h > 23 || mi > 59 || s > 59) return engine::Error{"\"" + std::string(text) + "\": no such time of day"};
     sys_seconds local = sys_days{date} + hours{h} + minutes{mi} + seconds{s};
-    return WallInstant{time_point_cast<system_clock::duration>(local - offset), offset};
+    // The clock counts nanoseconds in 64 bits: about the years 1678 to 2261. Outside them the
+    // conversion below would overflow.
+    const sys_seconds utc = local - offset;
+    if (utc < time_point_cast<seconds>(system_clock::time_point::min()) ||
+        utc > time_point_cast<seconds>(system_clock::time_point::max()))
+        return engine::Error{"\"" + std::string(text) + "\": outside the years the clock can hold (1678 to 2261)"};
+    return WallInstant{time_point_cast<system_clock::duration>(utc), offset};
 }
 
 }  // namespace app

@@ -16,18 +16,20 @@ public:
         std::int32_t layer = 0;
         std::string name;
         static void Reflect(engine::RecordBuilder<LayerName>& r) {
-            r.Field("layer", &LayerName::layer);
+            r.Field("layer", &LayerName::layer, {0, 31});
             r.Field("name", &LayerName::name);
         }
     };
 
+    // Each level gets a button in the level list, so the count is bounded.
+    static constexpr std::int32_t kMostLevels = 10'000;
     std::int32_t totalLevels = 1;
     // The layers taps can hit.
     engine::LayerMask interactableLayer;
     std::vector<LayerName> layerNames;
 
     static void Reflect(engine::RecordBuilder<GameData>& r) {
-        r.Field("totalLevels", &GameData::totalLevels);
+        r.Field("totalLevels", &GameData::totalLevels, {1, kMostLevels});
         r.Field("interactableLayer", &GameData::interactableLayer);
         r.Field("layerNames", &GameData::layerNames);
     }

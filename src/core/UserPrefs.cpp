@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Scene.h"
+#include "platform/services/Toast.h"
 
 using namespace engine;
 
@@ -54,6 +55,10 @@ void AppendDigits(std::string& out, long long value, int width) {
 // "yyyy-MM-ddTHH:mm:ss.fffffff+hh:mm": 'd' a digit, 's' the offset's sign, anything else itself.
 constexpr std::string_view kGameTimePattern = "dddd-dd-ddTdd:dd:dd.dddddddsdd:dd";
 
+constexpr const char* kUnreadableToast =
+    "Your saved progress could not be read. This game starts afresh and saves nothing; the reason is in log.txt.";
+constexpr float kUnreadableSeconds = 8;
+
 }  // namespace
 
 UserPrefs* UserPrefs::Instance() {
@@ -74,12 +79,24 @@ void UserPrefs::Awake() {
 
     // A second store (one placed in a scene after the first was made) must not reload the saved
     // values over the registered store's newer, not yet saved ones.
-    if (IsRegistered()) Load();
+    if (!IsRegistered()) return;
+    Load();
+    // The file may still hold the player's progress; the log says why it cannot be read, and the
+    // player is told that this run starts afresh and keeps nothing.
+    if (prefs.found() == PrefStore::Found::Unreadable)
+        if (auto* toast = Engine::Current().GetSystem<ToastService>())
+            toast->Show(kUnreadableToast, kUnreadableSeconds);
 }
 
 void UserPrefs::Load() {
     const PrefStore& prefs = Store();
     levelIndex_ = prefs.GetInt("levelIndex", 0);
+    if (levelIndex_ < 0 || levelIndex_ > kHighestLevel) {
+        const int kept = levelIndex_ < 0 ? 0 : kHighestLevel;
+        LogWarning("stored \"levelIndex\" " + std::to_string(levelIndex_) + " is outside 0.." +
+                   std::to_string(kHighestLevel) + "; playing from level " + std::to_string(kept));
+        levelIndex_ = kept;
+    }
     coins_ = prefs.GetInt("coins", 100);
     gems_ = prefs.GetInt("gems", 20);
     vibration_ = prefs.GetInt("vibration", 1) == 1;

@@ -33,6 +33,11 @@ public:
     // "UserPrefs" with a new store, which registers itself and loads the saved values. Never null.
     static UserPrefs* Instance();
 
+    // The highest level number the game plays. Level numbers meet arithmetic (shown as n + 1,
+    // raised by one when solved), so a stored or scripted number past this is refused or brought
+    // back into 0..kHighestLevel where it is read.
+    static constexpr int kHighestLevel = 999'999;
+
     // Plain accessors: writing changes memory only; the next save stores what is saved.
     int LevelIndex() const { return levelIndex_; }
     // Written to the engine's store at once as well, so a solved level is kept even when the run

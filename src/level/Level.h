@@ -17,7 +17,10 @@
 
 struct ScreenData {
     std::int32_t totalScreens = 1;
-    static void Reflect(engine::RecordBuilder<ScreenData>& r) { r.Field("totalScreens", &ScreenData::totalScreens); }
+    // A level is a handful of screens side by side.
+    static void Reflect(engine::RecordBuilder<ScreenData>& r) {
+        r.Field("totalScreens", &ScreenData::totalScreens, {1, 100});
+    }
 };
 
 // The colliders of the interactable items on one screen.

@@ -4,6 +4,7 @@
 
 #include "core/UserPrefs.h"
 #include "core/UtilityClass.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/Tween.h"
@@ -25,6 +26,12 @@ PELLA_REFLECT(LevelButton) {
 }
 
 void LevelButton::SetLevelBtn(int num) {
+    // Shown numbers start at 1.
+    if (num < 1 || num > UserPrefs::kHighestLevel + 1) {
+        LogError("a level button cannot show level " + std::to_string(num) + ": shown numbers are 1.." +
+                 std::to_string(UserPrefs::kHighestLevel + 1));
+        return;
+    }
     if (Text* count = levelCount.Get()) count->text = std::to_string(num);
     levelNum = num - 1;
     myDelay = tweenDelay.get();

@@ -61,6 +61,11 @@ void LevelManager::Start() {
 }
 
 void LevelManager::StartLevel(int num) {
+    if (num < 0 || num > UserPrefs::kHighestLevel) {
+        LogError("level " + std::to_string(num) + " cannot be started: level numbers are 0.." +
+                 std::to_string(UserPrefs::kHighestLevel));
+        return;
+    }
     ResetLevelData();
     CurrentLevelNum = num;
     UIManager::Instance()->SetLevelText(num + 1);

@@ -39,7 +39,7 @@ Json engine::Codec<TemplateSource>::Write(const TemplateSource& source) {
 PELLA_REFLECT(LevelsPanel) {
     t.Field("levelButtonTemplate", &LevelsPanel::levelButtonTemplate);
     t.Field("levelParent", &LevelsPanel::levelParent);
-    t.Field("gridColumns", &LevelsPanel::gridColumns);
+    t.Field("gridColumns", &LevelsPanel::gridColumns, {1, 100});
     t.Field("gridSpacing", &LevelsPanel::gridSpacing);
 }
 

@@ -61,7 +61,7 @@ void ScreenManager::Start() {
 }
 
 void ScreenManager::SetScrollData(int scrollAreas) {
-    if (scrollAreas - 1 > 0) {
+    if (scrollAreas > 1) {
         maxView = scrollAreas - 1;
         ShowRightBtn();
     }

@@ -89,9 +89,10 @@ void TutorialManager::StartStep(int tutorialNum, int step) {
 }
 
 void TutorialManager::CompleteStep(int tutorialNum, int step) {
-    currentStep = step + 1;
+    // Checked first: a step that does not exist must not move the count on (nor overflow it).
     Tutorial* s = Step(tutorialNum, step);
     if (!s) return;
+    currentStep = step + 1;
     s->DisableStep(step, tutorialNum);
     auto count = tutorialData[static_cast<std::size_t>(tutorialNum - 1)].tutorial.size();
     if (count == static_cast<std::size_t>(step + 1)) {

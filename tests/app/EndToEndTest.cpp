@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,27 +90,61 @@ TEST_F(EndToEnd, MaxSecondsEndsARunWithoutAScript) {
     EXPECT_TRUE(fs::exists(data / "log.txt"));
 }
 
-TEST_F(EndToEnd, SigtermTakesTheQuitPath) {
+TEST_F(EndToEnd, SigtermSigintAndSighupTakeTheQuitPath) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
+        SCOPED_TRACE(name);
+        const fs::path data = root / ("data-" + name);
+        const std::string program = PELLA_BINARY_DIR "/src/app/pella";
+        std::vector<std::string> argv = {program, "--headless", "--data-dir", data.string()};
+        std::vector<char*> raw;
+        for (std::string& a : argv) raw.push_back(a.data());
+        raw.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, raw.data(), environ), 0);
+        // Wait until it is running (its log exists), then ask it to stop.
+        for (int i = 0; i < 200 && !fs::exists(data / "log.txt"); ++i) ::usleep(20'000);
+        ::usleep(200'000);
+        ::kill(pid, signal);
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        ASSERT_TRUE(WIFEXITED(wstatus)) << "killed by the signal instead of quitting";
+        EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+        std::ifstream log(data / "log.txt");
+        std::ostringstream text;
+        text << log.rdbuf();
+        EXPECT_NE(text.str().find("stopping on " + name), std::string::npos) << text.str();
+    }
+}
+
+// What a player sees in the terminal: nothing, unless something is wrong; the log has it all.
+TEST_F(EndToEnd, ANormalRunPrintsNothingAndItsLogLinesCarryTimeAndFrame) {
     const fs::path data = root / "data";
-    const std::string program = PELLA_BINARY_DIR "/src/app/pella";
-    std::vector<std::string> argv = {program, "--headless", "--data-dir", data.string()};
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, raw.data(), environ), 0);
-    // Wait until it is running (its log exists), then ask it to stop.
-    for (int i = 0; i < 200 && !fs::exists(data / "log.txt"); ++i) ::usleep(20'000);
-    ::usleep(200'000);
-    ::kill(pid, SIGTERM);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ASSERT_TRUE(WIFEXITED(wstatus)) << "killed by the signal instead of quitting";
-    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+    ProcessResult quiet = Run({"--headless", "--data-dir", data.string(), "--max-seconds", "3"});
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
     std::ifstream log(data / "log.txt");
-    std::ostringstream text;
-    text << log.rdbuf();
-    EXPECT_NE(text.str().find("stopping on SIGTERM"), std::string::npos) << text.str();
+    int lines = 0;
+    for (std::string line; std::getline(log, line); ++lines)
+        EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d{4}-\d\d-\d\dT[\d:.]{12}Z \[frame \d+\] .*)"))) << line;
+
+    ProcessResult verbose = Run({"--headless", "--verbose", "--data-dir", data.string(), "--max-seconds", "3"});
+    ASSERT_EQ(verbose.status, 0) << verbose.err;
+    if (lines > 0) EXPECT_NE(verbose.err, "");
+}
+
+TEST_F(EndToEnd, AFirstSceneThatCannotBeBuiltEndsTheRunWithStatusOneAndTheReason) {
+    const fs::path assets = root / "assets";
+    fs::copy(PELLA_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+    for (const std::string& text : {std::string(), std::string("{\"objects\": [")}) {
+        SCOPED_TRACE(text);
+        Write("assets/scenes/0.json", text);
+        ProcessResult result = Run(
+            {"--headless", "--assets", assets.string(), "--data-dir", (root / "data").string(), "--max-seconds", "60"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("pella: cannot start: cannot load scene 0: assets/scenes/0.json"), std::string::npos)
+            << result.err;
+    }
 }
 
 TEST_F(EndToEnd, ASolvedLevelReachesTheDiskWithinSecondsEvenIfTheProgramIsKilled) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,12 @@ TEST(ScriptParsing, ReportsTheFirstUnreadableLineAsFileLineReason) {
         {"\n\n# c\ncall \"Probe Add 1", "s.txt:4: a quoted word is not closed"},
         {"call \"Probe\"x Bump", "s.txt:1: a closing quote must end the word"},
         {"call Pro\"be\" Bump", "s.txt:1: a quote may only start a word"},
+        // A 64-bit count of nanoseconds holds about the years 1678 to 2261.
+        {"set-clock 9999-12-31T23:59:59Z",
+         R"(s.txt:1: set-clock: "9999-12-31T23:59:59Z": outside the years the clock can hold (1678 to 2261))"},
+        {"set-clock 1677-01-01T00:00:00Z",
+         R"(s.txt:1: set-clock: "1677-01-01T00:00:00Z": outside the years the clock can hold (1678 to 2261))"},
+        {"wait 1e300", R"(s.txt:1: wait: "1e300" is more than 10000000 seconds)"},
     };
     ScriptRunner runner;
     for (const auto& [text, message] : cases) {
@@ -76,11 +86,25 @@ TEST(ScriptParsing, KeepsLineNumbersOfCommandsPastBlankAndCommentLines) {
     EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{3, "frames"}, {5, "wait"}, {6, "quit"}}));
 }
 
-TEST(ScriptParsing, LoadNamesAMissingFile) {
+TEST(ScriptParsing, LoadReadsOnlyAScriptFileAndSaysWhatElseItFound) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("script-load-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ::mkfifo((dir / "fifo").c_str(), 0600);
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+        {"/nonexistent/dir/s.txt", "/nonexistent/dir/s.txt: cannot read the script: No such file or directory"},
+        {dir, dir.string() + ": cannot read the script: is a folder, not a file"},
+        // Would block the start for ever if it were opened for reading as a file.
+        {dir / "fifo", (dir / "fifo").string() + ": cannot read the script: is not a regular file"},
+    };
     ScriptRunner runner;
-    auto script = runner.Load("/nonexistent/dir/s.txt");
-    ASSERT_FALSE(script.ok());
-    EXPECT_EQ(script.error(), "/nonexistent/dir/s.txt: cannot open the script");
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file);
+        auto script = runner.Load(file);
+        ASSERT_FALSE(script.ok());
+        EXPECT_EQ(script.error(), message);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(WallInstants, ReadUtcAndOffsetForms) {
@@ -103,10 +127,10 @@ TEST(WallInstants, ReadUtcAndOffsetForms) {
 }
 
 TEST(WallInstants, RefuseMalformedAndImpossibleDates) {
-    for (const char* text :
-         {"2026-12-23T10:00:00", "2026-12-23 10:00:00Z", "2026-12-23T10:00Z", "26-12-23T10:00:00Z",
-          "2026-12-23T10:00:00+0100", "2026-12-23T10:00:00Zjunk", "2026-02-29T10:00:00Z", "2026-13-01T10:00:00Z",
-          "2026-12-23T24:00:00Z", "2026-12-23T10:00:60Z", "2026-12-23T10:00:00+24:00", ""}) {
+    for (const char* text : {"2026-12-23T10:00:00", "2026-12-23 10:00:00Z", "2026-12-23T10:00Z", "26-12-23T10:00:00Z",
+                             "2026-12-23T10:00:00+0100", "2026-12-23T10:00:00Zjunk", "2026-02-29T10:00:00Z",
+                             "2026-13-01T10:00:00Z", "2026-12-23T24:00:00Z", "2026-12-23T10:00:60Z",
+                             "2026-12-23T10:00:00+24:00", "2262-04-12T00:00:00Z", "1677-09-21T00:00:00Z", ""}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(app::ParseWallInstant(text).ok());
     }

@@ -108,6 +108,24 @@ TEST(AnalyticsRecorder, AnUnwritableFileIsReportedOnceAndRecordingGoesOnInMemory
     EXPECT_NE(log.Warnings()[0].find("analytics.jsonl"), std::string::npos);
 }
 
+TEST(AnalyticsRecorder, MemoryKeepsOnlyRecentLinesUnlessEveryLineIsAskedForWhileTheFileKeepsAll) {
+    TempAssets data;
+    Engine engine({});
+    AnalyticsRecorder bounded(data.path());
+    AnalyticsRecorder everything(std::nullopt);
+    everything.KeepEveryLine();
+    const std::size_t total = 3 * AnalyticsRecorder::kKeptInMemory;
+    for (std::size_t i = 0; i < total; ++i) {
+        bounded.Record({{"n", i}});
+        everything.Record({{"n", i}});
+    }
+    EXPECT_LE(bounded.lines().size(), AnalyticsRecorder::kKeptInMemory);
+    EXPECT_GE(bounded.lines().size(), AnalyticsRecorder::kKeptInMemory / 2);
+    EXPECT_EQ(bounded.lines().back()["n"], total - 1);
+    EXPECT_EQ(everything.lines().size(), total);
+    EXPECT_EQ(ReadJsonLines(data.path() / "analytics.jsonl").size(), total);
+}
+
 TEST(AnalyticsRecorder, TextThatIsNotUtf8IsRecordedWithoutThrowing) {
     TempAssets data;
     Engine engine({});

@@ -174,7 +174,12 @@ TEST(AudioClip, LoadsByResourcePathAndNamesTheFileOnError) {
 
     auto missing = Resources::Load<AudioClip>("audio/missing");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "assets/audio/missing.wav: cannot be read");
+    EXPECT_EQ(missing.error(), "assets/audio/missing.wav: cannot be read: No such file or directory");
+
+    std::filesystem::create_directories(assets.path() / "audio" / "folder.wav");
+    auto folder = Resources::Load<AudioClip>("audio/folder");
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error(), "assets/audio/folder.wav: cannot be read: is a folder, not a file");
 }
 
 TEST(AudioClip, TheGamesClipsLoadAsShortMonoClips) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -94,6 +95,11 @@ const BadFile kBadFiles[] = {
     {"ReferenceToObjectWithoutTheComponent", Tree(R"({"partner": 2})"), {"field partner", "object 2 has no Partner"}},
     {"ReferenceThatIsNotAnId", Tree(R"({"target": "Root"})"), {"field target", "expected the id of an object"}},
     {"NestedDeeperThanTheBound", Chain(40), {"nested deeper than 64 levels"}},
+    // Far deeper than any recursion could walk: refused without exhausting the stack.
+    {"NestedAMillionLevels",
+     std::string(1'000'000, '[') + std::string(1'000'000, ']'),
+     {"nested deeper than 64 levels"},
+     false},
     {"TopLevelIsAList", "[]", {"expected an object with \"objects\", found a list"}},
     {"ObjectsIsNotAList", R"({"objects": {}})", {"needs an \"objects\" list"}},
     {"UnknownTopLevelMember", R"({"objects": [], "scene": 1})", {"unknown member \"scene\""}},
@@ -164,6 +170,22 @@ TEST(DataFile, FilesAndParsedDocumentsShareOneNestingBound) {
         const bool fileAccepted = ParseJson(text, "x.json").ok();
         EXPECT_EQ(fileAccepted, depth <= kMaxJsonDepth);
         EXPECT_EQ(NestedDeeperThan(Json::parse(text), kMaxJsonDepth), !fileAccepted);
+    }
+}
+
+TEST(DataFile, AFolderOrAPipeWhereAFileShouldBeIsRefusedSayingWhatItIs) {
+    TempAssets assets;
+    Engine engine(testing::AssetsAt(assets.path()));
+    std::filesystem::create_directories(assets.path() / "folder.json");
+    ASSERT_EQ(::mkfifo((assets.path() / "pipe.json").c_str(), 0600), 0);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"folder", "assets/folder.json: cannot be read: is a folder, not a file"},
+        {"pipe", "assets/pipe.json: cannot be read: is not a regular file"},
+    };
+    for (const auto& [path, message] : cases) {
+        auto loaded = Resources::Load<Template>(path);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error(), message);
     }
 }
 

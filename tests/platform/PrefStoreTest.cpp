@@ -126,7 +126,7 @@ public:
         if (Begin("Exists")) return true;
         return names_.count(path.string()) != 0;
     }
-    Result<std::string> Read(const fs::path& path) override {
+    Result<std::string> Read(const fs::path& path, std::size_t) override {
         if (auto failure = Begin("Read")) return Error{*failure};
         auto it = names_.find(path.string());
         if (it == names_.end()) return Error{"No such file or directory"};
@@ -134,17 +134,11 @@ public:
     }
     Result<Handle> Create(const fs::path& path) override {
         if (auto failure = Begin("Create")) return Error{*failure};
-        auto it = names_.find(path.string());
-        int id = 0;
-        if (it != names_.end()) {
-            id = it->second;
-            inodes_[id].data.clear();
-        } else {
-            id = nextInode_++;
-            inodes_[id] = {};
-            names_[path.string()] = id;
-            pending_.push_back({Change::Kind::Link, "", path.string(), id});
-        }
+        if (names_.count(path.string()) != 0) return Error{std::string(kAlreadyExists)};
+        const int id = nextInode_++;
+        inodes_[id] = {};
+        names_[path.string()] = id;
+        pending_.push_back({Change::Kind::Link, "", path.string(), id});
         Handle handle = nextHandle_++;
         handles_[handle] = id;
         return handle;
@@ -428,18 +422,6 @@ TEST(PrefStore, SettingAsideNeverReplacesAnEarlierSetAsideFile) {
     EXPECT_EQ(ReadBytes(folder.path() / (kSetAsideName + "-2")), "third");
 }
 
-TEST(PrefStore, AFileThatCannotBeReadIsSetAside) {
-    TempFolder folder;
-    PosixFileLayer files;
-    fs::create_directory(folder.path() / "prefs.json");  // opens, but reading it fails, even for root
-    std::optional<PrefStore> store;
-    auto lines = LinesFrom([&] { store.emplace(PrefStore::Open(folder.path(), files, kClock)); });
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(fs::is_directory(folder.path() / kSetAsideName));
-    store->SetInt("a", 1);
-    EXPECT_TRUE(store->Flush());
-}
-
 TEST(PrefStore, AFileThatCannotBeMovedAsideIsNeverWrittenOver) {
     SimulatedDisk disk;
     disk.Put(kSimFile, "{ broken");
@@ -554,13 +536,67 @@ TEST(PrefStore, AFlushIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
                                       [](const fs::path& dir) { ::chmod(dir.c_str(), 0755); });
 }
 
-TEST(PrefStore, AFlushWhoseTemporaryFileCannotBeCreatedFailsAndKeepsTheOldFile) {
-    const std::string tempName = "prefs.json.tmp";
-    ExpectBlockedFlushKeepsTheOldFile([&](const fs::path& dir) { fs::create_directory(dir / tempName); },
-                                      [&](const fs::path& dir) {
-                                          EXPECT_TRUE(fs::is_directory(dir / tempName)) << "removed a folder";
-                                          fs::remove(dir / tempName);
-                                      });
+// Whatever sits where a temporary file would go (a link to another file, a folder, a leftover
+// file) is neither written through nor in the way: the save takes the next free name.
+TEST(PrefStore, ThingsInTheTemporaryFilesPlaceAreLeftAloneAndTheSaveGoesAhead) {
+    TempFolder folder;
+    TempFolder elsewhere;
+    const fs::path victim = elsewhere.path() / "victim.txt";
+    WriteBytes(victim, "not yours");
+    const std::string base = "prefs.json.tmp-" + std::to_string(::getpid());
+    fs::create_symlink(victim, folder.path() / base);
+    fs::create_directory(folder.path() / (base + "-1"));
+    WriteBytes(folder.path() / (base + "-2"), "leftover");
+
+    PosixFileLayer files;
+    PrefStore store = PrefStore::Open(folder.path(), files, kClock);
+    WriteNew(store);
+    for (int flush = 0; flush < 2; ++flush) {
+        EXPECT_TRUE(store.Flush());
+        store.SetInt("a", 3 + flush);
+    }
+    EXPECT_EQ(ReadBytes(victim), "not yours");
+    EXPECT_TRUE(fs::is_directory(folder.path() / (base + "-1")));
+    EXPECT_EQ(ReadBytes(folder.path() / (base + "-2")), "leftover");
+    EXPECT_EQ(PrefStore::Open(folder.path(), files, kClock).GetInt("a"), 3);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"prefs.json", base, base + "-1", base + "-2"}));
+}
+
+// A file that cannot be read may be the player's progress, intact; only a file that was read and
+// is not a preference file is set aside.
+TEST(PrefStore, AFileThatCannotBeReadIsKeptAndNeverWrittenOverWhileAPipeOrDeviceNeverBlocks) {
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases = {
+        {"is a folder, not a file", [](const fs::path& file) { fs::create_directory(file); }},
+        {"is not a regular file", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"is not a regular file", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        {"more than the 4194304 a file here may have",
+         [](const fs::path& file) { WriteBytes(file, std::string(PrefStore::kMaxFileBytes + 1, ' ')); }},
+    };
+    for (const auto& [reason, make] : cases) {
+        SCOPED_TRACE(reason);
+        TempFolder folder;
+        const fs::path file = folder.path() / "prefs.json";
+        make(file);
+        PosixFileLayer files;
+        std::optional<PrefStore> store;
+        auto lines = LinesFrom([&] { store.emplace(PrefStore::Open(folder.path(), files, kClock)); });
+        EXPECT_EQ(store->found(), PrefStore::Found::Unreadable);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find(reason), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find("kept as it is"), std::string::npos) << lines[0].text;
+
+        store->SetInt("levelIndex", 4);
+        lines = LinesFrom([&] {
+            EXPECT_FALSE(store->Flush());
+            EXPECT_FALSE(store->Flush());
+        });
+        EXPECT_EQ(lines.size(), 1u) << "said once, not at every autosave";
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++entries;
+        EXPECT_EQ(entries, 1u) << "nothing written beside it or over it";
+    }
 }
 
 // A process killed mid-flush has written nothing durable out of order, so this checks that no step

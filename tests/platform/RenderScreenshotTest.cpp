@@ -9,6 +9,7 @@
 
 #include "EngineFixtures.h"
 #include "UiFixtures.h"
+#include "platform/backend/sdl/PictureSize.h"
 #include "platform/backend/sdl/SdlContext.h"
 #include "platform/backend/sdl/SdlOffscreen.h"
 #include "platform/render/Camera.h"
@@ -420,6 +421,67 @@ TEST_F(RenderScreenshot, SpritesComeFromSvgFilesAndBrokenOnesAreReportedByName) 
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_TRUE(testing::Contains(errors, "broken.png: cannot read the picture"));
     EXPECT_TRUE(testing::Contains(errors, "sprite \"sprites/absent\": no sprites/absent.png or sprites/absent.svg"));
+}
+
+// The image library would allocate whatever a header declares (60000 x 60000 is 14 GB): the
+// size is checked first, and a vector picture is rasterised at the size it is drawn at.
+TEST_F(RenderScreenshot, PicturesDeclaringAnAbsurdSizeAreRefusedBeforeDecodingAndVectorsDrawAtTheirDrawnSize) {
+    assets.Write("sprites/hugesvg.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="60000" height="60000">)"
+                                        R"(<rect width="60000" height="60000" fill="#0000ff"/></svg>)");
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xea\x60\0\0\xea\x60\x08\x06\0\0\0", 29);
+    assets.Write("sprites/hugepng.png", png + std::string(64, '\0'));
+    // Large but allowed: drawn at 200 pixels, it is rasterised at 200, not at 16000.
+    assets.Write("sprites/large.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16000 16000">)"
+                                      R"(<rect width="16000" height="16000" fill="#0000ff"/></svg>)");
+    GameObject& canvas = MakeCanvas();
+    Element("HugeSvg", canvas, At(100, 100, 200, 200)).GetComponent<Image>()->sprite = "sprites/hugesvg";
+    Element("HugePng", canvas, At(400, 100, 200, 200)).GetComponent<Image>()->sprite = "sprites/hugepng";
+    Element("Large", canvas, At(700, 100, 200, 200)).GetComponent<Image>()->sprite = "sprites/large";
+
+    CapturedLog log;
+    OffscreenTarget& picture = Draw();
+    EXPECT_TRUE(Looks(picture.PixelAt(200, 200), {1, 1, 1, 1}));
+    EXPECT_TRUE(Looks(picture.PixelAt(800, 200), {0, 0, 1, 1}));
+    const auto errors = log.Errors();
+    EXPECT_TRUE(
+        testing::Contains(errors, "hugesvg.svg: refused: it declares 60000 x 60000 pixels, more than a picture"));
+    EXPECT_TRUE(testing::Contains(errors, "hugepng.png: refused: it declares 60000 x 60000 pixels"));
+}
+
+TEST(PictureSizes, HeadersGiveTheDeclaredSizeAndTheLimitsRefuseTheRest) {
+    using sdl::PictureSize;
+    const struct {
+        const char* svg;
+        double width, height;
+    } svgs[] = {
+        {R"(<svg width="16" height="9">)", 16, 9},
+        {R"(<?xml version="1.0"?><svg xmlns="x" width='2in' height="72pt" >)", 192, 96},
+        {R"(<svg viewBox="0,0,300,150">)", 300, 150},
+        {R"(<svg width="100%" height="50%" viewBox="0 0 40 20">)", 40, 20},
+        {R"(<svgx width="1" height="1"></svgx><svg
+             width="5" height="6">)",
+         5, 6},
+    };
+    for (const auto& c : svgs) {
+        SCOPED_TRACE(c.svg);
+        auto size = sdl::SvgDeclaredSize(c.svg);
+        ASSERT_TRUE(size.ok()) << size.error();
+        EXPECT_DOUBLE_EQ(size->width, c.width);
+        EXPECT_DOUBLE_EQ(size->height, c.height);
+    }
+    for (const char* bad : {"", "<svg>", "<svg width=\"10\">", "<svg width=\"10\" height=\"20\"", "<html/>"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(sdl::SvgDeclaredSize(bad).ok());
+    }
+    EXPECT_FALSE(sdl::PngDeclaredSize("\x89PNG").ok());
+
+    EXPECT_TRUE(sdl::CheckPictureSize({16384, 2048}).ok());
+    EXPECT_TRUE(sdl::CheckPictureSize({1, 1}).ok());
+    for (PictureSize refused : {PictureSize{16385, 1}, PictureSize{6000, 6000}, PictureSize{0, 10}, PictureSize{-5, 10},
+                                PictureSize{1e300, 1e300}}) {
+        SCOPED_TRACE(::testing::Message() << refused.width << " x " << refused.height);
+        EXPECT_FALSE(sdl::CheckPictureSize(refused).ok());
+    }
 }
 
 TEST_F(RenderScreenshot, TheScreenshotIsAPngOfTheWholeScreen) {

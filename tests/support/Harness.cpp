@@ -46,6 +46,8 @@ Harness::Harness(Options options) {
     }
     engine_ = std::make_unique<engine::Engine>(std::move(engineOptions));
     app::InstallLocalServices(*engine_, options.dataDir ? std::optional(dataDir_) : std::nullopt);
+    // Tests read back everything a scenario recorded.
+    if (auto* recorder = engine_->GetSystem<engine::AnalyticsRecorder>()) recorder->KeepEveryLine();
     automation_ = std::make_unique<app::Automation>(*engine_);
 }
 

@@ -3,8 +3,9 @@
 #include <array>
 #include <cassert>
 #include <cstring>
-#include <fstream>
 #include <optional>
+
+#include "platform/engine/RegularFile.h"
 
 namespace engine {
 
@@ -126,19 +127,11 @@ Result<std::shared_ptr<AudioClip>> AudioClip::FromWav(std::span<const std::uint8
 
 Result<std::shared_ptr<AudioClip>> AudioClip::LoadAsset(const AssetSource& source) {
     const std::string where = "assets/" + source.path + ".wav";
-    std::ifstream in(source.File(".wav"), std::ios::binary | std::ios::ate);
-    if (!in) return Error{where + ": cannot be read"};
-    const std::streamoff size = in.tellg();
     // The header and chunk headers around the largest accepted data chunk.
-    constexpr std::streamoff kMaxFileBytes = static_cast<std::streamoff>(kMaxDataBytes) + (std::streamoff{1} << 20);
-    if (size < 0) return Error{where + ": cannot be read"};
-    if (size > kMaxFileBytes)
-        return Error{where + ": " + std::to_string(size) + " bytes is over the " + std::to_string(kMaxFileBytes >> 20) +
-                     " MiB limit for a sound"};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return Error{where + ": cannot be read"};
-    return FromWav(bytes, where);
+    constexpr std::size_t kMaxFileBytes = static_cast<std::size_t>(kMaxDataBytes) + (std::size_t{1} << 20);
+    auto bytes = ReadRegularFile(source.File(".wav"), kMaxFileBytes);
+    if (!bytes) return Error{where + ": cannot be read: " + bytes.error()};
+    return FromWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), where);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<std::int16_t> interleaved, int channels, int sampleRate) {

@@ -28,7 +28,10 @@ Result<std::filesystem::path> ResolveDataDirectory(const std::optional<std::stri
         if (dataDirOption->empty()) return Error{"--data-dir needs a folder"};
         return std::filesystem::path(*dataDirOption);
     }
-    if (auto xdg = NonEmpty(environment, "XDG_DATA_HOME")) return std::filesystem::path(*xdg) / kDataFolderName;
+    // The base-directory convention: a relative path in the variable is invalid and is ignored,
+    // rather than read against whatever folder the program was started in.
+    if (auto xdg = NonEmpty(environment, "XDG_DATA_HOME"); xdg && std::filesystem::path(*xdg).is_absolute())
+        return std::filesystem::path(*xdg) / kDataFolderName;
     if (auto home = NonEmpty(environment, "HOME")) {
         return std::filesystem::path(*home) / ".local" / "share" / kDataFolderName;
     }

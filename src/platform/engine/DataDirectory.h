@@ -22,7 +22,7 @@ inline constexpr std::string_view kDataFolderName = "pella";
 std::optional<std::string> ProcessEnvironment(const std::string& name);
 
 // `dataDirOption` is the value of --data-dir when it was given, and wins as given. Otherwise
-// $XDG_DATA_HOME/pella when that is set and not empty, else $HOME/.local/share/pella. Touches no
+// $XDG_DATA_HOME/pella when that is set to an absolute path, else $HOME/.local/share/pella. Touches no
 // files. Fails when the option is empty, or when neither variable gives a folder.
 Result<std::filesystem::path> ResolveDataDirectory(const std::optional<std::string>& dataDirOption,
                                                    const EnvironmentLookup& environment);

@@ -60,6 +60,7 @@ void Engine::RunFrame() {
     time_.unscaledTime += dt;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
+    LogSinks::Get().SetFrame(time_.frameCount);
     wallClock_->Advance(dt);
     input_.BeginFrame();
 
@@ -296,7 +297,8 @@ void Engine::ProcessSceneLoad() {
     pendingLoad_.reset();
     auto tmpl = resources_.Load<Template>("scenes/" + std::to_string(op->buildIndex_));
     if (!tmpl) {
-        LogError("cannot load scene " + std::to_string(op->buildIndex_) + ": " + tmpl.error());
+        op->error_ = "cannot load scene " + std::to_string(op->buildIndex_) + ": " + tmpl.error();
+        LogError(op->error_);
         op->done_ = true;
         op->failed_ = true;
         for (auto& listener : std::vector<std::function<void()>>(std::move(op->failedListeners_))) listener();

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/engine/RegularFile.h"
+
 namespace engine {
 
 namespace {
@@ -25,32 +27,20 @@ Status SyncDescriptor(int fd) {
 
 bool PosixFileLayer::Exists(const std::filesystem::path& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return true;
+    if (::lstat(path.c_str(), &info) == 0) return true;
     return errno != ENOENT && errno != ENOTDIR;
 }
 
-Result<std::string> PosixFileLayer::Read(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return LastError();
-    std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Error error = LastError();
-            ::close(fd);
-            return error;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+Result<std::string> PosixFileLayer::Read(const std::filesystem::path& path, std::size_t maxBytes) {
+    return ReadRegularFile(path, maxBytes);
 }
 
 Result<FileLayer::Handle> PosixFileLayer::Create(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EEXIST) return Error{std::string(kAlreadyExists)};
     if (fd < 0) return LastError();
     return fd;
 }

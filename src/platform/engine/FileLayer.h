@@ -2,6 +2,7 @@
 // tests can make any step fail or cut the power between steps.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,17 +15,23 @@ namespace engine {
 // which step, and names them in its own message.
 class FileLayer {
 public:
+    // The reason Create gives when something is already at the path, so the caller can try another.
+    static constexpr std::string_view kAlreadyExists = "File exists";
+
     // A file opened for writing by Create. Meaningful only to the layer that returned it.
     using Handle = int;
 
     virtual ~FileLayer() = default;
 
-    // False only when nothing is at the path; a path that cannot be examined counts as present so
-    // that the following Read reports why.
+    // False only when nothing is at the path (a link to nothing counts as something); a path that
+    // cannot be examined counts as present so that the following Read reports why.
     virtual bool Exists(const std::filesystem::path& path) = 0;
-    virtual Result<std::string> Read(const std::filesystem::path& path) = 0;
+    // Only a regular file of at most `maxBytes` bytes; anything else (a folder, a pipe, a device,
+    // a larger file) is an error saying what it is. A signal during the read does not fail it.
+    virtual Result<std::string> Read(const std::filesystem::path& path, std::size_t maxBytes) = 0;
 
-    // Creates the file, or empties it when it exists, and opens it for writing.
+    // Creates a new, empty file and opens it for writing. Fails with kAlreadyExists when anything is
+    // at the path, a link included: it never writes through a link or over another file.
     virtual Result<Handle> Create(const std::filesystem::path& path) = 0;
     // Writes every byte or fails; after a failure the file may hold a prefix of them.
     virtual Status Write(Handle file, std::string_view bytes) = 0;
@@ -45,7 +52,7 @@ public:
 class PosixFileLayer final : public FileLayer {
 public:
     bool Exists(const std::filesystem::path& path) override;
-    Result<std::string> Read(const std::filesystem::path& path) override;
+    Result<std::string> Read(const std::filesystem::path& path, std::size_t maxBytes) override;
     Result<Handle> Create(const std::filesystem::path& path) override;
     Status Write(Handle file, std::string_view bytes) override;
     Status Sync(Handle file) override;

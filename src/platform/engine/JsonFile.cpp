@@ -1,38 +1,37 @@
 #include "platform/engine/JsonFile.h"
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
+
+#include "platform/engine/RegularFile.h"
 
 namespace engine {
 
 namespace {
-struct TooDeep {};
+// Larger data files are mistakes (or a link to a device), not assets.
+constexpr std::size_t kMaxJsonFileBytes = 64 * 1024 * 1024;
 }  // namespace
 
 Result<Json> ParseJson(const std::string& text, const std::string& where) {
+    // Parsed plainly, then measured: a parser callback would see every value, and the library's
+    // callback parser rescans the parent at each closing bracket, which is quadratic in the
+    // length of an array. The parser itself keeps its own stack, so depth cannot hurt it.
+    Json json;
     try {
-        Json::parser_callback_t limit = [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxJsonDepth) throw TooDeep{};
-            return true;
-        };
-        return Json::parse(text, limit);
-    } catch (const TooDeep&) {
-        return Error{where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+        json = Json::parse(text);
     } catch (const Json::exception& e) {
         // parse_error for broken text, out_of_range for numbers such as 1e400, and the rest.
         return Error{where + ": " + e.what()};
     }
+    if (NestedDeeperThan(json, kMaxJsonDepth))
+        return Error{where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+    return json;
 }
 
 Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& where) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Error{where + ": cannot be read"};
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return Error{where + ": cannot be read"};
-    return ParseJson(buf.str(), where);
+    auto text = ReadRegularFile(file, kMaxJsonFileBytes);
+    if (!text) return Error{where + ": cannot be read: " + text.error()};
+    return ParseJson(text.value(), where);
 }
 
 bool NestedDeeperThan(const Json& json, int limit) {

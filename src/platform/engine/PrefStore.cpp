@@ -1,5 +1,7 @@
 #include "platform/engine/PrefStore.h"
 
+#include <unistd.h>
+
 #include <bit>
 #include <cassert>
 #include <cfloat>
@@ -25,8 +27,9 @@ constexpr std::string_view kFloatSection = "float";
 constexpr std::string_view kStringSection = "string";
 // Doubles below this magnitude round to a finite float; at or above it they round to infinity.
 constexpr double kFloatOverflow = 0x1.ffffffp+127;
-// How many numbered names a set-aside tries before giving up on a folder that lists every name as taken.
-constexpr int kMaxSetAsideNames = 1000;
+// How many numbered names a set-aside or a temporary file tries before giving up on a folder that
+// lists every name as taken.
+constexpr int kMaxNumberedNames = 1000;
 
 // Keys from the file or the caller go into log lines quoted and escaped, so a line stays one line.
 std::string Quote(std::string_view text) {
@@ -139,23 +142,27 @@ PrefStore PrefStore::Open(const std::filesystem::path& dataDir, FileLayer& files
 
     const std::filesystem::path file = dataDir / kFileName;
     if (!files.Exists(file)) return store;
-    std::string problem;
-    Result<std::string> bytes = files.Read(file);
+    Result<std::string> bytes = files.Read(file, kMaxFileBytes);
     if (!bytes) {
-        problem = "cannot be read: " + bytes.error();
-    } else if (auto wrong = Parse(*bytes, store.values_)) {
-        problem = *wrong;
-    } else {
+        store.found_ = Found::Unreadable;
+        LogError(file.string() + ": cannot be read: " + bytes.error() +
+                 "; it is kept as it is, preferences start empty and are not saved in this run");
+        return store;
+    }
+    auto wrong = Parse(*bytes, store.values_);
+    if (!wrong) {
+        store.found_ = Found::Read;
         return store;
     }
 
+    store.found_ = Found::SetAside;
     Result<std::filesystem::path> moved = store.SetAside();
     if (moved) {
-        LogError(file.string() + ": " + problem + "; moved aside to " + moved->filename().string() +
+        LogError(file.string() + ": " + *wrong + "; moved aside to " + moved->filename().string() +
                  ", preferences start empty");
     } else {
         store.setAsidePending_ = true;
-        LogError(file.string() + ": " + problem + "; cannot move it aside (" + moved.error() +
+        LogError(file.string() + ": " + *wrong + "; cannot move it aside (" + moved.error() +
                  "), preferences start empty and are not saved until it can be moved");
     }
     return store;
@@ -234,6 +241,12 @@ void PrefStore::DeleteAll() {
 bool PrefStore::Flush() {
     if (files_ == nullptr || !dirty_) return true;
     const std::filesystem::path file = dir_ / kFileName;
+    if (found_ == Found::Unreadable) {
+        if (!unsavedReported_)
+            LogError(file.string() + ": preferences not saved: the file could not be read at start and is kept");
+        unsavedReported_ = true;
+        return false;
+    }
     if (setAsidePending_) {
         Result<std::filesystem::path> moved = SetAside();
         if (!moved) {
@@ -274,9 +287,15 @@ std::string PrefStore::Serialize() const {
 
 Status PrefStore::WriteAtomically(const std::string& bytes) {
     const std::filesystem::path file = dir_ / kFileName;
-    const std::filesystem::path temp = dir_ / (std::string(kFileName) + ".tmp");
-
+    // A name of this process's own; another process, a crash's leftovers, a folder or a link in
+    // the way only move it on to the next.
+    const std::string base = std::string(kFileName) + ".tmp-" + std::to_string(::getpid());
+    std::filesystem::path temp = dir_ / base;
     Result<FileLayer::Handle> created = files_->Create(temp);
+    for (int n = 1; !created && created.error() == FileLayer::kAlreadyExists && n <= kMaxNumberedNames; ++n) {
+        temp = dir_ / (base + "-" + std::to_string(n));
+        created = files_->Create(temp);
+    }
     if (!created) return Error{temp.string() + ": cannot create: " + created.error()};
     const FileLayer::Handle handle = *created;
 
@@ -315,7 +334,7 @@ Result<std::filesystem::path> PrefStore::SetAside() {
     const std::string base = std::string(kFileName) + ".corrupt-" + clock_();
     std::filesystem::path target = dir_ / base;
     for (int n = 1; files_->Exists(target); ++n) {
-        if (n > kMaxSetAsideNames) return Error{"no free name like " + base};
+        if (n > kMaxNumberedNames) return Error{"no free name like " + base};
         target = dir_ / (base + "-" + std::to_string(n));
     }
     Status moved = files_->Rename(file, target);

@@ -2,6 +2,7 @@
 // that a crash or power loss at any moment leaves either the previous file or the new one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -31,12 +32,28 @@ public:
     // Purely in memory: Flush writes nothing and succeeds.
     PrefStore() = default;
 
+    // The largest preference file read; a larger one is not the game's.
+    static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+
+    // What Open found.
+    enum class Found {
+        Nothing,     // no file: the store starts empty
+        Read,        // the file's values
+        SetAside,    // a file that is not a preference file, moved aside (or to be): starts empty
+        Unreadable,  // a file that could not be read, kept as it is: starts empty and never saves
+    };
+
     // Loads dataDir/prefs.json through `files`, which must outlive the store. No file gives an empty
-    // store. A file that cannot be read or is not a preferences file is renamed to
+    // store. A file that is read but is not a preferences file is renamed to
     // prefs.json.corrupt-<clock()> (with a numeric suffix if that name is taken), reported in one
     // log line, and the store starts empty. If it cannot be renamed it stays where it is, and every
-    // flush tries again to move it aside and writes nothing until that works.
+    // flush tries again to move it aside and writes nothing until that works. A file that cannot
+    // be read at all (no permission, not a regular file, too large, a failing disk) may hold the
+    // player's progress intact: it is left alone, said in one log line, and no flush of this store
+    // writes anything, so it is never overwritten unseen.
     static PrefStore Open(const std::filesystem::path& dataDir, FileLayer& files, Clock clock = UtcStampNow);
+
+    Found found() const { return found_; }
 
     PrefStore(PrefStore&&) = default;
     PrefStore& operator=(PrefStore&&) = default;
@@ -56,8 +73,9 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Replaces prefs.json with the whole store: a temporary file in the same folder is written and
-    // synced, renamed over it, and the folder synced. On failure logs one line and returns false;
+    // Replaces prefs.json with the whole store: a new temporary file in the same folder (under a
+    // name no other file has, never through a link) is written and synced, renamed over it, and
+    // the folder synced. On failure logs one line and returns false;
     // the previous file is untouched unless the rename already happened, and the next Flush tries
     // again. Does nothing and succeeds when nothing changed since the last successful flush.
     bool Flush();
@@ -79,6 +97,8 @@ private:
     Clock clock_;
     bool dirty_ = false;
     bool setAsidePending_ = false;
+    Found found_ = Found::Nothing;
+    bool unsavedReported_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // through these names.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,26 @@
 #include "platform/engine/Resources.h"
 
 namespace engine {
+
+// The values a count or index read from data may take, ends included. Data that says "two billion
+// levels" is a mistake to refuse at load, not a loop to run.
+struct IntRange {
+    std::int64_t min;
+    std::int64_t max;
+};
+
+// Reads an integer field and refuses it, naming the range, when it lies outside `range`.
+template <class M>
+requires std::is_integral_v<M>
+bool ReadInRange(const Json& j, M& out, IntRange range, ReadContext& ctx) {
+    M value{};
+    if (!Codec<M>::Read(j, value, ctx)) return false;
+    if (static_cast<std::int64_t>(value) < range.min || static_cast<std::int64_t>(value) > range.max)
+        return ctx.Fail("must be " + std::to_string(range.min) + " to " + std::to_string(range.max) + ", found " +
+                        std::to_string(value));
+    out = value;
+    return true;
+}
 
 template <class Owner>
 struct FieldInfo {
@@ -145,6 +166,18 @@ public:
         return *this;
     }
 
+    // An integer field that data may set only within `range`.
+    template <class M>
+    requires std::is_integral_v<M> TypeBuilder& Field(const char* name, M T::*member, IntRange range) {
+        info_.fields.push_back(
+            {name,
+             [member, range](Component& c, const Json& j, ReadContext& ctx) {
+                 return ReadInRange(j, static_cast<T&>(c).*member, range, ctx);
+             },
+             [member](const Component& c) -> Json { return Codec<M>::Write(static_cast<const T&>(c).*member); }});
+        return *this;
+    }
+
     // A field read and written through accessors (a property).
     template <class V, class S>
     TypeBuilder& Property(const char* name, V (T::*get)() const, void (T::*set)(S)) {
@@ -225,6 +258,14 @@ public:
     RecordBuilder& Field(const char* name, M S::*member) {
         fields_.push_back(
             {name, [member](S& s, const Json& j, ReadContext& ctx) { return Codec<M>::Read(j, s.*member, ctx); },
+             [member](const S& s) -> Json { return Codec<M>::Write(s.*member); }});
+        return *this;
+    }
+    template <class M>
+    requires std::is_integral_v<M> RecordBuilder& Field(const char* name, M S::*member, IntRange range) {
+        fields_.push_back(
+            {name,
+             [member, range](S& s, const Json& j, ReadContext& ctx) { return ReadInRange(j, s.*member, range, ctx); },
              [member](const S& s) -> Json { return Codec<M>::Write(s.*member); }});
         return *this;
     }

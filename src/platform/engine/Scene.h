@@ -34,6 +34,8 @@ class AsyncOperation {
 public:
     bool isDone() const { return done_; }
     bool failed() const { return failed_; }
+    // Why it failed ("cannot load scene 3: ..."); empty otherwise.
+    const std::string& error() const { return error_; }
     float progress() const { return done_ ? 1.0f : 0.0f; }
     void OnCompleted(std::function<void()> listener) { completed_.push_back(std::move(listener)); }
     // Runs instead of the completion listeners when the scene cannot be read.
@@ -44,6 +46,7 @@ private:
     int buildIndex_ = 0;
     bool done_ = false;
     bool failed_ = false;
+    std::string error_;
     std::vector<std::function<void()>> completed_;
     std::vector<std::function<void()>> failedListeners_;
 };

@@ -230,11 +230,15 @@ public:
     // Sets every field (references can now resolve to any object of the file), then wakes the
     // built objects parent-first.
     void Finish(const std::vector<GameObject*>& roots) {
-        for (auto& [comp, node] : fields_) {
+        for (const auto& entry : fields_) {
+            // Not a structured binding: a lambda may not capture one before C++20's rule change
+            // reached every compiler.
+            Component* comp = entry.first;
+            const TemplateNode::ComponentNode* node = entry.second;
             ctx_.PushPath(source_.where() + ": object '" + comp->gameObject().Path() + "' component '" +
                           node->type->name + "' field");
             if (!ReadFields<Component>(node->fields, *comp, ctx_,
-                                       [&](std::string_view n) { return node->type->FindField(n); }))
+                                       [node](std::string_view n) { return node->type->FindField(n); }))
                 LogError(ctx_.error());
             ctx_.PopPath();
         }

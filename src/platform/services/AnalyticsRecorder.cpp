@@ -18,6 +18,8 @@ void AnalyticsRecorder::Record(Json fields) {
         fields["time"] = engine->time().time;
     }
     Append(fields);
+    if (!keepEveryLine_ && lines_.size() >= kKeptInMemory)
+        lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(kKeptInMemory / 2));
     lines_.push_back(std::move(fields));
 }
 

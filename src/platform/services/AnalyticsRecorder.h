@@ -1,5 +1,6 @@
-// The local record of every analytics call: one JSON object per call, kept in memory and, when a
-// data folder is given, appended as one line to analytics.jsonl there. Every line carries "frame"
+// The local record of every analytics call: one JSON object per call, appended as one line to
+// analytics.jsonl when a data folder is given, and kept in memory: the recent lines only, unless a
+// test asks for all of them. Every line carries "frame"
 // (the frame count) and "time" (game seconds) of the moment it was recorded.
 #pragma once
 
@@ -26,6 +27,12 @@ public:
     // says so and recording goes on in memory only for the rest of the run.
     void Record(Json fields);
 
+    // At most this many lines stay in memory; once there are more, the older half goes. A long
+    // run keeps its whole record in the file, not in memory.
+    static constexpr std::size_t kKeptInMemory = 1000;
+    // Tests: keep every line in memory.
+    void KeepEveryLine() { keepEveryLine_ = true; }
+
     const std::vector<Json>& lines() const { return lines_; }
     // The recorded lines of one service, and of one kind when `kind` is not empty, in order.
     std::vector<Json> Lines(std::string_view service, std::string_view kind = {}) const;
@@ -39,6 +46,7 @@ private:
     std::ofstream out_;
     bool fileFailed_ = false;
     std::vector<Json> lines_;
+    bool keepEveryLine_ = false;
 };
 
 }  // namespace engine

@@ -10,7 +10,9 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/backend/sdl/PictureSize.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/RegularFile.h"
 #include "platform/engine/Resources.h"
 
 namespace engine::sdl {
@@ -55,33 +57,92 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir)
     : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
 
 SdlPainter::~SdlPainter() {
-    for (auto& [path, texture] : sprites_) SDL_DestroyTexture(texture);
+    for (auto& [path, sprite] : sprites_) SDL_DestroyTexture(sprite.texture);
     for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
     for (auto& [key, font] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(font));
 }
 
-SDL_Texture* SdlPainter::Sprite(const std::string& path) {
+namespace {
+
+// The rasterised size of a vector picture drawn at `drawn` output pixels: that size in the
+// picture's own shape, never more than it declares, at least one pixel a side.
+std::pair<int, int> RasterSize(const PictureSize& declared, Vector2 drawn) {
+    const double scale = std::min(1.0, std::max(drawn.x / declared.width, drawn.y / declared.height));
+    return {std::max(1, static_cast<int>(std::ceil(declared.width * scale))),
+            std::max(1, static_cast<int>(std::ceil(declared.height * scale)))};
+}
+
+}  // namespace
+
+SDL_Surface* SdlPainter::LoadPicture(const std::filesystem::path& file, Vector2 drawn, SpriteTexture& made) {
+    // Header and all, a picture larger than this is not one of ours.
+    constexpr std::size_t kMaxPictureFileBytes = 64 * 1024 * 1024;
+    auto bytes = ReadRegularFile(file, kMaxPictureFileBytes);
+    if (!bytes) {
+        LogError(file.string() + ": cannot read the picture: " + bytes.error());
+        return nullptr;
+    }
+    const bool vector = file.extension() == ".svg";
+    auto declared = vector ? SvgDeclaredSize(*bytes) : PngDeclaredSize(*bytes);
+    if (!declared) {
+        LogError(file.string() + ": cannot read the picture: " + declared.error());
+        return nullptr;
+    }
+    // Checked before anything is decoded or rasterised: the image library would allocate
+    // whatever the header asks for.
+    if (Status fits = CheckPictureSize(*declared); !fits) {
+        LogError(file.string() + ": refused: it " + fits.error());
+        return nullptr;
+    }
+    made.vector = vector;
+    made.declared = *declared;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    if (!source) {
+        LogError(file.string() + ": cannot read the picture: " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Surface* surface = nullptr;
+    if (vector) {
+        const auto [w, h] = RasterSize(*declared, drawn);
+        surface = IMG_LoadSizedSVG_RW(source, w, h);
+    } else {
+        surface = IMG_LoadPNG_RW(source);
+    }
+    SDL_RWclose(source);
+    if (!surface) LogError(file.string() + ": cannot read the picture: " + IMG_GetError());
+    return surface;
+}
+
+SDL_Texture* SdlPainter::Sprite(const std::string& path, Vector2 drawn) {
     if (path.empty() || missing_.count(path)) return nullptr;
-    if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+    if (auto it = sprites_.find(path); it != sprites_.end()) {
+        SpriteTexture& held = it->second;
+        // A vector picture drawn well past the size it was rasterised at is rasterised anew, up
+        // to the size it declares; a bitmap is what it is.
+        const auto [w, h] = held.vector ? RasterSize(held.declared, drawn) : std::pair{held.width, held.height};
+        if (w <= held.width * 5 / 4 && h <= held.height * 5 / 4) return held.texture;
+        SDL_DestroyTexture(held.texture);
+        sprites_.erase(it);
+    }
     std::filesystem::path file = FindSpriteFile(assetsDir_, path);
-    SDL_Texture* texture = nullptr;
+    SpriteTexture made;
     if (file.empty()) {
         LogError("sprite \"" + path + "\": no " + path + ".png or " + path + ".svg under " + assetsDir_.string());
-    } else if (SDL_Surface* surface = IMG_Load(file.c_str()); !surface) {
-        LogError(file.string() + ": cannot read the picture: " + IMG_GetError());
-    } else {
-        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    } else if (SDL_Surface* surface = LoadPicture(file, drawn, made)) {
+        made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        made.width = surface->w;
+        made.height = surface->h;
         SDL_FreeSurface(surface);
-        if (!texture) LogError(file.string() + ": cannot make a texture: " + SDL_GetError());
+        if (!made.texture) LogError(file.string() + ": cannot make a texture: " + SDL_GetError());
     }
-    if (!texture) {
+    if (!made.texture) {
         // Drawn as a plain shape from now on; reported once.
         missing_.insert(path);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    sprites_[path] = texture;
-    return texture;
+    SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+    sprites_[path] = made;
+    return made.texture;
 }
 
 void* SdlPainter::Font(int pixelSize, FontWeight weight) {
@@ -127,6 +188,22 @@ const SdlPainter::TextTexture* SdlPainter::TextImage(const TextKey& key) {
 }
 
 namespace {
+// The output size the whole picture would have at this draw: the drawn box over the share of the
+// picture it shows.
+Vector2 FullPictureSize(const std::vector<SDL_Vertex>& vertices) {
+    if (vertices.empty()) return {};
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    float u0 = vertices[0].tex_coord.x, u1 = u0, v0 = vertices[0].tex_coord.y, v1 = v0;
+    for (const SDL_Vertex& v : vertices) {
+        x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        u0 = std::min(u0, v.tex_coord.x), u1 = std::max(u1, v.tex_coord.x);
+        v0 = std::min(v0, v.tex_coord.y), v1 = std::max(v1, v.tex_coord.y);
+    }
+    const float du = u1 - u0 > 1e-6f ? u1 - u0 : 1.0f, dv = v1 - v0 > 1e-6f ? v1 - v0 : 1.0f;
+    return {(x1 - x0) / du, (y1 - y0) / dv};
+}
+
 // An axis-aligned rectangle of one colour: the common case (panels, cards, sprites), drawn as a
 // rectangle copy instead of triangles. SDL's software renderer mishandles large textured triangles
 // (it crashes or smears past a certain texture size times area), and copies are faster anyway.
@@ -174,7 +251,7 @@ void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Vie
     std::vector<SDL_Vertex> vertices;
     vertices.reserve(mesh.vertices.size());
     for (const DrawVertex& v : mesh.vertices) vertices.push_back({map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
-    SDL_Texture* texture = Sprite(mesh.sprite);
+    SDL_Texture* texture = mesh.sprite.empty() ? nullptr : Sprite(mesh.sprite, FullPictureSize(vertices));
     if (auto quad = AsPlainQuad(vertices, mesh.indices)) {
         if (!texture) {
             SDL_SetRenderDrawColor(renderer_, quad->color.r, quad->color.g, quad->color.b, quad->color.a);

@@ -11,9 +11,11 @@
 #include <tuple>
 
 #include "platform/backend/sdl/Letterbox.h"
+#include "platform/backend/sdl/PictureSize.h"
 #include "platform/render/DrawList.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine::sdl {
@@ -58,7 +60,18 @@ private:
         auto operator<=>(const FontKey&) const = default;
     };
 
-    SDL_Texture* Sprite(const std::string& path);
+    struct SpriteTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool vector = false;   // an SVG, rasterised at the size it is drawn at
+        PictureSize declared;  // the size its file gives
+    };
+
+    // The sprite's texture for a draw where the whole picture spans `drawn` output pixels.
+    SDL_Texture* Sprite(const std::string& path, Vector2 drawn);
+    // Decodes or rasterises a picture after checking the size its header declares; fills in what
+    // `made` needs to know about it. Null, with one log line, when it cannot or may not.
+    SDL_Surface* LoadPicture(const std::filesystem::path& file, Vector2 drawn, SpriteTexture& made);
     void* Font(int pixelSize, FontWeight weight);  // a TTF_Font, null when it cannot be opened
     const TextTexture* TextImage(const TextKey& key);
     void PaintMesh(const DrawMesh& mesh, const DrawList& list, const Viewport& viewport);
@@ -67,7 +80,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::filesystem::path assetsDir_;
-    std::map<std::string, SDL_Texture*> sprites_;
+    std::map<std::string, SpriteTexture> sprites_;
     std::set<std::string> missing_;
     std::map<FontKey, void*> fonts_;
     bool fontReported_ = false;
