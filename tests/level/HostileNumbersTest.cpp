@@ -38,6 +38,7 @@ TEST(HostileNumbers, AStoredLevelAtTheTopOfItsTypeStartsTheHighestLevelWithAWarn
 TEST(HostileNumbers, ScriptedLevelAndStepNumbersAtTheEndsOfTheirTypeAreRefusedWithAnError) {
     support::Harness h;
     h.engine().prefs().SetInt("Is_gdpr_consent_Set", 1);
+    h.engine().prefs().SetInt("Tutorial1Completed", 1);  // the level list stays shut during a tutorial
     ASSERT_TRUE(h.LoadScene(0));
     h.Wait(5.2);
     ASSERT_EQ(h.ActiveScene(), 1);

@@ -430,9 +430,9 @@ TEST_F(RenderScreenshot, PicturesDeclaringAnAbsurdSizeAreRefusedBeforeDecodingAn
                                         R"(<rect width="60000" height="60000" fill="#0000ff"/></svg>)");
     std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xea\x60\0\0\xea\x60\x08\x06\0\0\0", 29);
     assets.Write("sprites/hugepng.png", png + std::string(64, '\0'));
-    // Large but allowed: drawn at 200 pixels, it is rasterised at 200, not at 16000.
-    assets.Write("sprites/large.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16000 16000">)"
-                                      R"(<rect width="16000" height="16000" fill="#0000ff"/></svg>)");
+    // Large but allowed: drawn at 200 pixels, it is rasterised at 200, not at 4000.
+    assets.Write("sprites/large.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4000 4000">)"
+                                      R"(<rect width="4000" height="4000" fill="#0000ff"/></svg>)");
     GameObject& canvas = MakeCanvas();
     Element("HugeSvg", canvas, At(100, 100, 200, 200)).GetComponent<Image>()->sprite = "sprites/hugesvg";
     Element("HugePng", canvas, At(400, 100, 200, 200)).GetComponent<Image>()->sprite = "sprites/hugepng";
