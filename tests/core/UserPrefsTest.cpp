@@ -15,6 +15,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Statics.h"
+#include "platform/services/Toast.h"
 
 namespace {
 
@@ -172,6 +173,28 @@ TEST(UserPrefsCreation, StaticSwitchesStartFromTheirInitialValuesInEveryRun) {
         EXPECT_EQ(dump[name], value) << name;
     }
     EXPECT_EQ(UserPrefs::instance.get().Get(), nullptr);
+}
+
+// A preference file that cannot be read may still hold the player's progress: it is kept, this
+// run saves nothing over it, and the player is told.
+TEST(UserPrefsCreation, AnUnreadableFileIsKeptThePlayerIsToldAndNothingIsSaved) {
+    TempFolder data;
+    fs::create_directory(data.path() / PrefStore::kFileName);
+    std::unique_ptr<Engine> run;
+    (void)LinesFrom([&] { run = StartRun(data); });
+    engine::RecordingToast& toast = engine::InstallLocalToast(*run);
+    (void)LinesFrom([&] {
+        UserPrefs* prefs = UserPrefs::Instance();
+        EXPECT_TRUE(prefs->isFirstLaunch);
+        prefs->SetLevelIndex(3);
+        run->TakeQuitPath();
+    });
+    ASSERT_EQ(toast.shown().size(), 1u);
+    EXPECT_NE(toast.shown()[0].text.find("could not be read"), std::string::npos) << toast.shown()[0].text;
+    EXPECT_TRUE(fs::is_directory(data.path() / PrefStore::kFileName));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(data.path())) ++entries;
+    EXPECT_EQ(entries, 1u);
 }
 
 TEST(UserPrefsInstance, RemakesTheStoreWhenItsHostIsGone) {
