@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "platform/engine/Reflection.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
+#include "support/RayArena.h"
 
 namespace engine {
 
@@ -202,6 +204,114 @@ TEST_F(Raycasts, NormalIsTheEnteredFaceUnderNonUniformScale) {
     // It is perpendicular to one of the two faces a ray from the left can enter, and to z.
     EXPECT_TRUE(onEdge < 1e-4f || onOther < 1e-4f) << onEdge << " " << onOther;
     EXPECT_NEAR(hit.normal.z, 0, 1e-5f);
+}
+
+// The casts keep each box's placement between casts; every way of moving a box must reach them.
+TEST_F(Raycasts, KeptPlacementsFollowEveryChangeBetweenCasts) {
+    const Ray forward{{0, 0, 0}, {0, 0, 1}};
+    GameObject* holder = GameObject::Create("holder");
+    BoxCollider& box = Box("box", {0, 0, 5}, Vector3::One(), {}, &holder->transform());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(forward, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
+
+    box.transform().SetLocalPosition({0, 0, 8});
+    ASSERT_TRUE(Physics::Raycast(forward, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-5f) << "own move";
+
+    holder->transform().SetLocalPosition({0, 0, 2});
+    ASSERT_TRUE(Physics::Raycast(forward, hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-5f) << "parent's move";
+
+    holder->transform().SetLocalScale({1, 1, 2});
+    ASSERT_TRUE(Physics::Raycast(forward, hit));
+    EXPECT_NEAR(hit.distance, 2 + 16 - 1, 1e-4f) << "parent's scale";
+
+    box.transform().SetParent(nullptr, false);
+    ASSERT_TRUE(Physics::Raycast(forward, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-5f) << "new parent";
+
+    box.center = {0, 0, -2};
+    ASSERT_TRUE(Physics::Raycast(forward, hit));
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-5f) << "centre";
+
+    box.SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast(forward, hit));
+    box.transform().SetLocalPosition({0, 0, 20});
+    box.SetEnabled(true);
+    ASSERT_TRUE(Physics::Raycast(forward, hit));
+    EXPECT_NEAR(hit.distance, 17.5f, 1e-5f) << "moved while disabled";
+}
+
+TEST_F(Raycasts, EqualDistancesGoToTheBoxFirstInSceneOrderWhateverTheEnableOrder) {
+    const Ray forward{{0, 0, 0}, {0, 0, 1}};
+    GameObject* group = GameObject::Create("group");
+    BoxCollider& first = Box("first", {0, 0, 5}, Vector3::One(), {}, &group->transform());
+    BoxCollider& second = Box("second", {0, 0, 5}, Vector3::One(), {}, &group->transform());
+    Box("later root", {0, 0, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(forward, hit));
+    EXPECT_EQ(hit.collider, &first);
+    first.SetEnabled(false);
+    first.SetEnabled(true);  // now enabled after the others
+    ASSERT_TRUE(Physics::Raycast(forward, hit));
+    EXPECT_EQ(hit.collider, &first);
+    first.SetEnabled(false);
+    ASSERT_TRUE(Physics::Raycast(forward, hit));
+    EXPECT_EQ(hit.collider, &second);
+}
+
+// The same segments as the peer engine's benchmark, against an independent double-precision
+// segment-box test under the same rule (a segment that starts inside a box does not hit it).
+TEST_F(Raycasts, PeerArenaHitsMatchAnExactReferenceRayForRay) {
+    arena::Build();
+    const auto boxes = arena::Boxes();
+    const auto rays = arena::Rays(100000);
+    int hits = 0, referenceHits = 0, startInsideOnly = 0;
+    for (const arena::Segment& s : rays) {
+        const double from[3] = {s.from.x, s.from.y, s.from.z}, to[3] = {s.to.x, s.to.y, s.to.z};
+        double best = 2;
+        int bestBox = -1;
+        bool startsInside = false;
+        for (std::size_t b = 0; b < boxes.size(); ++b) {
+            if (boxes[b].layer != 0) continue;
+            const double c[3] = {boxes[b].center.x, boxes[b].center.y, boxes[b].center.z};
+            const double h[3] = {boxes[b].size.x / 2.0, boxes[b].size.y / 2.0, boxes[b].size.z / 2.0};
+            double lo = 0, hi = 1;
+            bool inside = true, miss = false;
+            for (int a = 0; a < 3 && !miss; ++a) {
+                const double d = to[a] - from[a], o = from[a] - c[a];
+                inside = inside && o >= -h[a] && o <= h[a];
+                if (d == 0) {
+                    miss = o < -h[a] || o > h[a];
+                    continue;
+                }
+                double t1 = (-h[a] - o) / d, t2 = (h[a] - o) / d;
+                if (t1 > t2) std::swap(t1, t2);
+                lo = std::max(lo, t1);
+                hi = std::min(hi, t2);
+                miss = lo > hi;
+            }
+            if (inside && !(std::abs(from[0] - c[0]) == h[0] || std::abs(from[1] - c[1]) == h[1] ||
+                            std::abs(from[2] - c[2]) == h[2])) {
+                startsInside = true;
+                continue;
+            }
+            if (!miss && lo < best) best = lo, bestBox = static_cast<int>(b);
+        }
+        RaycastHit hit;
+        const bool got = Physics::Raycast(arena::RayOf(s), hit, arena::LengthOf(s), 1 << 0);
+        hits += got;
+        referenceHits += bestBox >= 0;
+        startInsideOnly += startsInside && bestBox < 0;
+        if (got != (bestBox >= 0) || (got && hit.gameObject()->name() != "Box" + std::to_string(bestBox))) {
+            ADD_FAILURE() << "segment from " << s.from.x << "," << s.from.y << "," << s.from.z << " differs";
+            break;
+        }
+    }
+    EXPECT_EQ(hits, referenceHits);
+    EXPECT_EQ(referenceHits, 32330);
+    EXPECT_EQ(startInsideOnly, 1502);
 }
 
 class LayerNames : public ::testing::Test {

@@ -262,6 +262,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     Scene* scene = target ? target->scene_ : go.scene_;
     go.parent_ = target;
+    ++changeCount_;
     auto& to = Siblings(*scene, target);
     to.push_back(std::move(owned));
     if (scene != go.scene_) {
@@ -304,6 +305,7 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(Vector3 world) {
     Transform* pt = parent();
     localPosition_ = pt ? pt->InverseTransformPoint(world) : world;
+    ++changeCount_;
 }
 
 Quaternion Transform::rotation() const {
@@ -314,6 +316,7 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(Quaternion world) {
     Transform* pt = parent();
     localRotation_ = pt ? pt->rotation().Inverse() * world : world;
+    ++changeCount_;
 }
 
 Vector3 Transform::lossyScale() const {

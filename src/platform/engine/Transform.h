@@ -2,6 +2,7 @@
 // relative to its parent).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -30,13 +31,22 @@ public:
     Transform* root();
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        ++changeCount_;
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        ++changeCount_;
+    }
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        ++changeCount_;
+    }
 
     Vector3 position() const;
     void SetPosition(Vector3 world);
@@ -48,12 +58,19 @@ public:
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
 
+    // Grows with every change of any transform's local values or parent. A cache of world
+    // placements (the ray casts' box frames) keeps the count it was made at and is stale once the
+    // count has moved on. It only ever grows, so it needs no reset between engines.
+    static std::uint64_t changeCount() { return changeCount_; }
+
 private:
     static std::vector<std::unique_ptr<GameObject>>& Siblings(Scene& scene, GameObject* parent);
 
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_ = Vector3::One();
+
+    static inline std::uint64_t changeCount_ = 1;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/physics/BoxCollider.h"
 
 #include "platform/engine/Reflection.h"
+#include "platform/physics/Physics.h"
 
 namespace engine {
 
@@ -8,5 +9,9 @@ PELLA_REFLECT(BoxCollider) {
     t.Field("center", &BoxCollider::center);
     t.Field("size", &BoxCollider::size);
 }
+
+void BoxCollider::OnEnable() { Physics::List(*this); }
+
+void BoxCollider::OnDisable() { Physics::Unlist(*this); }
 
 }  // namespace engine

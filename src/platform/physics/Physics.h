@@ -51,6 +51,13 @@ public:
     // The hit of this ray with one box, ignoring layers and the enabled and active switches.
     static bool RaycastBox(const Ray& ray, BoxCollider& box, RaycastHit& hit,
                            float maxDistance = std::numeric_limits<float>::infinity());
+
+private:
+    friend class BoxCollider;
+    // The casts read a list of the enabled colliders of active objects, kept by the colliders'
+    // enable and disable notifications, instead of searching the scenes for every ray.
+    static void List(BoxCollider& box);
+    static void Unlist(BoxCollider& box);
 };
 
 }  // namespace engine
