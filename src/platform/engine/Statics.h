@@ -36,14 +36,15 @@ template <class T>
 class Static {
 public:
     Static(const char* name, T initial) : value_(initial), initial_(std::move(initial)), name_(name) {
+        // Two lambdas rather than one with a constexpr branch: a value that is not shown must not
+        // capture what it never reads (clang warns about the unused capture).
+        std::function<Json()> dump;
+        if constexpr (Writable<T>)
+            dump = [this] { return Codec<T>::Write(value_); };
+        else
+            dump = [] { return Json("<not shown>"); };
         StaticRegistry::Get().Add(
-            name_, [this] { value_ = initial_; },
-            [this]() -> Json {
-                if constexpr (Writable<T>)
-                    return Codec<T>::Write(value_);
-                else
-                    return Json("<not shown>");
-            });
+            name_, [this] { value_ = initial_; }, std::move(dump));
     }
     ~Static() { StaticRegistry::Get().Remove(name_); }
     Static(const Static&) = delete;
