@@ -4,25 +4,62 @@
 
 #include <utility>
 
+#include "ads/AdsManagerThreads.h"
+#include "ads/GameKeys.h"
 #include "core/AnalyticsEvents.h"
 #include "core/GAManager.h"
+#include "core/UserPrefs.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
-#include "platform/services/Toast.h"
 
 using namespace engine;
+using engine::ads::AdapterState;
 
 PELLA_REFLECT(AdsManager) {
     t.Field("isTestAd", &AdsManager::isTestAd);
     t.Field("editrRadNotLoaded", &AdsManager::editrRadNotLoaded);
+    t.Field("canShowAppOpenAdFirstTime", &AdsManager::canShowAppOpenAdFirstTime);
     t.Field("spinner", &AdsManager::spinner);
+    t.Field("tryAgainPanel", &AdsManager::tryAgainPanel);
+    t.Field("cpAd", &AdsManager::cpAd);
+    t.Field("isConsentGiven", &AdsManager::isConsentGiven);
+    t.Field("isInitilized", &AdsManager::isInitilized);
+    t.Field("isInitCallSent", &AdsManager::isInitCallSent);
+    t.Field("isInitComplete", &AdsManager::isInitComplete);
+    t.Field("isBannerAdRequested", &AdsManager::isBannerAdRequested);
+    t.Field("isBannerLoaded", &AdsManager::isBannerLoaded);
+    t.Field("isIAdRequested", &AdsManager::isIAdRequested);
+    t.Field("isIAdLoaded", &AdsManager::isIAdLoaded);
+    t.Field("isFallbackIAdRequested", &AdsManager::isFallbackIAdRequested);
+    t.Field("isFallbackIAdLoaded", &AdsManager::isFallbackIAdLoaded);
+    t.Field("isLoadingIAdRequested", &AdsManager::isLoadingIAdRequested);
+    t.Field("isLoadingIAdLoaded", &AdsManager::isLoadingIAdLoaded);
+    t.Field("isAppOpenAdRequested", &AdsManager::isAppOpenAdRequested);
+    t.Field("isAppOpenAdLoaded", &AdsManager::isAppOpenAdLoaded);
+    t.Field("isRAdRequested", &AdsManager::isRAdRequested);
+    t.Field("isRAdLoaded", &AdsManager::isRAdLoaded);
+    t.Field("tryAgain_placement", &AdsManager::tryAgain_placement);
+    t.Field("openAd_iAD_delay", &AdsManager::openAd_iAD_delay);
     t.Operation("InitializeAdmob", &AdsManager::InitializeAdmob);
     t.Operation("CheckInit", &AdsManager::CheckInit);
     t.Operation("LoadInterstitialAd", &AdsManager::LoadInterstitialAd);
+    t.Operation("LoadFallbackInterstitialAd", &AdsManager::LoadFallbackInterstitialAd);
+    t.Operation("LoadLoadingInterstitialAd", &AdsManager::LoadLoadingInterstitialAd);
+    t.Operation("RequestAndLoadRewardedAd", &AdsManager::RequestAndLoadRewardedAd);
+    t.Operation("OnClickRetryBtn_TryAgainPanel", &AdsManager::OnClickRetryBtn_TryAgainPanel);
+    t.Operation("OnClickCloseBtn_TryAgainPanel", &AdsManager::OnClickCloseBtn_TryAgainPanel);
+    t.Operation("RequestBannerAd", &AdsManager::RequestBannerAd);
+    t.Operation("ShowBanner", &AdsManager::ShowBanner);
+    t.Operation("HideBanner", &AdsManager::HideBanner);
+    t.Operation("UnHideBanner", &AdsManager::UnHideBanner);
+    t.Operation("LoadAppOpenAd", &AdsManager::LoadAppOpenAd);
+    t.Operation("ShowAppOpenAd", &AdsManager::ShowAppOpenAd);
     t.Operation("PauseScreenEnable", &AdsManager::PauseScreenEnable);
 }
 
@@ -30,19 +67,20 @@ namespace {
 
 void Design(const std::string& id) { GAManager::Instance()->NewDesignEvent(id); }
 
-void RunNow(AdsManager::CustomAdClosedCallback& callback) {
-    if (callback) callback();
-}
-
 std::string RewardName(RewardsType reward) {
     const char* name = EnumName(reward);
     return name ? name : std::to_string(static_cast<int>(reward));
 }
 
-constexpr const char* kNoInternetToast = "No Internet";
-constexpr float kNoInternetToastSeconds = 1.5f;
-// Past this value of the post-app-open counter a plain interstitial is not shown.
-constexpr float kAppOpenInterstitialGap = 2.0f;
+constexpr float kFirstLoadsDelay = 0.5f;
+constexpr float kAfterAppOpenLoad = 3.0f;
+constexpr float kAfterRewardedRequest = 2.0f;
+constexpr const char* kSimulatorDevice = "SIMULATOR";
+
+// The first consent rule's network, recognised by this lowercase part of its adapter's class name.
+constexpr const char* kVungle = "vungle";
+constexpr const char* kAppLovin = "applovin";
+constexpr const char* kIronSource = "ironsource";
 
 }  // namespace
 
@@ -60,11 +98,64 @@ AdsManager& AdsManager::Gate() {
 
 void AdsManager::Awake() {
     isInitComplete = false;
+    const auto now = UtcNow();
+    openAdLoadTime = now;
+    lastOpenAdShowTime = now - std::chrono::hours(1);
     // Its host is the bootstrap's object, which survives loads on its own account.
     RegisterOrRemoveDuplicate(instance, this, SurviveLoads::No);
 }
 
-void AdsManager::Start() { editrRadNotLoaded = false; }
+void AdsManager::Start() {
+    currentAppstate = ads::AppState::Foreground;
+    editrRadNotLoaded = false;
+}
+
+void AdsManager::OnDestroy() {
+    if (appStateSubscription_)
+        if (ads::AdNetwork* network = Network()) network->appStateNotifier().Unsubscribe(*appStateSubscription_);
+    appStateSubscription_.reset();
+}
+
+ads::AdNetwork* AdsManager::Network() const {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->GetSystem<ads::AdNetwork>() : nullptr;
+}
+
+std::chrono::system_clock::time_point AdsManager::UtcNow() const { return Engine::Current().wallClock().Now(); }
+
+void AdsManager::RunNow(const CustomAdClosedCallback& callback) {
+    if (callback) callback();
+}
+
+AdsManager::CustomAdClosedCallback AdsManager::TakePendingCallback() {
+    CustomAdClosedCallback callback = std::move(customAdClosedCallback.get());
+    customAdClosedCallback = nullptr;
+    return callback;
+}
+
+void AdsManager::ShowSpinner(bool shown) {
+    if (GameObject* s = spinner.Get()) s->SetActive(shown);
+}
+
+void AdsManager::ShowTryAgainPanel(bool shown) {
+    if (GameObject* p = tryAgainPanel.Get()) p->SetActive(shown);
+}
+
+void AdsManager::ShowCrossPromotion(const char* line) {
+    if (!UserPrefs::canShowCP.get()) return;
+    Log(line);
+    if (cpAd.empty()) {
+        LogWarning("NQ >> no cross-promotion template is set; nothing is shown");
+        return;
+    }
+    auto loaded = Resources::Load<Template>(cpAd);
+    if (!loaded) {
+        LogError(loaded.error());
+        return;
+    }
+    // A new copy each time, with no parent.
+    Instantiate(*loaded.value(), nullptr);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Start-up
@@ -91,10 +182,95 @@ void AdsManager::Init() {
     isInitCallSent = true;
     if (isInitilized || isInitComplete) return;
     Log("NQ >> Init Ads Manager");
-    // Without the kit no start-up answer ever comes, exactly as if the network never replied:
-    // isInitCallSent stays set and every request takes the not-started branch.
-    LogWarning(
-        "NQ >> Ad network kit is not available in this build: the ad network is not started and no ad will load");
+    ads::AdNetwork* network = Network();
+    if (!network) {
+        // As if the network never answered: isInitCallSent stays set and every request takes the
+        // not-started branch.
+        LogWarning("NQ >> no ad network is installed: the ad network is not started and no ad will load");
+        return;
+    }
+    network->SetiOSAppPauseOnBackground(true);
+    ads::RequestConfiguration configuration;
+    configuration.tagForChildDirectedTreatment = ads::TagForChildDirectedTreatment::Unspecified;
+    configuration.testDeviceIds.push_back(kSimulatorDevice);
+    for (const std::string& id : GameKeys::Settings()->testDeviceIds) configuration.testDeviceIds.push_back(id);
+    network->SetRequestConfiguration(configuration);
+
+    Design(AnalyticsEvents::kAdMobInit);
+    network->Initialize(Queued(&AdsManager::HandleInitCompleteAction));
+    _adLoadTimers.admobInitTime = Time::time();
+}
+
+void AdsManager::HandleInitCompleteAction(const ads::InitializationStatus& status) {
+    if (isInitComplete) {
+        Log("NQ >> AdsManager already initialized, returning now...");
+        return;
+    }
+    Log("NQ >> HandleInitCompleteAction Ads Manager");
+    if (!isInitilized) Design(AnalyticsEvents::kAdMobInitializedBeforeConsent);
+    isInitilized = true;
+
+    for (const ads::AdapterStatus& adapter : status.adapters) {
+        if (adapter.state == AdapterState::NotReady) {
+            Log("NQ >> Adapter: " + adapter.className + " : not ready, Description: " + adapter.description +
+                ", Latency: " + std::to_string(adapter.latency));
+            Design(AnalyticsEvents::AdapterNotReady(adapter.className));
+        } else if (adapter.state == AdapterState::Ready) {
+            Log("NQ >> Adapter: " + adapter.className + " is initialized.");
+            isInitComplete = true;
+            SendConsent(adapter.className);
+            Design(AnalyticsEvents::AdapterReady(adapter.className));
+        }
+    }
+
+    if (isInitComplete) {
+        Design(AnalyticsEvents::kAdMobInitialized);
+        LogAdLoadingTime("Init", _adLoadTimers.admobInitTime);
+        if (ads::AdNetwork* network = Network(); network && !appStateSubscription_)
+            appStateSubscription_ = network->appStateNotifier().Subscribe(Queued(&AdsManager::OnAppStateChanged));
+        openAdLoadTime = UtcNow();
+        LoadAdsForFirstTime();
+    }
+    isInitCallSent = false;
+    openAdLoadTime = UtcNow();
+}
+
+void AdsManager::SendConsent(const std::string& adapterClassName) {
+    ads::AdNetwork* network = Network();
+    if (!network) return;
+    const bool consent = UserPrefs::GDPRConsentStatus.get() == 1;
+    // Consent to use the data is the opposite of asking not to sell it.
+    const bool doNotSell = !consent;
+    if (adapterClassName.find(kVungle) != std::string::npos) {
+        network->SetVungleConsentMetadata("gdpr.consent", consent);
+        Log("NQ >> Vungle consent is send");
+    } else if (adapterClassName.find(kAppLovin) != std::string::npos) {
+        network->SetAppLovinHasUserConsent(consent);
+        network->SetAppLovinDoNotSell(doNotSell);
+        Log("NQ >> Applovin consent is send");
+    } else if (adapterClassName.find(kIronSource) != std::string::npos) {
+        network->SetIronSourceConsent(consent);
+        network->SetIronSourceMetaData("do_not_sell", doNotSell ? "True" : "False");
+        Log("NQ >> IronSource consent is send");
+    }
+}
+
+void AdsManager::LoadAdsForFirstTime() { StartCoroutine(FirstLoadsRoutine()); }
+
+Routine AdsManager::FirstLoadsRoutine() {
+    if (!isInitComplete || !isInitilized) co_return;
+    co_await WaitForSeconds{kFirstLoadsDelay};
+    if (!UserPrefs::Instance()->isFirstLaunch) {
+        LoadAppOpenAd(0);
+        co_await WaitForSeconds{kAfterAppOpenLoad};
+    }
+    RequestAndLoadRewardedAd();
+    co_await WaitForSeconds{kAfterRewardedRequest};
+    RequestBannerAd();
+}
+
+void AdsManager::LogAdLoadingTime(const std::string& adType, float initialTime) {
+    Design(AnalyticsEvents::LoadTime(adType, AdLoadTimers::MapTime(Time::time() - initialTime)));
 }
 
 bool AdsManager::IsInternetConnectivity() {
@@ -111,89 +287,20 @@ void AdsManager::RewardedCallback(bool status) {
 void AdsManager::PauseScreenEnable() { isAdOpen = false; }
 
 // ---------------------------------------------------------------------------------------------
-// The ad gate
+// The gate's queries
 
-void AdsManager::ShowInterstitialAd(RewardsType rewards, CustomAdClosedCallback _adClosedCallback,
-                                    const std::string& _iAdPlacement) {
-    Design(AnalyticsEvents::InterstitialPlacement(_iAdPlacement));
-    if (!isInitComplete) {
-        Init();
-        RunNow(_adClosedCallback);
-        return;
-    }
-    if (rewards == RewardsType::None && openAd_iAD_delay > kAppOpenInterstitialGap) {
-        RunNow(_adClosedCallback);
-        return;
-    }
-    // No slot can hold a showable ad without the ad network kit: neither slot can show.
-    RunNow(_adClosedCallback);
-}
-
-void AdsManager::ShowRewardedAd(RewardsType rewards, const std::string& _rewardPlacement,
-                                CustomAdClosedCallback _adClosedCallback, bool isFallbackCall) {
-    if (!isFallbackCall) Design(AnalyticsEvents::RewardedPlacement(_rewardPlacement));
-    if (!isInitComplete) Init();
-    if (rewards == RewardsType::None) {
-        // The interstitial path runs or keeps the callback itself; storing it here as well would
-        // run it a second time when some later ad closes.
-        ShowInterstitialAd(RewardsType::None, std::move(_adClosedCallback), _rewardPlacement);
-        return;
-    }
-    // Only a callback replaces the pending one: a request without one leaves a waiting caller's
-    // continuation in place.
-    if (_adClosedCallback) customAdClosedCallback = std::move(_adClosedCallback);
-    if (!IsInternetConnectivity()) {
-        if (auto* toast = Engine::Current().GetSystem<ToastService>())
-            toast->Show(kNoInternetToast, kNoInternetToastSeconds);
-        else
-            LogWarning("no toast service is installed; \"No Internet\" is not shown");
-        return;
-    }
-    tryAgain_rewardType = rewards;
-    tryAgain_placement = _rewardPlacement;
-    Log("NQ >> Rewarded ad not available: the ad network is not started, nothing is granted");
-}
-
-void AdsManager::LoadInterstitialAd(float _delay) {
-    StartCoroutine(AfterDelay(_delay, &AdsManager::LoadInterstitialNow));
-}
-
-void AdsManager::LoadInterstitialNow() {
-    if (!isInitComplete) Init();
-}
-
-void AdsManager::LoadRewardedAd(float delay) { StartCoroutine(AfterDelay(delay, &AdsManager::LoadRewardedNow)); }
-
-void AdsManager::LoadRewardedNow() {
-    editrRadNotLoaded = false;
-    if (!isInitComplete) Init();
-}
-
-Routine AdsManager::AfterDelay(float seconds, void (AdsManager::*step)()) {
-    co_await WaitForSeconds{seconds};
-    (this->*step)();
-}
-
-void AdsManager::ShowLoadingiAd(CustomAdClosedCallback _adClosedCallback) {
-    if (!isInitComplete) Init();
-    // Nothing can be loaded in the loading slot yet: the caller goes on at once.
-    RunNow(_adClosedCallback);
-}
-
-bool AdsManager::IsRewardedAdReady() const {
-    // Showable needs a loaded rewarded ad object, which only the ad network kit makes.
-    return false;
-}
+bool AdsManager::IsRewardedAdReady() const { return rewardedAd && rewardedAd->CanShowAd(); }
 
 bool AdsManager::isAdLoaded(AdType adType, bool canFallback) {
     if (editrRadNotLoaded) return false;
+    const bool interstitialLoaded = isIAdLoaded || isFallbackIAdLoaded;
     switch (adType) {
         case AdType::rAd:
             if (IsRewardedAdReady()) return true;
-            LoadRewardedAd(0);
-            return canFallback && HasLoadedInterstitial();
+            LoadRewardedAfterSomeTime(0);
+            return canFallback && interstitialLoaded;
         case AdType::iAd:
-            return HasLoadedInterstitial();
+            return interstitialLoaded;
         case AdType::rewardIAd:
             break;
     }
@@ -227,13 +334,31 @@ void AdsManager::Update() {
         isAdClosed = false;
         if (customAdClosedCallback.get()) {
             Log("NQ >> customAdClosedCallback on ad closed");
-            // Cleared before it runs, so a callback that starts another request keeps its own.
-            CustomAdClosedCallback callback = std::move(customAdClosedCallback.get());
-            customAdClosedCallback = nullptr;
-            callback();
+            // Taken out before it runs, so a callback that starts another request keeps its own.
+            TakePendingCallback()();
         }
-        if (GameObject* s = spinner.Get()) s->SetActive(false);
+        ShowSpinner(false);
+    }
+
+    if (canSendPaidEvent) {
+        canSendPaidEvent = false;
+        HandleAdPaidEvent(paidEvent_adType, paidEvent_args);
     }
 
     if (openAd_iAD_delay >= 0) openAd_iAD_delay -= Time::deltaTime();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Revenue
+
+void AdsManager::BufferPaidEvent(const std::string& label, const std::string& adapterClassName,
+                                 const ads::AdValue& value) {
+    paidEvent_adType = label;
+    mediatorAdatpterClassName = adapterClassName;
+    paidEvent_args = value;
+    canSendPaidEvent = true;
+}
+
+void AdsManager::HandleAdPaidEvent(const std::string& adType, const std::optional<ads::AdValue>& args) {
+    OnMainThread([adType, args](AdsManager& self) { self.ReportPaidEvent(adType, args); });
 }

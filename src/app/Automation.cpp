@@ -126,7 +126,10 @@ Status Automation::SetClock(std::string_view iso8601) {
 Json Automation::DumpJson() const {
     Json objects = Json::array();
     engine_.ForEachObject([&](GameObject& go) { objects.push_back(DumpObject(go)); });
-    return Json{{"objects", objects}, {"statics", engine::StaticRegistry::Get().DumpAll()}};
+    Json statics = engine::StaticRegistry::Get().DumpAll();
+    // The engine's own static beside the game's: what ads and pauses do to game time.
+    statics["Time.timeScale"] = engine_.time().timeScale;
+    return Json{{"objects", objects}, {"statics", statics}};
 }
 
 Status Automation::Dump(const std::filesystem::path& file) const {

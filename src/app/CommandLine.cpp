@@ -142,6 +142,12 @@ const std::vector<OptionInfo>& Options() {
              c.screenshot = v;
              return std::nullopt;
          }},
+        {"--ad-profile", "FILE", "the simulated ad network follows the profile FILE (default: assets/config/ads.json)",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             if (v.empty()) return "needs a file, not an empty text";
+             c.adProfile = v;
+             return std::nullopt;
+         }},
     };
     return options;
 }

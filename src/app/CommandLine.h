@@ -34,6 +34,8 @@ struct CommandLine {
     bool windowGiven = false;
     // A picture of the first frame after the script ends (or --max-seconds pass).
     std::optional<std::filesystem::path> screenshot;
+    // The simulated ad network's profile; nothing: the assets' config/ads.json.
+    std::optional<std::filesystem::path> adProfile;
 };
 
 // The most frames --max-seconds may ask for at the given --fixed-dt (about three weeks of game time

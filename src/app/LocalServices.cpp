@@ -2,9 +2,11 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Toast.h"
+#include "platform/services/ads/SimulatedAdNetwork.h"
 #include "platform/timeline/TimelineSystem.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
@@ -24,6 +26,19 @@ void InstallLocalServices(Engine& engine, const std::optional<std::filesystem::p
     InstallLocalAnalytics(engine, dataDir);
     InstallLocalToast(engine);
     Haptics(engine);
+    ads::InstallSimulatedAdNetwork(engine, DefaultAdProfile(engine));
+}
+
+ads::AdProfile DefaultAdProfile(Engine& engine) {
+    const std::filesystem::path file = engine.resources().assetsDir() / "config" / "ads.json";
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) return {};
+    auto loaded = ads::LoadAdProfile(file);
+    if (loaded) return loaded.value();
+    // The program refuses a bad profile before it gets here; elsewhere (tests with their own
+    // assets) the defaults stand in, said once.
+    LogError(loaded.error());
+    return {};
 }
 
 }  // namespace app

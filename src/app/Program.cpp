@@ -23,7 +23,9 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Time.h"
+#include "platform/render/AdScreen.h"
 #include "platform/render/ScreenToast.h"
+#include "platform/services/ads/SimulatedAdNetwork.h"
 
 namespace app {
 
@@ -163,6 +165,18 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         return kExitCannotStart;
     }
 
+    // The ad profile is refused like a bad option, before anything runs.
+    const fs::path adProfileFile = commandLine.adProfile ? *commandLine.adProfile : assets / "config" / "ads.json";
+    std::optional<engine::ads::AdProfile> adProfile;
+    if (commandLine.adProfile || fs::exists(adProfileFile, error)) {
+        auto loaded = engine::ads::LoadAdProfile(adProfileFile);
+        if (!loaded) {
+            err << loaded.error() << "\n";
+            return kExitUsage;
+        }
+        adProfile = std::move(loaded.value());
+    }
+
     // From here on a stop signal ends the run through the quit path, however early it comes.
     StopSignals signals;
     auto dataDir = engine::ResolveDataDirectory(commandLine.dataDir, engine::ProcessEnvironment);
@@ -213,6 +227,8 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         engine::InstallAudio(engine, std::make_unique<engine::sdl::SdlAudioDevice>());
     }
     app::InstallLocalServices(engine, dataDir.value());
+    if (auto* network = engine::FindSimulatedAdNetwork(engine))
+        network->SetProfile(adProfile.value_or(engine::ads::AdProfile{}));
     if (windowed) {
         engine::InstallScreenToast(engine);
         // Last, so it draws each frame after every other system has had its say.

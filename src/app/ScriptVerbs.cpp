@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "app/AdAutomation.h"
 #include "app/ScriptRunner.h"
 #include "app/StageAutomation.h"
 #include "platform/engine/Reflection.h"
@@ -104,6 +105,19 @@ VerbTable MakeStandardVerbs() {
     table.Add({"screenshot", "FILE", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
                    if (args[0].empty()) return Error{"needs a file name"};
                    return RunStep([file = args[0]](Automation& a) { return a.Screenshot(file); });
+               }});
+    // Ads: the profile is read when the script is, so a bad one stops it before anything runs.
+    table.Add({"ad-watch", "", 0, 0, [](const std::vector<std::string>&) -> Result<RunStep> {
+                   return RunStep([](Automation& a) { return AdWatch(a); });
+               }});
+    table.Add({"ad-close", "", 0, 0, [](const std::vector<std::string>&) -> Result<RunStep> {
+                   return RunStep([](Automation& a) { return AdClose(a); });
+               }});
+    table.Add({"ad-profile", "FILE", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   if (args[0].empty()) return Error{"needs a file name"};
+                   auto profile = engine::ads::LoadAdProfile(args[0]);
+                   if (!profile) return Error{profile.error()};
+                   return RunStep([p = profile.value()](Automation& a) { return SetAdProfile(a, p); });
                }});
     return table;
 }

@@ -6,6 +6,9 @@ class PluginsStarter {
 public:
     // Starts the outside services once the player has answered the consent question.
     virtual void InitiliazePluginsAfterConsent() = 0;
+    // Starts Firebase unless it has started or a start is under way (the revenue report asks
+    // when it finds Firebase not started).
+    virtual void InitFirebase() = 0;
 
 protected:
     ~PluginsStarter() = default;

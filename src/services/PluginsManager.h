@@ -32,7 +32,7 @@ public:
     // ads after 0.5 s, notifications, Facebook) and Firebase alongside.
     void InitiliazePluginsAfterConsent() override;
     // Starts Firebase unless it has started, a start is under way, or no network is reachable.
-    void InitFirebase();
+    void InitFirebase() override;
     // Whether the remote value for `key` is exactly "true" ("true" when absent).
     bool GetConfigValue(const std::string& key);
 

@@ -195,8 +195,9 @@ TEST_F(AdGateTest, NullCallbacksAreHarmless) {
     ads->ShowLoadingiAd(nullptr);
     ads->ShowRewardedAd(RewardsType::None, "Hint", nullptr, false);
     engine.RunFrames(5);
-    EXPECT_EQ(Designs(), (std::vector<std::string>{"AdMob:iAd:Placement:Replay", "AdMob:rAd:Placement:Hint",
-                                                   "AdMob:iAd:Placement:Hint"}));
+    EXPECT_EQ(Designs(),
+              (std::vector<std::string>{"AdMob:iAd:Placement:Replay", "AdMob:rAd:Placement:Hint", "AdMob:rAd:Show",
+                                        "AdMob:rAd:NotLoaded", "AdMob:iAd:Placement:Hint"}));
     EXPECT_TRUE(probe->got.empty());
 }
 
@@ -213,20 +214,34 @@ TEST_F(AdGateTest, RewardedRequestsWithNothingShowable) {
          RewardsType::None,
          true,
          false,
-         {"AdMob:rAd:Placement:Hint", "AdMob:iAd:Placement:Hint"},
+         {"AdMob:rAd:Placement:Hint", "AdMob:rAd:Show", "AdMob:rAd:NotLoaded", "AdMob:iAd:Placement:Hint"},
          true,
          false,
          false},
-        {"no network: toast", RewardsType::RevealHint, false, false, {"AdMob:rAd:Placement:Hint"}, false, true, true},
+        {"no network: toast",
+         RewardsType::RevealHint,
+         false,
+         false,
+         {"AdMob:rAd:Placement:Hint", "AdMob:rAd:Show", "AdMob:rAd:NotLoaded"},
+         false,
+         true,
+         true},
         {"network, nothing can load",
          RewardsType::SkipLevel,
          true,
          false,
-         {"AdMob:rAd:Placement:Hint"},
+         {"AdMob:rAd:Placement:Hint", "AdMob:rAd:Show", "AdMob:rAd:NotLoaded"},
          false,
          true,
          false},
-        {"fallback call: no placement event", RewardsType::RevealHint, true, true, {}, false, true, false},
+        {"fallback call: no placement event",
+         RewardsType::RevealHint,
+         true,
+         true,
+         {"AdMob:rAd:Show", "AdMob:rAd:NotLoaded"},
+         false,
+         true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +271,7 @@ TEST_F(AdGateTest, IsAdLoadedWithNothingLoaded) {
     EXPECT_FALSE(ads->isAdLoaded(AdsManager::AdType::rewardIAd, true));
     EXPECT_FALSE(ads->isAdLoaded(AdsManager::AdType::iAd, true));
     EXPECT_FALSE(ads->isAdLoaded(AdsManager::AdType::rAd, true));
-    engine.RunFrame();
+    engine.RunFrames(61);
     EXPECT_TRUE(Logged("NQ >> Consent not provided, waiting...")) << "the rewarded reload ran start-up";
 
     ads->isFallbackIAdLoaded = true;  // as a loaded fallback slot would leave it

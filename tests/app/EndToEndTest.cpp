@@ -153,8 +153,11 @@ TEST_F(EndToEnd, ASolvedLevelReachesTheDiskWithinSecondsEvenIfTheProgramIsKilled
     std::ofstream(data / "prefs.json")
         << R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0, "Tutorial1Completed": 1}, "float": {}, "string": {}})";
     const fs::path script = Write("solve.script", "wait 6.5\ncall Cutscene_OpenGate Play\nwait 100000\n");
+    // No app-open ad at launch, which would hold the splash for the time it shows.
+    const fs::path profile = Write("ads.json", R"({"formats": {"appOpen": {"fill": false}}})");
     const std::string program = PELLA_BINARY_DIR "/src/app/pella";
-    std::vector<std::string> argv = {program, "--headless", "--data-dir", data.string(), "--script", script.string()};
+    std::vector<std::string> argv = {program,         "--headless",      "--data-dir",  data.string(), "--script",
+                                     script.string(), "--ad-profile", profile.string()};
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);

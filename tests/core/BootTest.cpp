@@ -18,6 +18,8 @@
 #include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/Toast.h"
 #include "platform/ui/Text.h"
+#include "platform/render/AdScreen.h"
+#include "platform/services/ads/SimulatedAdNetwork.h"
 #include "support/Harness.h"
 #include "ui/UIManager.h"
 
@@ -65,6 +67,10 @@ TEST(Boot, AStoredAnswerSkipsThePopupAndFillsTheBarOverTwoPlusTheWaitTime) {
         support::Harness h;
         h.engine().prefs().SetInt("Is_gdpr_consent_Set", answer);
         h.engine().prefs().SetInt("isFirstLaunch", 0);
+        // No app-open ad at launch: it would stop the splash's time while it shows.
+        engine::ads::AdProfile noAppOpen;
+        noAppOpen.format(engine::ads::AdFormat::AppOpen).fill = false;
+        engine::FindSimulatedAdNetwork(h.engine())->SetProfile(noAppOpen);
         ASSERT_TRUE(h.LoadScene(0));
         ASSERT_EQ(engine::FindObjectOfType<SplashManager>()->splashWaitTime, 3.0f);
         h.Frames(1);  // the splash starts here and calls LoadGame

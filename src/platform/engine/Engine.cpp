@@ -250,6 +250,7 @@ void Engine::SetPaused(bool paused) {
     for (auto& r : all)
         if (Behaviour* b = r.Get(); b && b->awoken_ && b->gameObject().activeInHierarchy())
             b->OnApplicationPause(paused);
+    for (auto& s : systems_) s->OnApplicationPause(paused);
     if (paused) prefs_->Flush();
 }
 

@@ -15,6 +15,9 @@ public:
     virtual void LateUpdate() {}
     // After destruction and scene loads of the frame: the frame's state is final.
     virtual void EndOfFrame() {}
+    // The application went to the background (true) or came back (false), after the behaviours
+    // heard it.
+    virtual void OnApplicationPause(bool /*paused*/) {}
 };
 
 }  // namespace engine

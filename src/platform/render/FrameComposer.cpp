@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/AdScreen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ScreenToast.h"
 #include "platform/render/ShapeRenderer.h"
@@ -230,6 +231,7 @@ void ComposeCanvas(Engine& engine, DrawList& list) {
 }
 
 void ComposeOverlays(Engine& engine, DrawList& list) {
+    AddAdScreenOverlay(engine, list);
     if (auto* toast = dynamic_cast<ScreenToast*>(engine.GetSystem<ToastService>())) toast->AddOverlay(list);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/backend/sdl/SdlPainter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/render/AdScreen.h"
 #include "platform/render/FrameComposer.h"
 
 namespace engine::sdl {
@@ -129,6 +130,13 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || finger_ >= 0)
                 break;
             const Vector2 p{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            // A full-screen ad takes the mouse: the game under it hears nothing, and a release
+            // over one of the ad's buttons acts on the ad.
+            if (AdScreenTakesPointer(engine_) && !pointer_.down()) {
+                pointer_.Move(p);
+                if (event.type == SDL_MOUSEBUTTONUP) AdScreenClick(engine_, pointer_.position());
+                break;
+            }
             if (event.type == SDL_MOUSEBUTTONDOWN)
                 pointer_.Press(p);
             else
@@ -145,6 +153,14 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
             if (id != finger_) break;
             const Vector2 size = windowSize();
             const Vector2 p{event.tfinger.x * size.x, event.tfinger.y * size.y};
+            if (AdScreenTakesPointer(engine_) && !pointer_.down()) {
+                pointer_.Move(p);
+                if (event.type == SDL_FINGERUP) {
+                    AdScreenClick(engine_, pointer_.position());
+                    finger_ = -1;
+                }
+                break;
+            }
             if (event.type == SDL_FINGERDOWN) {
                 pointer_.Press(p);
             } else if (event.type == SDL_FINGERMOTION) {

@@ -1,0 +1,151 @@
+#include "platform/render/AdScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/DrawList.h"
+#include "platform/services/ads/SimulatedAdNetwork.h"
+
+namespace engine {
+
+namespace {
+
+using ads::AdFormat;
+using ads::SimulatedAdNetwork;
+
+// The banner is sized in points of a phone this many points wide.
+constexpr float kScreenWidthPoints = 411;
+
+const char* FormatTitle(AdFormat format) {
+    switch (format) {
+        case AdFormat::Interstitial:
+            return "Interstitial ad";
+        case AdFormat::Rewarded:
+            return "Rewarded video";
+        case AdFormat::AppOpen:
+            return "App-open ad";
+        case AdFormat::Banner:
+            break;
+    }
+    return "Banner ad";
+}
+
+std::string WholeSeconds(double seconds) {
+    return std::to_string(static_cast<long long>(std::ceil(std::max(0.0, seconds) - 1e-9))) + " s";
+}
+
+void Button(DrawList& list, Rect box, const std::string& label, Color fill, float unit) {
+    std::vector<DrawVertex> outline;
+    for (Vector2 p : RoundedRectangleOutline(box.size(), 24 * unit)) outline.push_back({box.center() + p, fill, {}});
+    list.AddConvexPolygon("", outline);
+    list.AddText({label, box, 44 * unit, FontWeight::Bold, TextAlignment::Center, {1, 1, 1, 1}, std::nullopt});
+}
+
+void Line(DrawList& list, const std::string& text, float y, float height, float size, FontWeight weight, Color color) {
+    const Vector2 screen = list.screenSize();
+    list.AddText({text, Rect{screen.x * 0.08f, y, screen.x * 0.84f, height}, size, weight, TextAlignment::Center, color,
+                  std::nullopt});
+}
+
+void AddBanner(DrawList& list, ads::AdSize size) {
+    const Vector2 screen = list.screenSize();
+    const float unit = screen.x / 1080.0f;
+    const float height = BannerStripHeight(screen, size.height);
+    list.AddRect("", Rect{0, 0, screen.x, height}, Color{0.93f, 0.93f, 0.9f, 1});
+    list.AddRect("", Rect{0, height - 3 * unit, screen.x, 3 * unit}, Color{0.6f, 0.6f, 0.58f, 1});
+    list.AddRect("", Rect{16 * unit, height - 52 * unit, 64 * unit, 36 * unit}, Color{0.95f, 0.75f, 0.2f, 1});
+    list.AddText({"Ad",
+                  Rect{16 * unit, height - 52 * unit, 64 * unit, 36 * unit},
+                  26 * unit,
+                  FontWeight::Bold,
+                  TextAlignment::Center,
+                  {0.2f, 0.2f, 0.2f, 1},
+                  std::nullopt});
+    list.AddText({"Banner ad  " + std::to_string(size.width) + " x " + std::to_string(size.height),
+                  Rect{96 * unit, 0, screen.x - 112 * unit, height},
+                  38 * unit,
+                  FontWeight::Regular,
+                  TextAlignment::Center,
+                  {0.25f, 0.25f, 0.25f, 1},
+                  std::nullopt});
+}
+
+void AddFullScreen(DrawList& list, const SimulatedAdNetwork::Showing& ad, double now) {
+    const Vector2 screen = list.screenSize();
+    const float unit = screen.x / 1080.0f;
+    list.AddRect("", Rect{0, 0, screen.x, screen.y}, Color{0.07f, 0.09f, 0.16f, 1});
+    list.AddRect("", Rect{screen.x * 0.1f, screen.y * 0.42f, screen.x * 0.8f, screen.y * 0.26f},
+                 Color{0.16f, 0.28f, 0.5f, 1});
+    const Color white{1, 1, 1, 1}, soft{0.75f, 0.8f, 0.9f, 1}, gold{1, 0.82f, 0.3f, 1};
+    Line(list, "Advertisement", screen.y * 0.80f, 80 * unit, 40 * unit, FontWeight::Regular, soft);
+    Line(list, FormatTitle(ad.format), screen.y * 0.74f, 110 * unit, 84 * unit, FontWeight::Bold, white);
+    Line(list, "Placement: " + (ad.placement.empty() ? std::string("(none)") : ad.placement), screen.y * 0.70f,
+         70 * unit, 44 * unit, FontWeight::Regular, soft);
+    Line(list, "A simulated ad", screen.y * 0.53f, 100 * unit, 60 * unit, FontWeight::Bold, white);
+
+    std::string countdown;
+    if (ad.endsAt)
+        countdown =
+            (ad.mode == ads::ViewerMode::Watch ? "Ends in " : "Closes early in ") + WholeSeconds(*ad.endsAt - now);
+    else
+        countdown = "Stays open until you close it";
+    Line(list, countdown, screen.y * 0.34f, 80 * unit, 52 * unit, FontWeight::Regular, white);
+    if (ad.format == AdFormat::Rewarded) {
+        std::string reward;
+        if (ad.mode == ads::ViewerMode::CloseEarly)
+            reward = "The viewer leaves early: no reward";
+        else if (now < ad.rewardAt)
+            reward = "Reward after " + WholeSeconds(ad.rewardAt - now);
+        else
+            reward = "Reward earned when it ends";
+        Line(list, reward, screen.y * 0.29f, 90 * unit, 60 * unit, FontWeight::Bold, gold);
+    }
+    const AdScreenLayout layout = LayoutAdScreen(screen);
+    Button(list, layout.closeButton, "X  Close", Color{0.55f, 0.15f, 0.15f, 1}, unit);
+    Button(list, layout.watchButton, ad.format == AdFormat::Rewarded ? "Watch to the end (reward)" : "Watch to the end",
+           Color{0.15f, 0.45f, 0.25f, 1}, unit);
+}
+
+}  // namespace
+
+AdScreenLayout LayoutAdScreen(Vector2 screen) {
+    const float unit = screen.x / 1080.0f;
+    AdScreenLayout layout;
+    layout.closeButton = Rect{screen.x - 300 * unit, screen.y - 200 * unit, 260 * unit, 120 * unit};
+    layout.watchButton = Rect{screen.x * 0.15f, screen.y * 0.12f, screen.x * 0.7f, 150 * unit};
+    return layout;
+}
+
+float BannerStripHeight(Vector2 screen, int heightPoints) {
+    return std::round(static_cast<float>(heightPoints) * screen.x / kScreenWidthPoints);
+}
+
+ads::SimulatedAdNetwork* FindSimulatedAdNetwork(Engine& engine) {
+    return dynamic_cast<ads::SimulatedAdNetwork*>(engine.GetSystem<ads::AdNetwork>());
+}
+
+void AddAdScreenOverlay(Engine& engine, DrawList& list) {
+    SimulatedAdNetwork* network = FindSimulatedAdNetwork(engine);
+    if (!network) return;
+    const auto ad = network->showing();
+    if (const auto banner = network->shownBanner(); banner && !ad) AddBanner(list, *banner);
+    if (ad) AddFullScreen(list, *ad, network->now());
+}
+
+bool AdScreenTakesPointer(Engine& engine) {
+    SimulatedAdNetwork* network = FindSimulatedAdNetwork(engine);
+    return network && network->showing();
+}
+
+void AdScreenClick(Engine& engine, Vector2 point) {
+    SimulatedAdNetwork* network = FindSimulatedAdNetwork(engine);
+    if (!network || !network->showing()) return;
+    const AdScreenLayout layout = LayoutAdScreen(engine.input().screenSize());
+    if (layout.closeButton.Contains(point))
+        network->Close();
+    else if (layout.watchButton.Contains(point))
+        network->Watch();
+}
+
+}  // namespace engine
