@@ -5,9 +5,9 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AdsManagerThreads.h"
-#include "ads/GameKeys.h"
 #include "core/AnalyticsEvents.h"
 #include "core/GAManager.h"
+#include "core/GameKeys.h"
 #include "core/UserPrefs.h"
 #include "platform/engine/Log.h"
 

@@ -5,13 +5,13 @@
 
 #include "ads/AdsManager.h"
 #include "core/AnalyticsEvents.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/services/AnalyticsServices.h"
 #include "core/FirebaseAnalyticsManager.h"
 #include "core/PluginsStarter.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
+#include "platform/services/AnalyticsServices.h"
 
 using namespace engine;
 

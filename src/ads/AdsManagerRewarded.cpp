@@ -3,12 +3,12 @@
 
 #include <utility>
 
-#include "ads/AdTypes.h"
 #include "ads/AdsManager.h"
 #include "ads/AdsManagerThreads.h"
-#include "ads/GameKeys.h"
+#include "core/AdTypes.h"
 #include "core/AnalyticsEvents.h"
 #include "core/GAManager.h"
+#include "core/GameKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/services/Toast.h"

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "ads/AdsManager.h"
+#include "app/LocalServices.h"
 #include "core/UserPrefs.h"
 #include "platform/EngineFixtures.h"
 #include "platform/engine/Time.h"
 #include "platform/render/AdScreen.h"
 #include "platform/services/AnalyticsRecorder.h"
-#include "app/LocalServices.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
 
 namespace adtest {

@@ -156,8 +156,8 @@ TEST_F(EndToEnd, ASolvedLevelReachesTheDiskWithinSecondsEvenIfTheProgramIsKilled
     // No app-open ad at launch, which would hold the splash for the time it shows.
     const fs::path profile = Write("ads.json", R"({"formats": {"appOpen": {"fill": false}}})");
     const std::string program = PELLA_BINARY_DIR "/src/app/pella";
-    std::vector<std::string> argv = {program,         "--headless",      "--data-dir",  data.string(), "--script",
-                                     script.string(), "--ad-profile", profile.string()};
+    std::vector<std::string> argv = {program,    "--headless",    "--data-dir",   data.string(),
+                                     "--script", script.string(), "--ad-profile", profile.string()};
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);

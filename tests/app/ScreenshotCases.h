@@ -20,15 +20,19 @@ inline constexpr const char* kTutorialPlayer =
 inline constexpr const char* kLaterLevelPlayer =
     R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0, "Tutorial1Completed": 1, "Tutorial2Completed": 1, "levelIndex": 7}, "float": {}, "string": {}})";
 
+// A returning player sees an app-open ad at launch; the scripts close it, then the banner comes.
+#define PELLA_PAST_THE_LAUNCH_AD "wait 3\nad-close\nwait 6\n"
+
 inline const ScreenshotCase kScreenshotCases[] = {
     {"splash", R"({"int": {}, "float": {}, "string": {}})", "frames 3\n", true},
-    {"first_level", kReturningPlayer, "wait 6.5\n", true},
-    {"settings_panel", kReturningPlayer, "wait 6.5\nclick settingBtn\nwait 1\n", true},
+    {"first_level", kReturningPlayer, PELLA_PAST_THE_LAUNCH_AD, true},
+    {"settings_panel", kReturningPlayer, PELLA_PAST_THE_LAUNCH_AD "click settingBtn\nwait 1\n", true},
     // Stage 8 in the school yard, its opening line under way.
-    {"later_level", kLaterLevelPlayer, "wait 6.5\n", true},
-    {"solved_level", kReturningPlayer, "wait 6.5\ncall Cutscene_OpenGate Play\nwait 4\n", false},
+    {"later_level", kLaterLevelPlayer, PELLA_PAST_THE_LAUNCH_AD, true},
+    {"solved_level", kReturningPlayer, PELLA_PAST_THE_LAUNCH_AD "call Cutscene_OpenGate Play\nwait 4\n", false},
     // The first tutorial's third step: the overlay darkens all but the gate.
-    {"tutorial_cutout", kTutorialPlayer, "wait 6.5\nclick tutorialNextBtn\nwait 0.5\nclick rightBtn\nwait 2\n", false},
+    {"tutorial_cutout", kTutorialPlayer,
+     PELLA_PAST_THE_LAUNCH_AD "click tutorialNextBtn\nwait 0.5\nclick rightBtn\nwait 2\n", false},
 };
 
 }  // namespace apptest

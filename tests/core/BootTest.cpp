@@ -15,11 +15,11 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/JsonFile.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/render/AdScreen.h"
 #include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/Toast.h"
-#include "platform/ui/Text.h"
-#include "platform/render/AdScreen.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
+#include "platform/ui/Text.h"
 #include "support/Harness.h"
 #include "ui/UIManager.h"
 
