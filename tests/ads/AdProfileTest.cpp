@@ -102,7 +102,7 @@ TEST(AdProfileTest, RefusalsNameTheFileTheKeyAndTheReason) {
     EXPECT_EQ(broken.error().rfind("p.json", 0), 0u) << broken.error();
     auto missing = engine::ads::LoadAdProfile("/nonexistent/ads.json");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "/nonexistent/ads.json: cannot be read");
+    EXPECT_EQ(missing.error().rfind("/nonexistent/ads.json: ", 0), 0u) << missing.error();
 }
 
 }  // namespace

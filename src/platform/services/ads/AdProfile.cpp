@@ -1,11 +1,12 @@
 #include "platform/services/ads/AdProfile.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "platform/engine/JsonFile.h"
+#include "platform/engine/RegularFile.h"
 
 namespace engine::ads {
 
@@ -245,12 +246,11 @@ Result<AdProfile> ParseAdProfile(const std::string& text, const std::string& whe
 }
 
 Result<AdProfile> LoadAdProfile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Error{file.string() + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return Error{file.string() + ": cannot be read"};
-    return ParseAdProfile(text.str(), file.string());
+    // A profile is a few hundred bytes; anything past this is not one.
+    constexpr std::size_t kMaxProfileBytes = 1 << 20;
+    auto text = ReadRegularFile(file, kMaxProfileBytes);
+    if (!text) return Error{file.string() + ": " + text.error()};
+    return ParseAdProfile(text.value(), file.string());
 }
 
 }  // namespace engine::ads
