@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "app/WallInstant.h"
 #include "platform/engine/Result.h"
 
 namespace app {
@@ -34,6 +35,12 @@ struct CommandLine {
     bool windowGiven = false;
     // A picture of the first frame after the script ends (or --max-seconds pass).
     std::optional<std::filesystem::path> screenshot;
+    // Remote configuration values and when they arrive; none: the service sends nothing.
+    std::optional<std::filesystem::path> remoteConfig;
+    // How the simulated outside services behave; none: assets/config/services.json.
+    std::optional<std::filesystem::path> servicesProfile;
+    // The wall clock at start; none: the system's clock.
+    std::optional<WallInstant> clock;
 };
 
 // The most frames --max-seconds may ask for at the given --fixed-dt (about three weeks of game time

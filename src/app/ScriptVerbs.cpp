@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/ScriptRunner.h"
+#include "app/ServicesAutomation.h"
 #include "app/StageAutomation.h"
 #include "platform/engine/Reflection.h"
 
@@ -104,6 +105,10 @@ VerbTable MakeStandardVerbs() {
     table.Add({"screenshot", "FILE", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
                    if (args[0].empty()) return Error{"needs a file name"};
                    return RunStep([file = args[0]](Automation& a) { return a.Screenshot(file); });
+               }});
+    table.Add({"remote-config", "FILE", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   if (args[0].empty()) return Error{"needs a file name"};
+                   return RunStep([file = args[0]](Automation& a) { return DeliverRemoteConfig(a, file); });
                }});
     return table;
 }
