@@ -4,6 +4,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/LocalAnalytics.h"
+#include "platform/services/LocalNotifications.h"
+#include "platform/services/Permissions.h"
 #include "platform/services/Toast.h"
 #include "platform/timeline/TimelineSystem.h"
 #include "platform/tween/TweenManager.h"
@@ -24,6 +26,8 @@ void InstallLocalServices(Engine& engine, const std::optional<std::filesystem::p
     InstallLocalAnalytics(engine, dataDir);
     InstallLocalToast(engine);
     Haptics(engine);
+    InstallLocalNotifications(engine, dataDir);
+    Permissions(engine);
 }
 
 }  // namespace app

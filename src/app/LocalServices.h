@@ -11,7 +11,8 @@ class Engine;
 
 namespace app {
 
-// `dataDir`: where the services keep their files (analytics.jsonl); none keeps them in memory.
+// `dataDir`: where the services keep their files (analytics.jsonl, notifications.json); none keeps them
+// in memory.
 void InstallLocalServices(engine::Engine& engine, const std::optional<std::filesystem::path>& dataDir);
 
 }  // namespace app
