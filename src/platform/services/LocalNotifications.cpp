@@ -160,7 +160,7 @@ StoredNotifications::StoredNotifications(const std::filesystem::path& dataDir, s
 void StoredNotifications::Load() {
     if (!files_->Exists(file_)) return;
     std::string problem;
-    if (Result<std::string> bytes = files_->Read(file_); !bytes) {
+    if (Result<std::string> bytes = files_->Read(file_, kMaxFileBytes); !bytes) {
         problem = "cannot be read: " + bytes.error();
     } else if (Result<Json> doc = ParseJson(*bytes, file_.filename().string()); !doc) {
         problem = doc.error();

@@ -34,6 +34,8 @@ struct ScheduledNotification {
 class StoredNotifications final : public NotificationService {
 public:
     static constexpr std::string_view kFileName = "notifications.json";
+    // A larger file is not a notification store; it is set aside like any unreadable one.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
     // Returns UTC time text for naming set-aside files.
     using Clock = std::function<std::string()>;
 
