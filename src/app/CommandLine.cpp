@@ -148,6 +148,26 @@ const std::vector<OptionInfo>& Options() {
              c.adProfile = v;
              return std::nullopt;
          }},
+        {"--remote-config", "FILE",
+         "remote configuration from FILE: {\"values\": {\"KEY\": \"TEXT\"}, \"ready\": \"start\" or SECONDS}",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             if (v.empty()) return "needs a file, not an empty text";
+             c.remoteConfig = v;
+             return std::nullopt;
+         }},
+        {"--services-profile", "FILE", "how the outside services behave (default: assets/config/services.json)",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             if (v.empty()) return "needs a file, not an empty text";
+             c.servicesProfile = v;
+             return std::nullopt;
+         }},
+        {"--clock", "DATE-TIME", "start the wall clock at DATE-TIME, e.g. 2026-12-24T08:00:00+01:00 or ...Z",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             auto instant = ParseWallInstant(v);
+             if (!instant) return instant.error();
+             c.clock = instant.value();
+             return std::nullopt;
+         }},
     };
     return options;
 }

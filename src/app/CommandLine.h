@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "app/WallInstant.h"
 #include "platform/engine/Result.h"
 
 namespace app {
@@ -36,6 +37,12 @@ struct CommandLine {
     std::optional<std::filesystem::path> screenshot;
     // The simulated ad network's profile; nothing: the assets' config/ads.json.
     std::optional<std::filesystem::path> adProfile;
+    // Remote configuration values and when they arrive; none: the service sends nothing.
+    std::optional<std::filesystem::path> remoteConfig;
+    // How the simulated outside services behave; none: assets/config/services.json.
+    std::optional<std::filesystem::path> servicesProfile;
+    // The wall clock at start; none: the system's clock.
+    std::optional<WallInstant> clock;
 };
 
 // The most frames --max-seconds may ask for at the given --fixed-dt (about three weeks of game time

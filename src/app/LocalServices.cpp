@@ -5,6 +5,8 @@
 #include "platform/engine/Log.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/LocalAnalytics.h"
+#include "platform/services/LocalNotifications.h"
+#include "platform/services/Permissions.h"
 #include "platform/services/Toast.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
 #include "platform/timeline/TimelineSystem.h"
@@ -26,6 +28,8 @@ void InstallLocalServices(Engine& engine, const std::optional<std::filesystem::p
     InstallLocalAnalytics(engine, dataDir);
     InstallLocalToast(engine);
     Haptics(engine);
+    InstallLocalNotifications(engine, dataDir);
+    Permissions(engine);
     ads::InstallSimulatedAdNetwork(engine, DefaultAdProfile(engine));
 }
 

@@ -13,7 +13,8 @@ class Engine;
 
 namespace app {
 
-// `dataDir`: where the services keep their files (analytics.jsonl); none keeps them in memory.
+// `dataDir`: where the services keep their files (analytics.jsonl, notifications.json); none keeps them
+// in memory.
 void InstallLocalServices(engine::Engine& engine, const std::optional<std::filesystem::path>& dataDir);
 
 // The profile of the simulated ad network in the engine's assets (config/ads.json); the built-in

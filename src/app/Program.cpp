@@ -25,6 +25,9 @@
 #include "platform/engine/Time.h"
 #include "platform/render/AdScreen.h"
 #include "platform/render/ScreenToast.h"
+#include "platform/services/LocalAnalytics.h"
+#include "platform/services/RemoteConfigFile.h"
+#include "platform/services/ServicesProfile.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
 
 namespace app {
@@ -150,6 +153,24 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         }
         script = std::move(loaded.value());
     }
+    std::optional<engine::RemoteConfigFile> remoteConfig;
+    if (commandLine.remoteConfig) {
+        auto read = engine::ReadRemoteConfigFile(*commandLine.remoteConfig);
+        if (!read) {
+            err << "pella: --remote-config: " << read.error() << "\n";
+            return kExitUsage;
+        }
+        remoteConfig = std::move(read.value());
+    }
+    engine::ServicesProfile servicesProfile;
+    if (commandLine.servicesProfile) {
+        auto read = engine::ReadServicesProfile(*commandLine.servicesProfile);
+        if (!read) {
+            err << "pella: --services-profile: " << read.error() << "\n";
+            return kExitUsage;
+        }
+        servicesProfile = read.value();
+    }
 
     std::optional<fs::path> found = commandLine.assets ? commandLine.assets : FindAssetsDir(ExecutableDir());
     if (!found) {
@@ -163,6 +184,15 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     if (!fs::is_regular_file(assets / "scenes" / "0.json", error)) {
         err << "pella: " << assets.string() << ": not an assets folder (it has no scenes/0.json)\n";
         return kExitCannotStart;
+    }
+    if (const fs::path defaultProfile = assets / "config" / "services.json";
+        !commandLine.servicesProfile && fs::exists(defaultProfile, error)) {
+        auto read = engine::ReadServicesProfile(defaultProfile);
+        if (!read) {
+            err << "pella: " << read.error() << "\n";
+            return kExitCannotStart;
+        }
+        servicesProfile = read.value();
     }
 
     // The ad profile is refused like a bad option, before anything runs.
@@ -206,6 +236,10 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     options.prefs = std::make_unique<engine::PrefStore>(engine::PrefStore::Open(dataDir.value(), *files));
     options.files = std::move(files);
     options.seed = commandLine.seed;
+    // Set before the engine exists, so nothing ever reads another time.
+    if (commandLine.clock)
+        options.wallClock =
+            std::make_unique<engine::ManualWallClock>(commandLine.clock->utc, commandLine.clock->offset);
 
     engine::Engine engine(std::move(options));
     // The window first, so a machine without a display is told so before anything else starts.
@@ -227,6 +261,10 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         engine::InstallAudio(engine, std::make_unique<engine::sdl::SdlAudioDevice>());
     }
     app::InstallLocalServices(engine, dataDir.value());
+    engine::ApplyServicesProfile(engine, servicesProfile);
+    if (remoteConfig)
+        if (auto* remote = dynamic_cast<engine::LocalGameAnalytics*>(engine.GetSystem<engine::GameAnalyticsService>()))
+            engine::ApplyRemoteConfigFile(*remote, *remoteConfig);
     if (auto* network = engine::FindSimulatedAdNetwork(engine))
         network->SetProfile(adProfile.value_or(engine::ads::AdProfile{}));
     if (windowed) {

@@ -5,6 +5,7 @@
 
 #include "app/AdAutomation.h"
 #include "app/ScriptRunner.h"
+#include "app/ServicesAutomation.h"
 #include "app/StageAutomation.h"
 #include "platform/engine/Reflection.h"
 
@@ -118,6 +119,10 @@ VerbTable MakeStandardVerbs() {
                    auto profile = engine::ads::LoadAdProfile(args[0]);
                    if (!profile) return Error{profile.error()};
                    return RunStep([p = profile.value()](Automation& a) { return SetAdProfile(a, p); });
+               }});
+    table.Add({"remote-config", "FILE", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   if (args[0].empty()) return Error{"needs a file name"};
+                   return RunStep([file = args[0]](Automation& a) { return DeliverRemoteConfig(a, file); });
                }});
     return table;
 }

@@ -21,6 +21,7 @@ using namespace engine;
 
 PELLA_REFLECT(PluginsManager) {
     t.Field("facebookManager", &PluginsManager::facebookManager);
+    t.Field("mobileNotificationManager", &PluginsManager::mobileNotificationManager);
     t.Field("adsManager", &PluginsManager::adsManager);
     t.Operation("InitiliazePluginsAfterConsent", &PluginsManager::InitiliazePluginsAfterConsent);
     t.Operation("InitFirebase", &PluginsManager::InitFirebase);
@@ -104,9 +105,14 @@ Routine PluginsManager::StartUpRoutine() {
     co_await WaitForSeconds{kStepGap};
 
     Log("PluginsMan >> Initializing Notifications");
-    // No notification manager exists in this build, so the reference is always empty and the
-    // search finds nothing: the step costs its search wait and skips its call.
-    co_await WaitForSeconds{kSearchWait};
+    if (!mobileNotificationManager) {
+        co_await WaitForSeconds{kSearchWait};
+        mobileNotificationManager = Ref<MobileNotificationManager>(FindObjectOfType<MobileNotificationManager>());
+    }
+    if (MobileNotificationManager* notifications = mobileNotificationManager.Get()) {
+        notifications->SetDefaultNotification();
+        Log("PluginsMan >> Notifications init sent");
+    }
     co_await WaitForSeconds{kStepGap};
 
     Log("PluginsMan >> Initializing Facebook");

@@ -14,6 +14,7 @@
 #include "platform/engine/Statics.h"
 #include "platform/services/AnalyticsServices.h"
 #include "services/FacebookManager.h"
+#include "services/MobileNotificationManager.h"
 
 class PluginsManager : public engine::Behaviour, public PluginsStarter {
     PELLA_COMPONENT(PluginsManager, engine::Behaviour)
@@ -21,6 +22,7 @@ class PluginsManager : public engine::Behaviour, public PluginsStarter {
 public:
     // Scene references; an empty one is searched for in the scene when its step comes.
     engine::Ref<FacebookManager> facebookManager;
+    engine::Ref<MobileNotificationManager> mobileNotificationManager;
     engine::Ref<AdsManager> adsManager;
     // The started default Firebase app.
     engine::FirebaseAppHandle app;

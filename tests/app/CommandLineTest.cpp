@@ -50,6 +50,16 @@ TEST(CommandLineParsing, AcceptsEveryOptionInBothSpellings) {
         {"--max-seconds 0", [](const CommandLine& c) { EXPECT_EQ(c.maxSeconds, 0.0); }},
         {"--max-seconds=2.5", [](const CommandLine& c) { EXPECT_EQ(c.maxSeconds, 2.5); }},
         {"--seed 1 --seed 2", [](const CommandLine& c) { EXPECT_EQ(c.seed, 2u); }},
+        {"--remote-config r.json",
+         [](const CommandLine& c) { EXPECT_EQ(c.remoteConfig, std::filesystem::path("r.json")); }},
+        {"--services-profile=p.json",
+         [](const CommandLine& c) { EXPECT_EQ(c.servicesProfile, std::filesystem::path("p.json")); }},
+        {"--clock 2026-12-24T08:00:00+01:00",
+         [](const CommandLine& c) {
+             ASSERT_TRUE(c.clock);
+             EXPECT_EQ(c.clock->offset, std::chrono::minutes(60));
+             EXPECT_EQ(c.clock->utc, std::chrono::sys_days{std::chrono::year{2026} / 12 / 24} + std::chrono::hours(7));
+         }},
         // Only a word starting with "--" counts as an option standing where a value should be.
         {"--data-dir -weird", [](const CommandLine& c) { EXPECT_EQ(c.dataDir, "-weird"); }},
     };
@@ -79,6 +89,8 @@ TEST(CommandLineParsing, RefusesBadLinesWithOneLineSayingWhy) {
         {"--seed 18446744073709551616", R"(--seed: "18446744073709551616" is too large)"},
         {"--max-seconds -1", R"(--max-seconds: "-1" must be a finite number of seconds, 0 or more)"},
         {"--max-seconds soon", R"(--max-seconds: "soon" is not a number)"},
+        {"--clock 2026-02-30T08:00:00Z", R"(--clock: "2026-02-30T08:00:00Z": no such date)"},
+        {"--remote-config=", "--remote-config: needs a file, not an empty text"},
         {"--headless=yes", "--headless takes no value"},
         {"--window", "--window needs a value: --window WxH"},
         {"-h", R"(unknown option "-h" (see --help))"},

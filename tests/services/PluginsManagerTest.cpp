@@ -15,7 +15,9 @@
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Statics.h"
 #include "platform/services/LocalAnalytics.h"
+#include "platform/services/LocalNotifications.h"
 #include "services/FacebookManager.h"
+#include "services/MobileNotificationManager.h"
 #include "services/PluginsManager.h"
 
 namespace {
@@ -53,31 +55,44 @@ using StartUpTest = BootstrapFixture;
 using RemoteConfigTest = BootstrapFixture;
 using FirebaseStartTest = BootstrapFixture;
 
+// Where the bootstrap finds a service's component: in its reference, by searching the scene, or nowhere.
+enum Where { Linked, Found, Missing };
+
+template <class T>
+T* Place(Where where, const char* name) {
+    return where == Missing ? nullptr : engine::GameObject::Create(name)->AddComponent<T>();
+}
+
 TEST(StartUpTiming, StepsRunInOrderWithTheirWaits) {
-    // Each empty reference costs one second before its step's work; the notification manager does
-    // not exist in this build, so its step always costs its search second.
+    // Each empty reference costs one second before its step's work, found or not; -1: never.
     struct Case {
         const char* name;
-        bool adsLinked, adsInScene, facebookLinked;
-        std::optional<double> adsSent;
-        double notifications, facebook;
+        Where ads, notifications, facebook;
+        double adsSent, notificationsStep, notificationsSent, facebookStep, facebookSent;
     };
     const Case cases[] = {
-        {"references set", true, true, true, 0.5, 1.5, 3.5},
-        {"ads found by search", false, true, true, 1.5, 2.5, 4.5},
-        {"ads missing", false, false, true, std::nullopt, 2.5, 4.5},
-        {"facebook found by search", true, true, false, 0.5, 1.5, 3.5 + 1},
+        {"references set", Linked, Linked, Linked, 0.5, 1.5, 1.5, 2.5, 2.5},
+        {"ads found by search", Found, Linked, Linked, 1.5, 2.5, 2.5, 3.5, 3.5},
+        {"ads missing", Missing, Linked, Linked, -1, 2.5, 2.5, 3.5, 3.5},
+        {"notifications found by search", Linked, Found, Linked, 0.5, 1.5, 2.5, 3.5, 3.5},
+        {"notifications missing", Linked, Missing, Linked, 0.5, 1.5, -1, 3.5, 3.5},
+        {"facebook found by search", Linked, Linked, Found, 0.5, 1.5, 1.5, 2.5, 3.5},
+        {"facebook missing", Linked, Linked, Missing, 0.5, 1.5, 1.5, 2.5, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CapturedLog caseLog;
         engine::Engine e(engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets"));
         engine::LocalAnalytics l = engine::InstallLocalAnalytics(e, std::nullopt);
+        engine::InstallLocalNotifications(e, std::nullopt);
         auto* boot = engine::GameObject::Create("Plugins")->AddComponent<PluginsManager>();
-        AdsManager* ads = c.adsInScene ? engine::GameObject::Create("Ads")->AddComponent<AdsManager>() : nullptr;
-        auto* facebook = engine::GameObject::Create("Facebook")->AddComponent<FacebookManager>();
-        if (c.adsLinked) boot->adsManager = ads;
-        if (c.facebookLinked) boot->facebookManager = facebook;
+        auto* ads = Place<AdsManager>(c.ads, "Ads");
+        auto* notifications = Place<MobileNotificationManager>(c.notifications, "Notifications");
+        if (notifications) notifications->messages = {"Come back!"};
+        auto* facebook = Place<FacebookManager>(c.facebook, "Facebook");
+        if (c.ads == Linked) boot->adsManager = ads;
+        if (c.notifications == Linked) boot->mobileNotificationManager = notifications;
+        if (c.facebook == Linked) boot->facebookManager = facebook;
 
         boot->InitiliazePluginsAfterConsent();
         std::map<std::string, double> seen;
@@ -95,21 +110,22 @@ TEST(StartUpTiming, StepsRunInOrderWithTheirWaits) {
         constexpr double kFrame = 1.0 / 60;
         EXPECT_NEAR(at("NQ >> GA Keys updated"), 0, 1e-9);
         EXPECT_NEAR(at("PluginsMan >> Initializing Ads"), 0.5, kFrame);
-        if (c.adsSent) {
-            EXPECT_NEAR(at("PluginsMan >> Ads init sent"), *c.adsSent, kFrame);
-            EXPECT_NEAR(at("NQ >> Init Ads Manager"), *c.adsSent, kFrame) << "consent goes with the call";
-        } else {
-            EXPECT_EQ(at("PluginsMan >> Ads init sent"), -1);
+        EXPECT_NEAR(at("PluginsMan >> Ads init sent"), c.adsSent, kFrame);
+        if (c.adsSent >= 0) {
+            EXPECT_NEAR(at("NQ >> Init Ads Manager"), c.adsSent, kFrame) << "consent goes with the call";
         }
-        EXPECT_NEAR(at("PluginsMan >> Initializing Notifications"), c.notifications, kFrame);
-        EXPECT_EQ(at("PluginsMan >> Notifications init sent"), -1);
-        EXPECT_NEAR(at("PluginsMan >> Initializing Facebook"), c.facebook - (c.facebookLinked ? 0 : 1), kFrame);
-        EXPECT_NEAR(at("PluginsMan >> Facebook init sent"), c.facebook, kFrame);
+        EXPECT_NEAR(at("PluginsMan >> Initializing Notifications"), c.notificationsStep, kFrame);
+        EXPECT_NEAR(at("PluginsMan >> Notifications init sent"), c.notificationsSent, kFrame);
+        EXPECT_NEAR(at("NQ >> sending default notification call: Come back!"), c.notificationsSent, kFrame);
+        EXPECT_NEAR(at("PluginsMan >> Initializing Facebook"), c.facebookStep, kFrame);
+        EXPECT_NEAR(at("PluginsMan >> Facebook init sent"), c.facebookSent, kFrame);
         EXPECT_NEAR(at("NQ >> Firebase Initialized"), kFrame, kFrame / 2) << "in parallel, on the next frame";
-        EXPECT_NEAR(at("Facebook Sdk initialized"), c.facebook + kFrame, kFrame);
-        EXPECT_EQ(l.recorder.Lines("facebook", "activate").size(), 1u);
-        ASSERT_EQ(l.recorder.Lines("gameanalytics", "design").size(), 1u);
-        EXPECT_EQ(l.recorder.Lines("gameanalytics", "design")[0]["id"], "GameLaunch");
+        const bool facebookRan = c.facebookSent >= 0;
+        if (facebookRan) {
+            EXPECT_NEAR(at("Facebook Sdk initialized"), c.facebookSent + kFrame, kFrame);
+        }
+        EXPECT_EQ(l.recorder.Lines("facebook", "activate").size(), facebookRan ? 1u : 0u);
+        EXPECT_EQ(l.recorder.Lines("gameanalytics", "design").size(), facebookRan ? 1u : 0u) << "GameLaunch";
         EXPECT_TRUE(caseLog.Errors().empty());
     }
 }

@@ -34,6 +34,13 @@ Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& 
     return ParseJson(text.value(), where);
 }
 
+Result<Json> ReadJsonObjectFile(const std::filesystem::path& file, const std::string& where) {
+    Result<Json> read = ReadJsonFile(file, where);
+    if (read && !read.value().is_object())
+        return Error{where + ": expected an object, found " + JsonKindName(read.value())};
+    return read;
+}
+
 bool NestedDeeperThan(const Json& json, int limit) {
     // Iterative: a document too deep to walk by recursion is exactly the one being looked for.
     std::vector<std::pair<const Json*, int>> pending{{&json, 0}};

@@ -1,7 +1,5 @@
 #include "platform/engine/PrefStore.h"
 
-#include <unistd.h>
-
 #include <bit>
 #include <cassert>
 #include <cfloat>
@@ -13,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
 
 namespace engine {
@@ -27,9 +26,6 @@ constexpr std::string_view kFloatSection = "float";
 constexpr std::string_view kStringSection = "string";
 // Doubles below this magnitude round to a finite float; at or above it they round to infinity.
 constexpr double kFloatOverflow = 0x1.ffffffp+127;
-// How many numbered names a set-aside or a temporary file tries before giving up on a folder that
-// lists every name as taken.
-constexpr int kMaxNumberedNames = 1000;
 
 // Keys from the file or the caller go into log lines quoted and escaped, so a line stays one line.
 std::string Quote(std::string_view text) {
@@ -286,60 +282,9 @@ std::string PrefStore::Serialize() const {
 }
 
 Status PrefStore::WriteAtomically(const std::string& bytes) {
-    const std::filesystem::path file = dir_ / kFileName;
-    // A name of this process's own; another process, a crash's leftovers, a folder or a link in
-    // the way only move it on to the next.
-    const std::string base = std::string(kFileName) + ".tmp-" + std::to_string(::getpid());
-    std::filesystem::path temp = dir_ / base;
-    Result<FileLayer::Handle> created = files_->Create(temp);
-    for (int n = 1; !created && created.error() == FileLayer::kAlreadyExists && n <= kMaxNumberedNames; ++n) {
-        temp = dir_ / (base + "-" + std::to_string(n));
-        created = files_->Create(temp);
-    }
-    if (!created) return Error{temp.string() + ": cannot create: " + created.error()};
-    const FileLayer::Handle handle = *created;
-
-    std::string step = "cannot write";
-    Status status = files_->Write(handle, bytes);
-    if (status) {
-        step = "cannot sync";
-        status = files_->Sync(handle);
-    }
-    Status closed = files_->Close(handle);
-    if (status && !closed) {
-        step = "cannot close";
-        status = closed;
-    }
-    if (status) {
-        step = "cannot rename over " + std::string(kFileName);
-        status = files_->Rename(temp, file);
-    }
-    if (!status) {
-        std::string message = temp.string() + ": " + step + ": " + status.error();
-        Status removed = files_->Remove(temp);
-        if (!removed) message += "; left behind: " + removed.error();
-        return Error{message};
-    }
-
-    // The rename is done; until the folder is synced a power loss may still bring back the old file.
-    Status synced = files_->SyncDirectory(dir_);
-    if (!synced)
-        return Error{dir_.string() + ": cannot sync the folder after replacing " + file.filename().string() + ": " +
-                     synced.error()};
-    return {};
+    return WriteFileAtomically(*files_, dir_ / kFileName, bytes);
 }
 
-Result<std::filesystem::path> PrefStore::SetAside() {
-    const std::filesystem::path file = dir_ / kFileName;
-    const std::string base = std::string(kFileName) + ".corrupt-" + clock_();
-    std::filesystem::path target = dir_ / base;
-    for (int n = 1; files_->Exists(target); ++n) {
-        if (n > kMaxNumberedNames) return Error{"no free name like " + base};
-        target = dir_ / (base + "-" + std::to_string(n));
-    }
-    Status moved = files_->Rename(file, target);
-    if (!moved) return Error{moved.error()};
-    return target;
-}
+Result<std::filesystem::path> PrefStore::SetAside() { return SetAsideFile(*files_, dir_ / kFileName, clock_()); }
 
 }  // namespace engine

@@ -6,14 +6,26 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
+#include "platform/services/InstalledService.h"
 
 namespace engine {
 
-void NextFrameQueue::RunPending() {
-    // Work queued while this runs waits for the next frame.
-    auto due = std::move(pending_);
-    pending_.clear();
-    for (auto& work : due) work();
+void MainThreadQueue::Post(std::function<void()> work, double delaySeconds) {
+    const TimeState& time = Engine::Current().time();
+    pending_.push_back({std::move(work), time.unscaledTime + delaySeconds, time.frameCount});
+}
+
+void MainThreadQueue::RunPending() {
+    // The same tolerance as a script's wait: sums of frame steps fall a hair short of round numbers.
+    constexpr double kEpsilon = 1e-9;
+    const TimeState& time = Engine::Current().time();
+    // Work queued while this runs waits for a later frame, and work runs in the order it was queued.
+    std::vector<Pending> due, waiting;
+    for (Pending& p : pending_)
+        (p.postedInFrame >= time.frameCount || p.due > time.unscaledTime + kEpsilon ? waiting : due)
+            .push_back(std::move(p));
+    pending_ = std::move(waiting);
+    for (Pending& p : due) p.work();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -29,6 +41,7 @@ void LocalGameAnalytics::Initialize() {
         return;
     }
     initialized_ = true;
+    startedAt_ = Engine::Current().time().unscaledTime;
     recorder_.Record({{"service", "gameanalytics"}, {"kind", "init"}});
 }
 
@@ -60,12 +73,30 @@ Status LocalGameAnalytics::SetRemoteConfigs(const Json& values) {
         else
             return Error{"remote configuration: \"" + key + "\" must be a text, a number or true/false"};
     }
-    remote_ = std::move(next);
+    SetRemoteConfigValues(std::move(next));
+    return {};
+}
+
+void LocalGameAnalytics::SetRemoteConfigValues(std::map<std::string, std::string> values) {
+    remote_ = std::move(values);
     if (initialized_) {
         auto listeners = listeners_;  // a listener may add or remove listeners
         for (auto& [id, listener] : listeners) listener();
     }
-    return {};
+}
+
+void LocalGameAnalytics::ScheduleRemoteConfigs(std::map<std::string, std::string> values, double seconds) {
+    scheduled_ = ScheduledValues{std::move(values), seconds};
+}
+
+void LocalGameAnalytics::EarlyUpdate() {
+    // The same tolerance as a script's wait: 2 s of 1/60 s frames add up to a hair below 2.
+    constexpr double kEpsilon = 1e-9;
+    if (!scheduled_ || !initialized_) return;
+    if (Engine::Current().time().unscaledTime - startedAt_ < scheduled_->seconds - kEpsilon) return;
+    ScheduledValues arrived = std::move(*scheduled_);
+    scheduled_.reset();
+    SetRemoteConfigValues(std::move(arrived.values));
 }
 
 void LocalGameAnalytics::NewDesignEvent(const std::string& eventId) {
@@ -96,9 +127,11 @@ void LocalGameAnalytics::NewAdEvent(const GAAdEvent& event) {
 Status LocalFirebaseAnalytics::CheckAndFixDependenciesAsync(
     std::function<void(FirebaseDependencyStatus)> continuation) {
     if (startError_) return Error{*startError_};
-    mainThread_.Post([continuation = std::move(continuation), status = result_] {
-        if (continuation) continuation(status);
-    });
+    mainThread_.Post(
+        [continuation = std::move(continuation), status = result_] {
+            if (continuation) continuation(status);
+        },
+        checkSeconds_);
     return {};
 }
 
@@ -113,10 +146,12 @@ void LocalFirebaseAnalytics::LogEvent(const std::string& name, const std::vector
 // Facebook
 
 void LocalFacebook::Init(std::function<void()> onInitComplete, std::function<void(bool)>) {
-    mainThread_.Post([this, onInitComplete = std::move(onInitComplete), succeeds = initSucceeds_] {
-        if (succeeds) initialized_ = true;
-        if (onInitComplete) onInitComplete();
-    });
+    mainThread_.Post(
+        [this, onInitComplete = std::move(onInitComplete), succeeds = initSucceeds_] {
+            if (succeeds) initialized_ = true;
+            if (onInitComplete) onInitComplete();
+        },
+        initSeconds_);
 }
 
 void LocalFacebook::ActivateApp() { recorder_.Record({{"service", "facebook"}, {"kind", "activate"}}); }
@@ -134,17 +169,6 @@ LocalAnalytics InstallLocalAnalytics(Engine& engine, std::optional<std::filesyst
 
 namespace {
 
-template <class S>
-S* FindService(Static<bool>& reported, const char* what) {
-    Engine* engine = Engine::TryCurrent();
-    S* service = engine ? engine->GetSystem<S>() : nullptr;
-    if (!service && !reported.get()) {
-        reported = true;
-        LogWarning(std::string("no ") + what + " service is installed; its calls are dropped");
-    }
-    return service;
-}
-
 // Reset for each engine, so each run reports a missing service once.
 Static<bool> missingGameAnalyticsReported{"services.missingGameAnalyticsReported", false};
 Static<bool> missingFirebaseReported{"services.missingFirebaseReported", false};
@@ -153,11 +177,11 @@ Static<bool> missingFacebookReported{"services.missingFacebookReported", false};
 }  // namespace
 
 GameAnalyticsService* FindGameAnalytics() {
-    return FindService<GameAnalyticsService>(missingGameAnalyticsReported, "GameAnalytics");
+    return FindInstalledService<GameAnalyticsService>(missingGameAnalyticsReported, "GameAnalytics");
 }
 FirebaseAnalyticsService* FindFirebaseAnalytics() {
-    return FindService<FirebaseAnalyticsService>(missingFirebaseReported, "Firebase Analytics");
+    return FindInstalledService<FirebaseAnalyticsService>(missingFirebaseReported, "Firebase Analytics");
 }
-FacebookService* FindFacebook() { return FindService<FacebookService>(missingFacebookReported, "Facebook"); }
+FacebookService* FindFacebook() { return FindInstalledService<FacebookService>(missingFacebookReported, "Facebook"); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // next frame.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,14 +17,21 @@
 
 namespace engine {
 
-// Work handed to the main thread, run at the start of the frame after it was queued.
-class NextFrameQueue {
+// Work a service finishes in the background and hands to the main thread: run at the start of
+// the first frame after it was queued at which `delaySeconds` of unscaled time have passed. The
+// delay stands for the service's own work, which goes on while the game's time scale is 0.
+class MainThreadQueue {
 public:
-    void Post(std::function<void()> work) { pending_.push_back(std::move(work)); }
+    void Post(std::function<void()> work, double delaySeconds = 0);
     void RunPending();
 
 private:
-    std::vector<std::function<void()>> pending_;
+    struct Pending {
+        std::function<void()> work;
+        double due;  // unscaled seconds
+        std::uint64_t postedInFrame;
+    };
+    std::vector<Pending> pending_;
 };
 
 class LocalGameAnalytics final : public GameAnalyticsService {
@@ -34,7 +42,8 @@ public:
     void Initialize() override;
     bool IsInitialized() const override { return initialized_; }
 
-    bool IsRemoteConfigsReady() const override { return initialized_; }
+    // A delivery still to come keeps the configuration not ready until it arrives.
+    bool IsRemoteConfigsReady() const override { return initialized_ && !scheduled_; }
     ListenerId AddRemoteConfigsUpdatedListener(std::function<void()> listener) override;
     void RemoveRemoteConfigsUpdatedListener(ListenerId id) override;
     std::string GetRemoteConfigsValueAsString(const std::string& key, const std::string& fallback) const override;
@@ -48,12 +57,26 @@ public:
     // object and keeps the previous values. Once started, an accepted update notifies the
     // listeners at once; values given before start-up are ready when it starts.
     Status SetRemoteConfigs(const Json& values);
+    // The same for values that are texts already.
+    void SetRemoteConfigValues(std::map<std::string, std::string> values);
+    // The values arrive `seconds` of unscaled time after the service starts (or at the first
+    // frame after that moment), replacing the current ones and notifying the listeners. Until then
+    // the configuration is not ready.
+    void ScheduleRemoteConfigs(std::map<std::string, std::string> values, double seconds);
+
+    void EarlyUpdate() override;
 
 private:
     AnalyticsRecorder& recorder_;
     GASettings settings_;
     bool initialized_ = false;
     std::map<std::string, std::string> remote_;
+    struct ScheduledValues {
+        std::map<std::string, std::string> values;
+        double seconds;
+    };
+    std::optional<ScheduledValues> scheduled_;
+    double startedAt_ = 0;  // unscaled seconds
     std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
     ListenerId nextListener_ = 1;
 };
@@ -73,14 +96,17 @@ public:
     // For tests: what the next checks report, and whether starting them fails.
     void SetDependencyResult(FirebaseDependencyStatus status) { result_ = status; }
     void SetCheckStartError(std::optional<std::string> error) { startError_ = std::move(error); }
+    // How long the check takes before its outcome reaches the main thread.
+    void SetCheckSeconds(double seconds) { checkSeconds_ = seconds; }
     bool collectionEnabled() const { return collectionEnabled_; }
     FirebaseLogLevel logLevel() const { return logLevel_; }
 
 private:
     AnalyticsRecorder& recorder_;
-    NextFrameQueue mainThread_;
+    MainThreadQueue mainThread_;
     FirebaseDependencyStatus result_ = FirebaseDependencyStatus::Available;
     std::optional<std::string> startError_;
+    double checkSeconds_ = 0;
     bool collectionEnabled_ = true;
     FirebaseLogLevel logLevel_ = FirebaseLogLevel::Info;
 };
@@ -95,14 +121,18 @@ public:
 
     void EarlyUpdate() override { mainThread_.RunPending(); }
 
-    // For tests: whether the next Init succeeds.
+    // For tests and profiles: whether the next Init succeeds, how long it takes, and whether the
+    // service counts as started before the game asks.
     void SetInitSucceeds(bool succeeds) { initSucceeds_ = succeeds; }
+    void SetInitSeconds(double seconds) { initSeconds_ = seconds; }
+    void SetInitialized(bool initialized) { initialized_ = initialized; }
 
 private:
     AnalyticsRecorder& recorder_;
-    NextFrameQueue mainThread_;
+    MainThreadQueue mainThread_;
     bool initialized_ = false;
     bool initSucceeds_ = true;
+    double initSeconds_ = 0;
 };
 
 // The installed local services, owned by the engine.

@@ -210,8 +210,21 @@ void SdlWindowBackend::WaitWhileMinimised() {
     pointer_.FeedTo(engine_.input());
 }
 
+// SDL holds the screen saver off from the start; the desktop decides unless the game has asked
+// the screen never to sleep (a sleep timeout of -1).
+void SdlWindowBackend::ApplyScreenSleep() {
+    const bool keepAwake = engine_.application().sleepTimeout == -1;
+    if (screenKeptAwake_ == keepAwake) return;
+    if (keepAwake)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+    screenKeptAwake_ = keepAwake;
+}
+
 void SdlWindowBackend::EndOfFrame() {
     if (engine_.quitTaken()) return;
+    ApplyScreenSleep();
     Draw();
     Pace();
     PumpEvents();

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/backend/sdl/Letterbox.h"
@@ -74,6 +75,7 @@ private:
     void Draw();
     void Pace();
     void WaitWhileMinimised();
+    void ApplyScreenSleep();
 
     Engine& engine_;
     WindowOptions options_;
@@ -89,6 +91,8 @@ private:
     // The first finger down is the primary pointer until it lifts; -1: none.
     long long finger_ = -1;
     std::chrono::steady_clock::time_point nextFrame_{};
+    // Whether the desktop's screen saver is held off, as last handed to SDL; none: not yet.
+    std::optional<bool> screenKeptAwake_;
 };
 
 // Opens the window and installs it as the engine's ScreenCapture.

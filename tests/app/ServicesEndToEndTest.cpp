@@ -1,0 +1,102 @@
+// The outside services as a real run of the program leaves them: the stored notification, the
+// analytics record and the remote flags, with the clock, remote values and profile given on the
+// command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramRun.h"
+#include "platform/engine/Codec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::ProcessResult;
+using engine::Json;
+
+class ServicesRun : public apptest::ProgramRun {
+protected:
+    std::string Read(const fs::path& file) {
+        std::ifstream in(file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    Json ReadJson(const fs::path& file) { return Json::parse(Read(file), nullptr, false); }
+};
+
+TEST_F(ServicesRun, AFirstSessionSchedulesTheNotificationSendsGameLaunchAndTakesTheRemoteFlags) {
+    const fs::path data = root / "data";
+    const fs::path script = Write("consent.script", "frames 2\nclick consentAcceptBtn\nwait 4\n");
+    const fs::path remote = Write("remote.json", R"({"values": {"shwAppOpnAd": "2"}, "ready": "start"})");
+    ProcessResult run = Run({"--headless", "--clock", "2026-12-24T08:00:00+01:00", "--script", script.string(),
+                             "--data-dir", data.string(), "--remote-config", remote.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const Json notifications = ReadJson(data / "notifications.json");
+    ASSERT_EQ(notifications["scheduled"].size(), 1u) << notifications.dump();
+    const std::string fireTime = notifications["scheduled"][0]["fireTime"];
+    // Scheduled 1.5 s after the accept button, on a clock that moves with the frames.
+    EXPECT_TRUE(fireTime.starts_with("2026-12-24T20:00:01.")) << fireTime;
+    EXPECT_TRUE(fireTime.ends_with("+01:00")) << fireTime;
+    EXPECT_EQ(notifications["scheduled"][0]["repeatSeconds"], 43200);
+
+    const std::string analytics = Read(data / "analytics.jsonl");
+    EXPECT_NE(analytics.find(R"("id":"GameLaunch")"), std::string::npos);
+    EXPECT_NE(analytics.find(R"("service":"facebook")"), std::string::npos);
+    const std::string log = Read(data / "log.txt");
+    EXPECT_NE(log.find("NQ >> RemoteConfigsValue: canShowAppOpenAd: False"), std::string::npos);
+    EXPECT_NE(log.find("permission requested: android.permission.READ_EXTERNAL_STORAGE"), std::string::npos);
+    const Json prefs = ReadJson(data / "prefs.json");
+    EXPECT_EQ(prefs["int"]["canShowAppOpenAd"], 0);
+    EXPECT_TRUE(std::string(prefs["string"]["NotificationTime"]).starts_with("2026-12-24T08:00:01."));
+
+    // Three hours later nothing is pending; thirteen hours after the first, a fresh one is. Consent
+    // is stored now, so the splash starts the services by itself.
+    const fs::path waiting = Write("wait.script", "wait 4\n");
+    ProcessResult later = Run({"--headless", "--clock", "2026-12-24T11:00:00+01:00", "--script", waiting.string(),
+                               "--data-dir", data.string()});
+    ASSERT_EQ(later.status, 0) << later.err;
+    EXPECT_TRUE(ReadJson(data / "notifications.json")["scheduled"].empty());
+    EXPECT_NE(Read(data / "log.txt").find("NQ >> sending notification return"), std::string::npos);
+    ProcessResult next = Run({"--headless", "--clock", "2026-12-24T21:00:00+01:00", "--script", waiting.string(),
+                              "--data-dir", data.string()});
+    ASSERT_EQ(next.status, 0) << next.err;
+    const Json fresh = ReadJson(data / "notifications.json");
+    ASSERT_EQ(fresh["scheduled"].size(), 1u);
+    EXPECT_TRUE(std::string(fresh["scheduled"][0]["fireTime"]).starts_with("2026-12-25T09:00:0"));
+}
+
+TEST_F(ServicesRun, UnreadableServiceFilesStopTheRunBeforeItStarts) {
+    const fs::path data = root / "data";
+    const fs::path remote = Write("remote.json", R"({"values": {"shwAppOpnAd": 2}})");
+    const fs::path profile = Write("profile.json", R"({"facebook": {"initSecs": 1}})");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--remote-config", remote.string()},
+         "pella: --remote-config: " + remote.string() +
+             ": values: \"shwAppOpnAd\": expected a text, found an integer\n"},
+        {{"--services-profile", profile.string()},
+         "pella: --services-profile: " + profile.string() + ": facebook.initSecs: unknown key\n"},
+        {{"--clock", "2026-12-24 08:00"},
+         "pella: --clock: \"2026-12-24 08:00\" is not a date-time like 2026-12-23T10:00:00Z or "
+         "2026-12-23T10:00:00+01:00\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--data-dir", data.string(), "--max-seconds", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProcessResult run = Run(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_FALSE(fs::exists(data)) << "nothing ran";
+}
+
+}  // namespace
