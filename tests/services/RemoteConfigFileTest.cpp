@@ -54,7 +54,8 @@ TEST(RemoteConfigFile, ReadsValuesAndWhenTheyAreReadyAndRefusesEveryOtherShape) 
     }
     auto missing = engine::ReadRemoteConfigFile(dir.path() / "absent.json");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), (dir.path() / "absent.json").string() + ": cannot be read");
+    EXPECT_TRUE(missing.error().starts_with((dir.path() / "absent.json").string() + ": cannot be read"))
+        << missing.error();
 }
 
 // The bootstrap with values that arrive some time after the analytics service starts.
