@@ -68,6 +68,31 @@ std::optional<std::string> ApplyWindowSize(WindowSize& out, const std::string& t
     return std::nullopt;
 }
 
+// The reference screen a safe area is given in.
+constexpr int kReferenceWidth = 1080, kReferenceHeight = 2340;
+
+// "0,80,1080,2260": whole reference pixels X,Y,W,H of a rectangle inside the screen.
+std::optional<std::string> ApplySafeArea(std::optional<engine::Rect>& out, const std::string& text) {
+    const std::string refusal = Quoted(text) + " is not X,Y,W,H in whole reference pixels, e.g. 0,80,1080,2260";
+    int v[4] = {};
+    std::string_view rest = text;
+    for (int i = 0; i < 4; ++i) {
+        const auto comma = rest.find(',');
+        if ((i < 3) == (comma == std::string_view::npos)) return refusal;
+        const std::string_view part = rest.substr(0, comma);
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v[i]);
+        if (part.empty() || ec != std::errc() || end != part.data() + part.size()) return refusal;
+        rest = i < 3 ? rest.substr(comma + 1) : std::string_view();
+    }
+    if (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0 || v[0] + v[2] > kReferenceWidth ||
+        v[1] + v[3] > kReferenceHeight)
+        return Quoted(text) + " must lie inside the " + std::to_string(kReferenceWidth) + " x " +
+               std::to_string(kReferenceHeight) + " screen, with a width and height above 0";
+    out = engine::Rect{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+                       static_cast<float>(v[3])};
+    return std::nullopt;
+}
+
 const std::vector<OptionInfo>& Options() {
     static const std::vector<OptionInfo> options = {
         {"--help", nullptr, "print this help and exit",
@@ -166,6 +191,14 @@ const std::vector<OptionInfo>& Options() {
              auto instant = ParseWallInstant(v);
              if (!instant) return instant.error();
              c.clock = instant.value();
+             return std::nullopt;
+         }},
+        {"--safe-area", "X,Y,W,H",
+         "the screen's safe area in reference pixels (1080 x 2340, origin bottom left), to try a notch",
+         [](CommandLine& c, const std::string& v) { return ApplySafeArea(c.safeArea, v); }},
+        {"--no-lighting", nullptr, "draw the stage without its baked light, for comparison pictures",
+         [](CommandLine& c, const std::string&) -> std::optional<std::string> {
+             c.lighting = false;
              return std::nullopt;
          }},
     };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/WallInstant.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Result.h"
 
 namespace app {
@@ -43,6 +44,11 @@ struct CommandLine {
     std::optional<std::filesystem::path> servicesProfile;
     // The wall clock at start; none: the system's clock.
     std::optional<WallInstant> clock;
+    // The screen's safe area in reference pixels (1080 x 2340, origin bottom left); nothing: the
+    // whole screen.
+    std::optional<engine::Rect> safeArea;
+    // Off: the stage is drawn without baked light or probe tints.
+    bool lighting = true;
 };
 
 // The most frames --max-seconds may ask for at the given --fixed-dt (about three weeks of game time

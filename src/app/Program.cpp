@@ -22,8 +22,10 @@
 #include "platform/engine/FileLayer.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/render/AdScreen.h"
+#include "platform/render/Lightmapping.h"
 #include "platform/render/ScreenToast.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/RemoteConfigFile.h"
@@ -242,6 +244,8 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
             std::make_unique<engine::ManualWallClock>(commandLine.clock->utc, commandLine.clock->offset);
 
     engine::Engine engine(std::move(options));
+    if (commandLine.safeArea) engine::Screen::SetSafeArea(*commandLine.safeArea);
+    engine::LightmapSettings::SetLightingEnabled(commandLine.lighting);
     // The window first, so a machine without a display is told so before anything else starts.
     std::unique_ptr<engine::sdl::SdlWindowBackend> window;
     if (windowed) {

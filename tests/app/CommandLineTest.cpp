@@ -62,6 +62,16 @@ TEST(CommandLineParsing, AcceptsEveryOptionInBothSpellings) {
          }},
         // Only a word starting with "--" counts as an option standing where a value should be.
         {"--data-dir -weird", [](const CommandLine& c) { EXPECT_EQ(c.dataDir, "-weird"); }},
+        {"--safe-area 0,80,1080,2260",
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.safeArea, (engine::Rect{0, 80, 1080, 2260}));
+         }},
+        {"--safe-area=54,0,1026,2340",
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.safeArea, (engine::Rect{54, 0, 1026, 2340}));
+         }},
+        {"--headless", [](const CommandLine& c) { EXPECT_TRUE(c.lighting && !c.safeArea); }},
+        {"--no-lighting", [](const CommandLine& c) { EXPECT_FALSE(c.lighting); }},
     };
     for (const GoodLine& good : cases) {
         SCOPED_TRACE(good.line);
@@ -95,6 +105,19 @@ TEST(CommandLineParsing, RefusesBadLinesWithOneLineSayingWhy) {
         {"--window", "--window needs a value: --window WxH"},
         {"-h", R"(unknown option "-h" (see --help))"},
         {"--headless level3", R"(unexpected argument "level3" (see --help))"},
+        {"--safe-area 0,80,1080",
+         R"(--safe-area: "0,80,1080" is not X,Y,W,H in whole reference pixels, e.g. 0,80,1080,2260)"},
+        {"--safe-area 0,80,1080,2260,1",
+         R"(--safe-area: "0,80,1080,2260,1" is not X,Y,W,H in whole reference pixels, e.g. 0,80,1080,2260)"},
+        {"--safe-area 0,8.5,1080,2260",
+         R"(--safe-area: "0,8.5,1080,2260" is not X,Y,W,H in whole reference pixels, e.g. 0,80,1080,2260)"},
+        {"--safe-area 0,100,1080,2260",
+         R"(--safe-area: "0,100,1080,2260" must lie inside the 1080 x 2340 screen, with a width and height above 0)"},
+        {"--safe-area -1,0,1080,2340",
+         R"(--safe-area: "-1,0,1080,2340" must lie inside the 1080 x 2340 screen, with a width and height above 0)"},
+        {"--safe-area 0,0,0,2340",
+         R"(--safe-area: "0,0,0,2340" must lie inside the 1080 x 2340 screen, with a width and height above 0)"},
+        {"--no-lighting=1", "--no-lighting takes no value"},
     };
     for (const auto& [line, message] : cases) {
         SCOPED_TRACE(line);
@@ -117,8 +140,9 @@ TEST(CommandLineParsing, HelpNamesEveryOptionAndExitsCleanly) {
     std::vector<std::string> args = {"--help"};
     std::ostringstream out, err;
     EXPECT_EQ(app::RunProgram(args, out, err), app::kExitOk);
-    for (const char* option : {"--help", "--version", "--headless", "--data-dir DIR", "--assets DIR", "--script FILE",
-                               "--fixed-dt SECONDS", "--seed N", "--max-seconds S"})
+    for (const char* option :
+         {"--help", "--version", "--headless", "--data-dir DIR", "--assets DIR", "--script FILE", "--fixed-dt SECONDS",
+          "--seed N", "--max-seconds S", "--safe-area X,Y,W,H", "--no-lighting"})
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     EXPECT_EQ(err.str(), "");
 }

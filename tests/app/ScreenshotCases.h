@@ -23,12 +23,17 @@ inline constexpr const char* kLaterLevelPlayer =
 // A returning player sees an app-open ad at launch; the scripts close it, then the banner comes.
 #define PELLA_PAST_THE_LAUNCH_AD "wait 3\nad-close\nwait 6\n"
 
+inline constexpr const char* kCorridorPlayer =
+    R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0, "Tutorial1Completed": 1, "Tutorial2Completed": 1, "levelIndex": 6}, "float": {}, "string": {}})";
+
 inline const ScreenshotCase kScreenshotCases[] = {
     {"splash", R"({"int": {}, "float": {}, "string": {}})", "frames 3\n", true},
     {"first_level", kReturningPlayer, PELLA_PAST_THE_LAUNCH_AD, true},
     {"settings_panel", kReturningPlayer, PELLA_PAST_THE_LAUNCH_AD "click settingBtn\nwait 1\n", true},
     // Stage 8 in the school yard, its opening line under way.
     {"later_level", kLaterLevelPlayer, PELLA_PAST_THE_LAUNCH_AD, true},
+    // Stage 7 in the corridor under its baked light: dim, with daylight pooling below the windows.
+    {"corridor_lit", kCorridorPlayer, PELLA_PAST_THE_LAUNCH_AD, true},
     {"solved_level", kReturningPlayer, PELLA_PAST_THE_LAUNCH_AD "call Cutscene_OpenGate Play\nwait 4\n", false},
     // The first tutorial's third step: the overlay darkens all but the gate.
     {"tutorial_cutout", kTutorialPlayer,

@@ -7,6 +7,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/SceneLoading.h"
+#include "platform/engine/Signal.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/detail/RoutineContext.h"
@@ -316,6 +318,7 @@ void Engine::ProcessSceneLoad() {
     ProcessDestroyQueue();
     scenes_.push_back(std::make_unique<Scene>(op->buildIndex_, "scene " + std::to_string(op->buildIndex_)));
     InstantiateInto(*tmpl.value(), *scenes_.back());
+    SceneLoading::sceneLoaded().Emit(scenes_.back().get(), LoadSceneMode::Single);
     op->done_ = true;
     auto listeners = std::move(op->completed_);
     for (auto& fn : listeners) fn();
@@ -355,6 +358,12 @@ GameObject* FindObjectByName(std::string_view name) {
     });
     return found;
 }
+
+namespace {
+Static<Signal<Scene*, LoadSceneMode>> sceneLoadedSignal{"SceneManager.sceneLoaded", {}};
+}  // namespace
+
+Signal<Scene*, LoadSceneMode>& SceneLoading::sceneLoaded() { return sceneLoadedSignal.get(); }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     return Engine::Current().LoadSceneAsync(buildIndex);

@@ -70,6 +70,8 @@ public:
     // mapped across the whole rectangle as AddRect maps it.
     void AddRectWithHoles(const std::string& sprite, Rect rect, Color color,
                           const std::vector<std::vector<Vector2>>& holes);
+    // Triangles as they are (the clip is set from the list's).
+    void AddMesh(DrawMesh mesh) { Add(std::move(mesh)); }
     void AddText(DrawText text) {
         text.clip = clip_;
         commands.emplace_back(std::move(text));

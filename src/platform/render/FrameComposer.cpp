@@ -9,6 +9,8 @@
 #include "platform/engine/Transform.h"
 #include "platform/render/AdScreen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LightProbes.h"
+#include "platform/render/Lightmapping.h"
 #include "platform/render/ScreenToast.h"
 #include "platform/render/ShapeRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -23,6 +25,8 @@
 namespace engine {
 
 namespace {
+
+const std::string kNoPicture;
 
 // Text smaller than this is not legible, and a rasteriser asked for it may draw nothing or fail.
 constexpr float kSmallestTextPixels = 2;
@@ -151,12 +155,126 @@ std::vector<std::vector<Vector2>> HolesFor(const GameObject& go, float scale) {
     return holes;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Lighting: a renderer in a lightmap has each vertex's colour multiplied by the lightmap's light at
+// that vertex (big flat pieces are cut into a grid so a pool of light shows inside them); any other
+// renderer is tinted whole by the probe nearest to it. Both are plain colour multiplies.
+
+// Cells a side of the grid a lightmapped rectangle is drawn as.
+constexpr int kLightmapGrid = 8;
+
+struct StageLighting {
+    bool enabled = false;
+    LightProbeSnapshot probes;
+    Vector3 towardCamera{0, 0, -1};
+};
+
+// How one renderer is lit this frame: through a lightmap (with its scale and offset) or by a tint.
+struct RendererLight {
+    const LightmapTexture* lightmap = nullptr;
+    Vector4 scaleOffset{1, 1, 0, 0};
+    Color tint{};
+};
+
+RendererLight LightFor(const Renderer& renderer, const StageLighting& lighting) {
+    if (!lighting.enabled) return {};
+    const auto& maps = LightmapSettings::lightmaps();
+    if (renderer.lightmapIndex >= 0 && renderer.lightmapIndex < static_cast<int>(maps.size()))
+        if (const LightmapTexture* map = maps[static_cast<std::size_t>(renderer.lightmapIndex)].lightmapColor.get())
+            return {map, renderer.lightmapScaleOffset, {}};
+    if (lighting.probes.empty()) return {};
+    return {nullptr, {}, lighting.probes.LightAt(renderer.transform().position(), lighting.towardCamera)};
+}
+
+// The renderer's colour through its material: the material's colour multiplies it.
+Color MaterialColor(const Renderer& renderer, Color color) {
+    const Material* material = renderer.material();
+    return material ? Multiply(color, material->color) : color;
+}
+
+bool DrawsPicture(const Renderer& renderer) {
+    const Material* material = renderer.material();
+    return !material || material->shader->textured;
+}
+
+// A point of the renderer's own square (0..1, v up) seen in its lightmap.
+Color LightmapLight(const RendererLight& light, Vector2 local01) {
+    const Vector4& so = light.scaleOffset;
+    return light.lightmap->Sample(local01.x * so.x + so.z, local01.y * so.y + so.w);
+}
+
+void ApplyLight(const RendererLight& light, Vector2 size, const std::vector<Vector2>& outline,
+                std::vector<DrawVertex>& vertices) {
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        Color l = light.tint;
+        if (light.lightmap) {
+            const Vector2 p = outline[i];
+            l = LightmapLight(light,
+                              {size.x != 0 ? p.x / size.x + 0.5f : 0.5f, size.y != 0 ? p.y / size.y + 0.5f : 0.5f});
+        }
+        vertices[i].color = Multiply(vertices[i].color, {l.r, l.g, l.b, 1});
+    }
+}
+
+// A lightmapped rectangle as a grid of lit quads; false when a corner lands behind the camera.
+bool AddLitRectangle(DrawList& list, const Camera& camera, const Transform& transform, const std::string& sprite,
+                     Vector2 size, bool flipX, bool flipY, Color color, const RendererLight& light) {
+    constexpr int n = kLightmapGrid;
+    DrawMesh mesh;
+    mesh.sprite = sprite;
+    mesh.vertices.reserve((n + 1) * (n + 1));
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            const Vector2 local01{static_cast<float>(i) / n, static_cast<float>(j) / n};
+            const Vector3 screen = camera.WorldToScreenPoint(
+                transform.TransformPoint({(local01.x - 0.5f) * size.x, (local01.y - 0.5f) * size.y, 0}));
+            if (!camera.orthographic && screen.z <= 0) return false;
+            const Color l = LightmapLight(light, local01);
+            const float u = local01.x, v = 1 - local01.y;
+            mesh.vertices.push_back(
+                {{screen.x, screen.y}, Multiply(color, {l.r, l.g, l.b, 1}), {flipX ? 1 - u : u, flipY ? 1 - v : v}});
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            mesh.indices.insert(mesh.indices.end(), {a, b, d, a, d, c});
+        }
+    }
+    list.AddMesh(std::move(mesh));
+    return true;
+}
+
+// One stage renderer's outline, through the camera and its light.
+void AddStageRenderer(DrawList& out, const Camera& camera, const Renderer& renderer, const std::string& sprite,
+                      const std::vector<Vector2>& outline, bool rectangle, Vector2 size, bool flipX, bool flipY,
+                      Color color, const StageLighting& lighting) {
+    const RendererLight light = LightFor(renderer, lighting);
+    const std::string& picture = DrawsPicture(renderer) ? sprite : kNoPicture;
+    color = MaterialColor(renderer, color);
+    if (light.lightmap && rectangle) {
+        AddLitRectangle(out, camera, renderer.transform(), picture, size, flipX, flipY, color, light);
+        return;
+    }
+    std::vector<DrawVertex> vertices;
+    if (!ProjectOutline(camera, renderer.transform(), outline, color, size, flipX, flipY, vertices)) return;
+    if (lighting.enabled && (light.lightmap || !lighting.probes.empty())) ApplyLight(light, size, outline, vertices);
+    out.AddConvexPolygon(picture, vertices);
+}
+
 }  // namespace
 
 void ComposeStage(Engine& engine, DrawList& list) {
     Camera* camera = Camera::main();
     if (!camera) return;
     list.background = camera->backgroundColor;
+
+    StageLighting lighting;
+    lighting.enabled = LightmapSettings::lightingEnabled();
+    if (lighting.enabled) {
+        lighting.probes = LightProbeSnapshot::Take();
+        lighting.towardCamera = -(camera->transform().rotation() * Vector3{0, 0, 1});
+    }
 
     std::vector<StageItem> items;
     auto consider = [&](const Behaviour& renderer, int order, std::function<void(DrawList&)> draw) {
@@ -169,18 +287,14 @@ void ComposeStage(Engine& engine, DrawList& list) {
         if (!go.activeInHierarchy()) return;
         for (const auto& c : go.components()) {
             if (auto* sprite = dynamic_cast<SpriteRenderer*>(c.get())) {
-                consider(*sprite, sprite->order, [camera, sprite](DrawList& out) {
-                    std::vector<DrawVertex> outline;
-                    if (ProjectOutline(*camera, sprite->transform(), BoxOutline(sprite->size), sprite->color,
-                                       sprite->size, sprite->flipX, sprite->flipY, outline))
-                        out.AddConvexPolygon(sprite->sprite, outline);
+                consider(*sprite, sprite->order, [camera, sprite, &lighting](DrawList& out) {
+                    AddStageRenderer(out, *camera, *sprite, sprite->sprite, BoxOutline(sprite->size), true,
+                                     sprite->size, sprite->flipX, sprite->flipY, sprite->color, lighting);
                 });
             } else if (auto* shape = dynamic_cast<ShapeRenderer*>(c.get())) {
-                consider(*shape, shape->order, [camera, shape](DrawList& out) {
-                    std::vector<DrawVertex> outline;
-                    if (ProjectOutline(*camera, shape->transform(), ShapeOutline(*shape), shape->color, shape->size,
-                                       false, false, outline))
-                        out.AddConvexPolygon("", outline);
+                consider(*shape, shape->order, [camera, shape, &lighting](DrawList& out) {
+                    AddStageRenderer(out, *camera, *shape, kNoPicture, ShapeOutline(*shape),
+                                     shape->shape == ShapeKind::Box, shape->size, false, false, shape->color, lighting);
                 });
             }
         }

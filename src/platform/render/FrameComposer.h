@@ -7,6 +7,13 @@
 // object whose centre is outside the camera's clip planes is not drawn. The frame is cleared to
 // that camera's background colour (black without a camera).
 //
+// Lighting (LightmapSettings): a renderer whose lightmapIndex names an entry of the global lightmap
+// list has its vertex colours multiplied by that lightmap's light where each vertex lies (a
+// rectangle is drawn as a grid so light can pool inside it); any other stage renderer is tinted
+// whole by the light probe nearest to its centre, as seen from the camera. A renderer's material
+// multiplies its colour in, and an "Unlit/Color" material leaves the picture out. With lighting
+// switched off (--no-lighting) neither lightmaps nor tints apply.
+//
 // User interface: elements in canvas draw order (see Canvas.h); an element's Image, then its
 // Text. A Button tints the Image on its object: darker while the pointer is held over it, faded
 // while it is not interactable.

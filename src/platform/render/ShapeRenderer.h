@@ -3,9 +3,9 @@
 // that need no picture.
 #pragma once
 
-#include "platform/engine/Behaviour.h"
 #include "platform/engine/Codec.h"
 #include "platform/engine/Math.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 
@@ -18,8 +18,8 @@ struct EnumNames<ShapeKind> {
 };
 
 // Sorted with the sprites: by `order`, then farther from the camera first.
-class ShapeRenderer final : public Behaviour {
-    PELLA_COMPONENT(ShapeRenderer, Behaviour)
+class ShapeRenderer final : public Renderer {
+    PELLA_COMPONENT(ShapeRenderer, Renderer)
 
 public:
     ShapeKind shape = ShapeKind::Box;

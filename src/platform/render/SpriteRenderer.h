@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 
 // The rectangle is centred on the object and spans `size` world units before the transform's
 // rotation and scale. Stage drawing is back to front by `order`, then by depth from the camera
 // (farther first); ties keep scene order.
-class SpriteRenderer final : public Behaviour {
-    PELLA_COMPONENT(SpriteRenderer, Behaviour)
+class SpriteRenderer final : public Renderer {
+    PELLA_COMPONENT(SpriteRenderer, Renderer)
 
 public:
     // A resource path such as "sprites/door"; a PNG or SVG file of that name under the assets

@@ -1,0 +1,20 @@
+// How data files and dumps write a rectangle: [x, y, width, height].
+#pragma once
+
+#include "platform/engine/Codec.h"
+#include "platform/engine/Math.h"
+
+namespace engine {
+
+template <>
+struct Codec<Rect> {
+    static bool Read(const Json& j, Rect& r, ReadContext& ctx) {
+        float f[4];
+        if (!ReadFloats(j, f, 4, ctx)) return false;
+        r = {f[0], f[1], f[2], f[3]};
+        return true;
+    }
+    static Json Write(const Rect& r) { return Json::array({r.x, r.y, r.width, r.height}); }
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+// The notification that a scene has been loaded, for components that must redo work once a scene
+// is built (such as merging baked lighting).
+#pragma once
+
+#include "platform/engine/Signal.h"
+
+namespace engine {
+
+class Scene;
+
+enum class LoadSceneMode { Single = 0, Additive = 1 };
+
+class SceneLoading {
+public:
+    SceneLoading() = delete;
+    // Raised when a loaded scene has been built (its objects awake and enabled), before the load's
+    // completion listeners run and before its objects start.
+    static Signal<Scene*, LoadSceneMode>& sceneLoaded();
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/engine/Reflection.h"
+
+namespace engine {
+
+PELLA_REFLECT(Renderer) {
+    t.Field("lightmapIndex", &Renderer::lightmapIndex)
+        .Field("lightmapScaleOffset", &Renderer::lightmapScaleOffset)
+        .Field("sharedMaterials", &Renderer::sharedMaterials);
+}
+
+const Material* Renderer::material() const {
+    for (const auto& m : sharedMaterials)
+        if (m && m->shader) return m.get();
+    return nullptr;
+}
+
+}  // namespace engine

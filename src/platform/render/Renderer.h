@@ -1,0 +1,35 @@
+// Renderer: what every stage renderer (sprites, shapes) shares: its materials and its place in a
+// baked lightmap.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Vector4.h"
+#include "platform/render/Material.h"
+
+namespace engine {
+
+class Renderer : public Behaviour {
+    PELLA_COMPONENT(Renderer, Behaviour)
+
+public:
+    // An entry of the global lightmap list (LightmapSettings), or -1 for none: then the renderer
+    // takes its light from the nearest light probe.
+    int lightmapIndex = -1;
+    // Where the renderer's own 0..1 square (u right, v up) lies in that lightmap: scale x, y, then
+    // offset x, y.
+    Vector4 lightmapScaleOffset{1, 1, 0, 0};
+    // The first one with a known shader decides how it draws.
+    std::vector<std::shared_ptr<Material>> sharedMaterials;
+
+    // The first material with a known shader; null when there is none.
+    const Material* material() const;
+
+protected:
+    Renderer() = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#include "presentation/CloudMovement.h"
+
+#include "platform/engine/Random.h"
+#include "platform/engine/Reflection.h"
+#include "platform/tween/Tween.h"
+
+using namespace engine;
+
+PELLA_REFLECT(CloudMovement) {
+    t.Field("xMovement", &CloudMovement::xMovement);
+    t.Field("duration", &CloudMovement::duration);
+    t.Field("resetX", &CloudMovement::resetX);
+    t.Field("_transform", &CloudMovement::_transform);
+    t.Operation("OnTweenReachedEnd", &CloudMovement::OnTweenReachedEnd);
+}
+
+void CloudMovement::Start() {
+    _transform = &transform();
+    Drift(static_cast<float>(xMovement), duration * 2);
+}
+
+void CloudMovement::OnTweenReachedEnd() {
+    Transform* t = _transform.Get();
+    if (!t) return;
+    const Vector3 p = t->position();
+    t->SetPosition({resetX, p.y, p.z});
+    const int farther = Random::Range(4, 6);
+    const int slower = Random::Range(3, 5);
+    Drift(static_cast<float>(xMovement * farther), duration * static_cast<float>(slower));
+}
+
+void CloudMovement::Drift(float distance, float seconds) {
+    Ref<CloudMovement> self(this);
+    Tween::MoveX(_transform.Get(), distance, seconds).SetRelative(true).SetEase(Ease::Linear).OnComplete([self] {
+        if (CloudMovement* cloud = self.Get()) cloud->OnTweenReachedEnd();
+    });
+}
