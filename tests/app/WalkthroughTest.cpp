@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "level/Level.h"
+#include "LevelOnScreen.h"
 #include "level/LevelManager.h"
 #include "platform/engine/Codec.h"
 #include "platform/engine/GameObject.h"
@@ -102,21 +102,8 @@ TEST_P(Walkthroughs, EndAsTheirNameSays) {
     ASSERT_TRUE(fs::exists(file)) << "level " << w.level << ": no walkthrough " << where;
 
     support::Harness h;
-    auto& prefs = h.engine().prefs();
-    prefs.SetInt("Is_gdpr_consent_Set", 1);
-    prefs.SetInt("isFirstLaunch", 0);
-    prefs.SetInt("levelIndex", w.level);
-    prefs.SetInt("Tutorial1Completed", 1);
-    prefs.SetInt("Tutorial2Completed", 1);
-    ASSERT_TRUE(h.LoadScene(0));
-    // The splash, then the level: it is on screen once the gameplay scene has built it and its
-    // first frames have run.
-    for (int i = 0;
-         i < 120 && !(h.ActiveScene() == 1 && LevelManager::Instance() && LevelManager::Instance()->currentLevel.Get());
-         ++i)
-        h.Wait(0.1);
-    ASSERT_EQ(h.ActiveScene(), 1) << "level " << w.level << ": the gameplay scene never came";
-    ASSERT_EQ(LevelManager::CurrentLevelNum.get(), w.level);
+    apptest::StartAtLevel(h, w.level);
+    if (HasFatalFailure()) return;
     h.Wait(0.5);
 
     const std::string text = ReadFile(file);
