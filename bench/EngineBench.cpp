@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflection.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/Template.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/JsonFile.h"
+#include "platform/engine/detail/JsonFile.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/timeline/TimelineSystem.h"
 #include "platform/tween/Tween.h"

@@ -314,9 +314,9 @@ void AdsManager::Update() {
     if (callbackCalled.get()) {
         Log("NQ >> Reward User via update: rewardType:" + RewardName(rewardType));
         callbackCalled = false;
-        if (!rewardUser->Empty() && rewardType != RewardsType::None) {
+        if (!rewardUser_->Empty() && rewardType != RewardsType::None) {
             Design(AnalyticsEvents::RewardGranted(RewardName(rewardType)));
-            rewardUser->Emit(rewardType);
+            rewardUser_->Emit(rewardType);
         }
         rewardType = RewardsType::None;
         isRAdRequested = false;

@@ -39,10 +39,13 @@ public:
     using OnBannerAdShow = std::function<void()>;
     using OnBannerAdNotLoaded = std::function<void()>;
 
-    // Multicast forms of the callback types above: handlers are (object, member function) pairs,
-    // subscribed with Connect and unsubscribed with Disconnect; subscribing twice keeps one.
+    // Multicast forms of the callback types above. Subscribers connect through the sinks below
+    // and stay subscribed while they hold the connection; only the ads manager emits.
     using RewardUserEvent = engine::Signal<RewardsType>;
     using BannerEvent = engine::Signal<>;
+    static engine::Sink<RewardsType> rewardUser() { return rewardUser_->sink(); }
+    static engine::Sink<> onBannerShow() { return onBannerShow_->sink(); }
+    static engine::Sink<> onBannerNotLoaded() { return onBannerNotLoaded_->sink(); }
 
     // The registered ads manager; null before one has awoken.
     static AdsManager* Instance();
@@ -140,9 +143,6 @@ public:
     // At most one; a request that stores a callback replaces the pending one, which then never runs.
     static inline engine::Static<CustomAdClosedCallback> customAdClosedCallback{"AdsManager.customAdClosedCallback",
                                                                                 {}};
-    static inline engine::Static<RewardUserEvent> rewardUser{"AdsManager.rewardUser", {}};
-    static inline engine::Static<BannerEvent> onBannerShow{"AdsManager.onBannerShow", {}};
-    static inline engine::Static<BannerEvent> onBannerNotLoaded{"AdsManager.onBannerNotLoaded", {}};
     static inline engine::Static<bool> isAdOpen{"AdsManager.isAdOpen", false};
     static inline engine::Static<bool> isAdClosed{"AdsManager.isAdClosed", false};
     // A reward is due and waits for the per-frame pass.
@@ -247,6 +247,11 @@ private:
     void ReportPaidEvent(const std::string& adType, const std::optional<engine::ads::AdValue>& args);
 
     std::optional<std::uint64_t> appStateSubscription_;
+
+    // Emitted by the ads manager alone; subscribers hold connections from the sinks above.
+    static inline engine::Static<RewardUserEvent> rewardUser_{"AdsManager.rewardUser", {}};
+    static inline engine::Static<BannerEvent> onBannerShow_{"AdsManager.onBannerShow", {}};
+    static inline engine::Static<BannerEvent> onBannerNotLoaded_{"AdsManager.onBannerNotLoaded", {}};
 };
 
 template <>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/engine/Codec.h"
+#include "platform/engine/EnumNames.h"
 
 enum class RewardsType : std::int32_t { None = -1, Nextlevel = 1, Replaylevel = 2, SkipLevel = 3, RevealHint = 4 };
 

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "app/WallInstant.h"
-#include "platform/engine/Codec.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Result.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace app {
 

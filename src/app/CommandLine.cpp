@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -205,9 +206,24 @@ const std::vector<OptionInfo>& Options() {
     return options;
 }
 
+// The one-letter spellings of the switches people type most.
+constexpr std::pair<std::string_view, std::string_view> kShortNames[] = {{"-h", "--help"}, {"-V", "--version"}};
+
+std::string_view LongName(std::string_view name) {
+    for (const auto& [shortName, longName] : kShortNames)
+        if (name == shortName) return longName;
+    return name;
+}
+
+std::string_view ShortName(std::string_view longName) {
+    for (const auto& [shortName, name] : kShortNames)
+        if (name == longName) return shortName;
+    return {};
+}
+
 const OptionInfo* FindOption(std::string_view name) {
     for (const OptionInfo& o : Options())
-        if (name == o.name) return &o;
+        if (LongName(name) == o.name) return &o;
     return nullptr;
 }
 
@@ -215,8 +231,15 @@ const OptionInfo* FindOption(std::string_view name) {
 
 Result<CommandLine> ParseCommandLine(std::span<const std::string> args) {
     CommandLine out;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // After "--" every word is an operand, and the program takes none.
+        if (optionsEnded) return Error{"unexpected argument " + Quoted(arg) + " (see --help)"};
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
         std::string_view name = arg;
         std::optional<std::string> inlineValue;
         if (auto eq = name.find('='); name.starts_with("--") && eq != std::string_view::npos) {
@@ -262,7 +285,9 @@ std::string HelpText() {
         "SIGINT/SIGTERM arrives.\n\n"
         "options:\n";
     for (const OptionInfo& o : Options()) {
-        std::string left = std::string("  ") + o.name + (o.valueName ? std::string(" ") + o.valueName : "");
+        const std::string_view shortName = ShortName(o.name);
+        std::string left = std::string("  ") + (shortName.empty() ? "" : std::string(shortName) + ", ") + o.name +
+                           (o.valueName ? std::string(" ") + o.valueName : "");
         if (left.size() < 24)
             left.resize(24, ' ');
         else

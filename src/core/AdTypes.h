@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/engine/Codec.h"
+#include "platform/engine/EnumNames.h"
 
 enum class NQAdsType : std::int32_t {
     None = 0,

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/engine/Codec.h"
+#include "platform/engine/EnumNames.h"
 
 enum class ProgressionStatus : std::int32_t { Complete = 0, Fail = 1, Start = 2, Undefined = 3 };
 

@@ -34,17 +34,11 @@ void InteractableItem::Start() {
 }
 
 void InteractableItem::OnEnable() {
-    if (PlayableDirector* director = defaultTimeline.Get()) {
-        director->played.Connect(this, &InteractableItem::OnDefaultTimelineStarted);
-        subscribedTimeline_ = Ref<PlayableDirector>(director);
-    }
+    if (PlayableDirector* director = defaultTimeline.Get())
+        timelineStarted_ = director->played().Connect(this, &InteractableItem::OnDefaultTimelineStarted);
 }
 
-void InteractableItem::OnDisable() {
-    if (PlayableDirector* director = subscribedTimeline_.Get())
-        director->played.Disconnect(this, &InteractableItem::OnDefaultTimelineStarted);
-    subscribedTimeline_.Reset();
-}
+void InteractableItem::OnDisable() { timelineStarted_.Disconnect(); }
 
 void InteractableItem::PlayItemAnim() {
     // One pulse per item: a second one would start from a grown scale, and rewinding only the

@@ -52,7 +52,7 @@ protected:
 
 private:
     engine::TweenHandle _animTween;
-    // The player we listen to, so that we let go of the same one even if defaultTimeline has
-    // been changed since (the second level's tutorial removes it).
-    engine::Ref<engine::PlayableDirector> subscribedTimeline_;
+    // Held on the player we listen to, so that we let go of the same one even if defaultTimeline
+    // has been changed since (the second level's tutorial removes it).
+    engine::Connection timelineStarted_;
 };

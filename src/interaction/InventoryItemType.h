@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/engine/Codec.h"
+#include "platform/engine/EnumNames.h"
 
 enum class InventoryItemType : std::int32_t { None = 0, Item1 = 1, Item2 = 2, Item3 = 3, Item4 = 4 };
 

@@ -17,12 +17,10 @@ PELLA_REFLECT(NewItemPanel) {
 void NewItemPanel::OnEnable() {
     // The last close left the window at scale 0; it opens at full size again.
     if (transform().childCount() > 0) transform().GetChild(0)->SetLocalScale(Vector3::One());
-    if (Button* button = closeBtn.Get()) button->onClick.Connect(this, &NewItemPanel::ClosingAnim);
+    if (Button* button = closeBtn.Get()) closeClicked_ = button->onClick().Connect(this, &NewItemPanel::ClosingAnim);
 }
 
-void NewItemPanel::OnDisable() {
-    if (Button* button = closeBtn.Get()) button->onClick.Disconnect(this, &NewItemPanel::ClosingAnim);
-}
+void NewItemPanel::OnDisable() { closeClicked_.Disconnect(); }
 
 void NewItemPanel::SetItemSprite(const std::string& sprite) {
     if (Image* image = itemSprite.Get()) image->sprite = sprite;

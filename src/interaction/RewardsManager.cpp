@@ -9,9 +9,9 @@ using namespace engine;
 
 PELLA_REFLECT(RewardsManager) { ReflectSingleton(t); }
 
-void RewardsManager::OnEnable() { AdsManager::rewardUser->Connect(this, &RewardsManager::Reward); }
+void RewardsManager::OnEnable() { rewarded_ = AdsManager::rewardUser().Connect(this, &RewardsManager::Reward); }
 
-void RewardsManager::OnDisable() { AdsManager::rewardUser->Disconnect(this, &RewardsManager::Reward); }
+void RewardsManager::OnDisable() { rewarded_.Disconnect(); }
 
 void RewardsManager::Reward(RewardsType type) {
     switch (type) {

@@ -4,6 +4,7 @@
 
 #include "ads/RewardsType.h"
 #include "core/GenericSingletonClass.h"
+#include "platform/engine/Signal.h"
 
 class RewardsManager : public GenericSingletonClass<RewardsManager> {
     PELLA_COMPONENT(RewardsManager, engine::Behaviour)
@@ -16,4 +17,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    engine::Connection rewarded_;
 };

@@ -57,14 +57,12 @@ void LevelButton::StartLevel() {
 }
 
 void LevelButton::OnEnable() {
-    if (Button* b = button.Get()) b->onClick.Connect(this, &LevelButton::StartLevel);
+    if (Button* b = button.Get()) clicked_ = b->onClick().Connect(this, &LevelButton::StartLevel);
     // The first showing's slide is started by SetLevelBtn.
     if (isSetUp_) PlaySlideIn();
 }
 
-void LevelButton::OnDisable() {
-    if (Button* b = button.Get()) b->onClick.Disconnect(this, &LevelButton::StartLevel);
-}
+void LevelButton::OnDisable() { clicked_.Disconnect(); }
 
 void LevelButton::PlaySlideIn() {
     GameObject* part = firstChild.Get();

@@ -51,4 +51,5 @@ private:
 
     bool isSetUp_ = false;
     engine::TweenHandle slide_;
+    engine::Connection clicked_;
 };

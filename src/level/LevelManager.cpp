@@ -78,7 +78,7 @@ void LevelManager::StartLevel(int num) {
     // The remainder keeps counting past the last description; a negative number wraps too.
     int asset = ((num % total) + total) % total;
 
-    auto tmpl = Resources::Load<Template>("Levels/" + std::to_string(asset));
+    auto tmpl = LoadTemplate("Levels/" + std::to_string(asset));
     if (!tmpl) {
         LogError("level " + std::to_string(num) + " cannot be built: " + tmpl.error());
         return;
@@ -120,7 +120,7 @@ void LevelManager::InstantiateEnvironment(Level& level) {
     for (EnvironmentType type : pieces) {
         const char* name = EnumName(type);
         if (!name) continue;
-        auto tmpl = Resources::Load<Template>(std::string("Environment/") + name);
+        auto tmpl = LoadTemplate(std::string("Environment/") + name);
         if (!tmpl) {
             LogError(tmpl.error());
             continue;

@@ -8,8 +8,8 @@
 #include "ads/RewardsType.h"
 #include "core/LevelStarter.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/Statics.h"
-#include "platform/engine/Template.h"
 
 class Level;
 

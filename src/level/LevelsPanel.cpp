@@ -13,29 +13,6 @@
 
 using namespace engine;
 
-bool engine::Codec<TemplateSource>::Read(const Json& j, TemplateSource& out, ReadContext& ctx) {
-    if (j.is_null()) {
-        out.value.reset();
-        return true;
-    }
-    Result<std::shared_ptr<Template>> loaded = Error{""};
-    if (j.is_string())
-        loaded = Resources::Load<Template>(j.get<std::string>());
-    else if (j.is_object())
-        loaded = Template::FromJson(j, "the template in place");
-    else
-        return ctx.Fail("expected a template or its resource path, found " + JsonKindName(j));
-    if (!loaded) return ctx.Fail(loaded.error());
-    out.value = loaded.value();
-    return true;
-}
-
-Json engine::Codec<TemplateSource>::Write(const TemplateSource& source) {
-    if (!source.value) return Json(nullptr);
-    if (!source.value->path().empty()) return Json(source.value->path());
-    return Json("<template in place>");
-}
-
 PELLA_REFLECT(LevelsPanel) {
     t.Field("levelButtonTemplate", &LevelsPanel::levelButtonTemplate);
     t.Field("levelParent", &LevelsPanel::levelParent);
@@ -44,7 +21,7 @@ PELLA_REFLECT(LevelsPanel) {
 }
 
 void LevelsPanel::Awake() {
-    const Template* source = levelButtonTemplate.value.get();
+    const Template* source = levelButtonTemplate.get();
     GameObject* parent = levelParent.Get();
     if (!source || !parent) {
         LogError("the level list has no button template or no parent for its buttons");

@@ -5,29 +5,16 @@
 #include <memory>
 
 #include "platform/engine/Behaviour.h"
-#include "platform/engine/Codec.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Template.h"
-
-// A template given by the resource path of its file, or written out in place as such a file's
-// content ({"objects": [...]}), so a scene can carry a small template of its own. Either form is
-// checked completely when the scene is read; null is no template.
-struct TemplateSource {
-    std::shared_ptr<engine::Template> value;
-};
-
-template <>
-struct engine::Codec<TemplateSource> {
-    static bool Read(const Json& j, TemplateSource& out, ReadContext& ctx);
-    static Json Write(const TemplateSource& source);
-};
+#include "platform/engine/Instantiate.h"
 
 class LevelsPanel : public engine::Behaviour {
     PELLA_COMPONENT(LevelsPanel, engine::Behaviour)
 
 public:
     // Its root carries a LevelButton. Each copy is named "levelBtn" + its one-based number.
-    TemplateSource levelButtonTemplate;
+    // A resource path or a template in place (see Instantiate.h).
+    std::shared_ptr<engine::Template> levelButtonTemplate;
     engine::Ref<engine::GameObject> levelParent;  // receives the buttons in level order
     // The buttons are laid out in rows of this many, from the parent's top, centred across it.
     int gridColumns = 3;

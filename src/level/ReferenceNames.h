@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/engine/Codec.h"
+#include "platform/engine/EnumNames.h"
 
 enum class EnvironmentType : std::int32_t { School = 0, Classroom = 1, Corridor = 2, Bathroom = 3 };
 

@@ -40,19 +40,16 @@ bool Tutorial1Pending() {
 }  // namespace
 
 void ScreenManager::OnEnable() {
-    if (Button* b = leftBtn.Get()) {
-        b->onClick.Disconnect(this, &ScreenManager::OnClickLeftBtn);
-        b->onClick.Connect(this, &ScreenManager::OnClickLeftBtn);
-    }
-    if (Button* b = rightBtn.Get()) {
-        b->onClick.Disconnect(this, &ScreenManager::OnClickRightBtn);
-        b->onClick.Connect(this, &ScreenManager::OnClickRightBtn);
-    }
+    // Replacing a connection lets go of the old one first, so a button is never wired twice.
+    leftClicked_.Disconnect();
+    rightClicked_.Disconnect();
+    if (Button* b = leftBtn.Get()) leftClicked_ = b->onClick().Connect(this, &ScreenManager::OnClickLeftBtn);
+    if (Button* b = rightBtn.Get()) rightClicked_ = b->onClick().Connect(this, &ScreenManager::OnClickRightBtn);
 }
 
 void ScreenManager::OnDisable() {
-    if (Button* b = leftBtn.Get()) b->onClick.Disconnect(this, &ScreenManager::OnClickLeftBtn);
-    if (Button* b = rightBtn.Get()) b->onClick.Disconnect(this, &ScreenManager::OnClickRightBtn);
+    leftClicked_.Disconnect();
+    rightClicked_.Disconnect();
 }
 
 void ScreenManager::Start() {

@@ -33,4 +33,6 @@ private:
     // Moves every object of the level by `dx` along world X together, then runs `done`.
     bool Pan(float dx, std::function<void()> done);
     static void SetShown(const engine::Ref<engine::Button>& button, bool shown);
+
+    engine::Connection leftClicked_, rightClicked_;
 };

@@ -29,9 +29,11 @@ PELLA_REFLECT(PieceLightmapData) {
 
 void PieceLightmapData::Awake() { Init(); }
 
-void PieceLightmapData::OnEnable() { SceneLoading::sceneLoaded().Connect(this, &PieceLightmapData::OnSceneLoaded); }
+void PieceLightmapData::OnEnable() {
+    sceneLoaded_ = SceneLoading::sceneLoaded().Connect(this, &PieceLightmapData::OnSceneLoaded);
+}
 
-void PieceLightmapData::OnDisable() { SceneLoading::sceneLoaded().Disconnect(this, &PieceLightmapData::OnSceneLoaded); }
+void PieceLightmapData::OnDisable() { sceneLoaded_.Disconnect(); }
 
 void PieceLightmapData::OnSceneLoaded(Scene*, LoadSceneMode) { Init(); }
 

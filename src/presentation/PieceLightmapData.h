@@ -53,4 +53,7 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    engine::Connection sceneLoaded_;
 };

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/engine/Codec.h"
+#include "platform/engine/Reflection.h"
 #include "presentation/SubtitleDataPlayable.h"
 
 struct SubtitleData {

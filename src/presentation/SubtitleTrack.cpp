@@ -1,6 +1,6 @@
 #include "presentation/SubtitleTrack.h"
 
-#include "platform/engine/JsonFile.h"
+#include "platform/engine/Reflection.h"
 #include "presentation/SubtitleData.h"
 #include "presentation/SubtitleMixer.h"
 

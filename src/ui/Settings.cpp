@@ -122,14 +122,12 @@ void Settings::GetBtnStates() {
 }
 
 void Settings::Attach(const Ref<Button>& button, void (Settings::*handler)()) {
-    if (Button* b = button.Get()) b->onClick.Connect(this, [this, handler] { (this->*handler)(); });
-}
-
-void Settings::Detach(const Ref<Button>& button) {
-    if (Button* b = button.Get()) b->onClick.Disconnect(this);
+    if (Button* b = button.Get()) clicks_.Add(b->onClick().Connect([this, handler] { (this->*handler)(); }));
 }
 
 void Settings::AddSettingsBtnListeners() {
+    // Adding again replaces the listeners rather than doubling them.
+    clicks_.Clear();
     Attach(settingsCrossBtn, &Settings::OnClickSettingsCrossBtn);
     Attach(musicOn, &Settings::OnClickMusicBtn);
     Attach(musicOff, &Settings::OnClickMusicBtn);
@@ -139,11 +137,7 @@ void Settings::AddSettingsBtnListeners() {
     Attach(withdrawConsentBtn, &Settings::OnClickWithdrawConsentBtn);
 }
 
-void Settings::RemoveSettingsBtnListeners() {
-    for (const Ref<Button>* b :
-         {&settingsCrossBtn, &musicOn, &musicOff, &soundOn, &soundOff, &privacyPolicyBtn, &withdrawConsentBtn})
-        Detach(*b);
-}
+void Settings::RemoveSettingsBtnListeners() { clicks_.Clear(); }
 
 void Settings::OnClickSettingsCrossBtn() {
     // A second press while the frame is already shrinking would lower the counter twice.

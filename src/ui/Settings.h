@@ -82,5 +82,7 @@ struct Settings {
 
 private:
     void Attach(const engine::Ref<engine::Button>& button, void (Settings::*handler)());
-    void Detach(const engine::Ref<engine::Button>& button);
+
+    // The panel's clicks while its listeners are added; dropping them detaches every one.
+    engine::Connections clicks_;
 };

@@ -60,12 +60,8 @@ void ClickSound() {
 
 void Design(const char* id) { GAManager::Instance()->NewDesignEvent(id); }
 
-void Connect(const Ref<Button>& button, UIManager* target, void (UIManager::*handler)()) {
-    if (Button* b = button.Get()) b->onClick.Connect(target, handler);
-}
-
-void Disconnect(const Ref<Button>& button, UIManager* target, void (UIManager::*handler)()) {
-    if (Button* b = button.Get()) b->onClick.Disconnect(target, handler);
+void Listen(std::vector<Connection>& held, const Ref<Button>& button, UIManager* target, void (UIManager::*handler)()) {
+    if (Button* b = button.Get()) held.push_back(b->onClick().Connect(target, handler));
 }
 
 }  // namespace
@@ -192,59 +188,44 @@ void UIManager::RemoveAllListeners() {
 }
 
 void UIManager::AddGamePlayHUDBtnListeners() {
-    Connect(settingBtn, this, &UIManager::OnClickSettingsBtn);
-    Connect(levelsBtn, this, &UIManager::OnClickLevelsBtn);
-    Connect(hintsBtn, this, &UIManager::OnClickHintsBtn);
+    Listen(hudClicks_, settingBtn, this, &UIManager::OnClickSettingsBtn);
+    Listen(hudClicks_, levelsBtn, this, &UIManager::OnClickLevelsBtn);
+    Listen(hudClicks_, hintsBtn, this, &UIManager::OnClickHintsBtn);
 }
 
-void UIManager::RemoveGamePlayHUDBtnListeners() {
-    Disconnect(settingBtn, this, &UIManager::OnClickSettingsBtn);
-    Disconnect(levelsBtn, this, &UIManager::OnClickLevelsBtn);
-    Disconnect(hintsBtn, this, &UIManager::OnClickHintsBtn);
-}
+void UIManager::RemoveGamePlayHUDBtnListeners() { hudClicks_.Clear(); }
 
 void UIManager::AddSuccessPanelBtnListeners() {
-    Connect(successReplay, this, &UIManager::OnClickSuccessReplayBtn);
-    Connect(successNext, this, &UIManager::OnClickSuccessNextBtn);
+    Listen(successClicks_, successReplay, this, &UIManager::OnClickSuccessReplayBtn);
+    Listen(successClicks_, successNext, this, &UIManager::OnClickSuccessNextBtn);
 }
 
-void UIManager::RemoveSuccessPanelBtnListeners() {
-    Disconnect(successReplay, this, &UIManager::OnClickSuccessReplayBtn);
-    Disconnect(successNext, this, &UIManager::OnClickSuccessNextBtn);
-}
+void UIManager::RemoveSuccessPanelBtnListeners() { successClicks_.Clear(); }
 
 void UIManager::AddFailPanelBtnListeners() {
-    Connect(failRetry, this, &UIManager::OnClickFailRetryBtn);
-    Connect(failSkip, this, &UIManager::OnClickFailSkipBtn);
+    Listen(failClicks_, failRetry, this, &UIManager::OnClickFailRetryBtn);
+    Listen(failClicks_, failSkip, this, &UIManager::OnClickFailSkipBtn);
 }
 
-void UIManager::RemoveFailPanelBtnListeners() {
-    Disconnect(failRetry, this, &UIManager::OnClickFailRetryBtn);
-    Disconnect(failSkip, this, &UIManager::OnClickFailSkipBtn);
-}
+void UIManager::RemoveFailPanelBtnListeners() { failClicks_.Clear(); }
 
 void UIManager::AddHintsPanelBtnListeners() {
-    Connect(_hintsUI.revealHintsBtn, this, &UIManager::OnClickHintsRevealBtn);
-    Connect(_hintsUI.hintsCrossBtn, this, &UIManager::OnClickHintsCrossBtn);
+    Listen(hintsClicks_, _hintsUI.revealHintsBtn, this, &UIManager::OnClickHintsRevealBtn);
+    Listen(hintsClicks_, _hintsUI.hintsCrossBtn, this, &UIManager::OnClickHintsCrossBtn);
 }
 
-void UIManager::RemoveHintsPanelBtnListeners() {
-    Disconnect(_hintsUI.revealHintsBtn, this, &UIManager::OnClickHintsRevealBtn);
-    Disconnect(_hintsUI.hintsCrossBtn, this, &UIManager::OnClickHintsCrossBtn);
+void UIManager::RemoveHintsPanelBtnListeners() { hintsClicks_.Clear(); }
+
+void UIManager::AddLevelsPanelBtnListeners() {
+    Listen(levelsClicks_, levelsBackBtn, this, &UIManager::OnClickLevelsBackBtn);
 }
 
-void UIManager::AddLevelsPanelBtnListeners() { Connect(levelsBackBtn, this, &UIManager::OnClickLevelsBackBtn); }
-
-void UIManager::RemoveLevelsPanelBtnListeners() { Disconnect(levelsBackBtn, this, &UIManager::OnClickLevelsBackBtn); }
+void UIManager::RemoveLevelsPanelBtnListeners() { levelsClicks_.Clear(); }
 
 void UIManager::AddPrivacyPanelBtnListeners() {
-    Connect(privacyCrossBtn, this, &UIManager::OnClickPrivacyCrossbtn);
-    Connect(tosBtn, this, &UIManager::OnClickTOSBtn);
-    Connect(ppBtn, this, &UIManager::OnClickPPBtn);
+    Listen(privacyClicks_, privacyCrossBtn, this, &UIManager::OnClickPrivacyCrossbtn);
+    Listen(privacyClicks_, tosBtn, this, &UIManager::OnClickTOSBtn);
+    Listen(privacyClicks_, ppBtn, this, &UIManager::OnClickPPBtn);
 }
 
-void UIManager::RemovePrivacyPanelBtnListeners() {
-    Disconnect(privacyCrossBtn, this, &UIManager::OnClickPrivacyCrossbtn);
-    Disconnect(tosBtn, this, &UIManager::OnClickTOSBtn);
-    Disconnect(ppBtn, this, &UIManager::OnClickPPBtn);
-}
+void UIManager::RemovePrivacyPanelBtnListeners() { privacyClicks_.Clear(); }

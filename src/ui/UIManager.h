@@ -95,4 +95,7 @@ private:
     PanelWindow hintsWindow_;
     PanelWindow levelsWindow_;
     PanelWindow privacyWindow_;
+
+    // The clicks each panel listens to while its listeners are added.
+    engine::Connections hudClicks_, successClicks_, failClicks_, hintsClicks_, levelsClicks_, privacyClicks_;
 };

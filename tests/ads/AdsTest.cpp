@@ -138,10 +138,9 @@ struct GateFixture : ::testing::Test {
     AdsManager* ads = engine::GameObject::Create("Ads")->AddComponent<AdsManager>();
     RewardProbe* probe = engine::GameObject::Create("Probe")->AddComponent<RewardProbe>();
 
-    GateFixture() {
-        AdsManager::rewardUser->Connect(probe, &RewardProbe::OnReward);
-        engine.RunFrame();
-    }
+    engine::Connection rewarded = AdsManager::rewardUser().Connect(probe, &RewardProbe::OnReward);
+
+    GateFixture() { engine.RunFrame(); }
     // Design event ids, from the `from`-th recorded line on.
     std::vector<std::string> Designs(std::size_t from = 0) const {
         std::vector<std::string> out;
@@ -301,13 +300,13 @@ TEST_F(AdGateTest, ASecondAdsManagerDestroysItsOwnHost) {
 }
 
 TEST_F(AdGateTest, RewardHandlersAreKeptOncePerObjectAndHandler) {
-    AdsManager::rewardUser->Connect(probe, &RewardProbe::OnReward);
+    EXPECT_FALSE(AdsManager::rewardUser().Connect(probe, &RewardProbe::OnReward).connected());
     ads->rewardType = RewardsType::RevealHint;
     AdsManager::RewardedCallback(true);
     engine.RunFrame();
     EXPECT_EQ(probe->got, std::vector{RewardsType::RevealHint});
 
-    AdsManager::rewardUser->Disconnect(probe, &RewardProbe::OnReward);
+    rewarded.Disconnect();
     ads->rewardType = RewardsType::RevealHint;
     AdsManager::RewardedCallback(true);
     engine.RunFrame();
@@ -324,7 +323,7 @@ TEST_F(AdGateTest, AnInterstitialCloseDispatchesTheRewardBeforeTheCallbackInOneF
     };
     auto* listener = engine::GameObject::Create("Listener")->AddComponent<Listener>();
     listener->order = &order;
-    AdsManager::rewardUser->Connect(listener, &Listener::OnReward);
+    engine::Connection heard = AdsManager::rewardUser().Connect(listener, &Listener::OnReward);
     AdsManager::customAdClosedCallback = [&] { order.push_back("callback"); };
     ads->rewardType = RewardsType::Nextlevel;
     AdsManager::RewardedCallback(true);

@@ -39,6 +39,9 @@ TEST(CommandLineParsing, AcceptsEveryOptionInBothSpellings) {
          }},
         {"--help", [](const CommandLine& c) { EXPECT_TRUE(c.help); }},
         {"--version", [](const CommandLine& c) { EXPECT_TRUE(c.version); }},
+        {"-h", [](const CommandLine& c) { EXPECT_TRUE(c.help); }},
+        {"-V", [](const CommandLine& c) { EXPECT_TRUE(c.version); }},
+        {"--headless --", [](const CommandLine& c) { EXPECT_TRUE(c.headless); }},
         {"--headless", [](const CommandLine& c) { EXPECT_TRUE(c.headless); }},
         {"--data-dir /tmp/d", [](const CommandLine& c) { EXPECT_EQ(c.dataDir, "/tmp/d"); }},
         {"--data-dir=/tmp/d", [](const CommandLine& c) { EXPECT_EQ(c.dataDir, "/tmp/d"); }},
@@ -103,7 +106,10 @@ TEST(CommandLineParsing, RefusesBadLinesWithOneLineSayingWhy) {
         {"--remote-config=", "--remote-config: needs a file, not an empty text"},
         {"--headless=yes", "--headless takes no value"},
         {"--window", "--window needs a value: --window WxH"},
-        {"-h", R"(unknown option "-h" (see --help))"},
+        {"-x", R"(unknown option "-x" (see --help))"},
+        {"-hV", R"(unknown option "-hV" (see --help))"},
+        {"-- --headless", R"(unexpected argument "--headless" (see --help))"},
+        {"--headless -- -h", R"(unexpected argument "-h" (see --help))"},
         {"--headless level3", R"(unexpected argument "level3" (see --help))"},
         {"--safe-area 0,80,1080",
          R"(--safe-area: "0,80,1080" is not X,Y,W,H in whole reference pixels, e.g. 0,80,1080,2260)"},
@@ -140,9 +146,9 @@ TEST(CommandLineParsing, HelpNamesEveryOptionAndExitsCleanly) {
     std::vector<std::string> args = {"--help"};
     std::ostringstream out, err;
     EXPECT_EQ(app::RunProgram(args, out, err), app::kExitOk);
-    for (const char* option :
-         {"--help", "--version", "--headless", "--data-dir DIR", "--assets DIR", "--script FILE", "--fixed-dt SECONDS",
-          "--seed N", "--max-seconds S", "--safe-area X,Y,W,H", "--no-lighting"})
+    for (const char* option : {"-h, --help", "-V, --version", "--headless", "--data-dir DIR", "--assets DIR",
+                               "--script FILE", "--fixed-dt SECONDS", "--seed N", "--max-seconds S",
+                               "--safe-area X,Y,W,H", "--no-lighting"})
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     EXPECT_EQ(err.str(), "");
 }

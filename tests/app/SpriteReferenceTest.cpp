@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/SdlPainter.h"
-#include "platform/engine/JsonFile.h"
+#include "platform/engine/detail/JsonFile.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "LevelOnScreen.h"
 #include "level/LevelManager.h"
-#include "platform/engine/Codec.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/detail/Codec.h"
 #include "support/Harness.h"
 #include "ui/UIManager.h"
 

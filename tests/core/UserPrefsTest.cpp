@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/FileLayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Statics.h"
 #include "platform/services/Toast.h"
+#include "platform/engine/detail/FileLayer.h"
 
 namespace {
 

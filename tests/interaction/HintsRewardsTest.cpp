@@ -1,5 +1,6 @@
 // Hints behind a rewarded advertisement, and the routing of earned rewards, on the real scene.
-// With no ad network the gate grants nothing, so the tests raise the reward event themselves.
+// With no ad network the gate grants nothing, so the tests grant rewards the way a watched ad
+// does: the ads manager hands them out in its next per-frame pass.
 #include <gtest/gtest.h>
 
 #include "ads/AdsManager.h"
@@ -10,6 +11,12 @@
 namespace {
 
 using hudtest::GameplayScene;
+
+void Grant(GameplayScene& s, RewardsType reward) {
+    AdsManager::Gate().rewardType = reward;
+    AdsManager::RewardedCallback(true);
+    s.h.Frames(1);
+}
 
 // The rows shown, as their texts.
 std::vector<std::string> ShownHints(UIManager& ui) {
@@ -36,8 +43,9 @@ TEST(Hints, RevealAsksForTheAdAndTheRewardShowsTheLevelsHints) {
     EXPECT_TRUE(s.Shown(ui.HintsUI().revealHintsBtn));
 
     mark = s.h.DesignEvents().size();
-    AdsManager::rewardUser->Emit(RewardsType::RevealHint);
-    EXPECT_EQ(s.EventsSince(mark), (std::vector<std::string>{"HUD:RevealHint:Claim", "Gameplay:Level:1:Hint:Claim"}));
+    Grant(s, RewardsType::RevealHint);
+    EXPECT_EQ(s.EventsSince(mark), (std::vector<std::string>{"Reward:rAD:RevealHint", "HUD:RevealHint:Claim",
+                                                             "Gameplay:Level:1:Hint:Claim"}));
     EXPECT_FALSE(s.Shown(ui.HintsUI().revealHintsBtn));
     EXPECT_EQ(ShownHints(ui), LevelManager::Instance()->currentLevel->hints);
     ASSERT_EQ(ui.HintsUI().hintsText.size(), 3u);
@@ -62,7 +70,7 @@ TEST(Hints, AsManyRowsAsHintsUpToTheRowsThereAre) {
         SCOPED_TRACE(c.hints.size());
         GameplayScene s;
         LevelManager::Instance()->currentLevel->hints = c.hints;
-        AdsManager::rewardUser->Emit(RewardsType::RevealHint);
+        Grant(s, RewardsType::RevealHint);
         EXPECT_FALSE(s.Shown(s.ui().HintsUI().revealHintsBtn));
         auto shown = ShownHints(s.ui());
         EXPECT_EQ(shown.size(), c.shown);
@@ -88,7 +96,7 @@ TEST(Rewards, SkipLevelGoesToTheLevelManagerAndOtherKindsChangeNothing) {
         ASSERT_TRUE(s.h.Click("hintsBtn").ok());
         engine::Ref<UIManager> before(&s.ui());
         std::size_t mark = s.h.DesignEvents().size();
-        AdsManager::rewardUser->Emit(c.reward);
+        Grant(s, c.reward);
         s.h.Frames(2);
         EXPECT_EQ(LevelManager::CurrentLevelNum.get(), c.levelAfter);
         auto sent = s.EventsSince(mark);
@@ -107,11 +115,11 @@ TEST(Rewards, SkipLevelGoesToTheLevelManagerAndOtherKindsChangeNothing) {
 TEST(Rewards, AnInactiveRewardsManagerHearsNothing) {
     GameplayScene s;
     RewardsManager::Instance()->gameObject().SetActive(false);
-    EXPECT_TRUE(AdsManager::rewardUser->Empty());
-    AdsManager::rewardUser->Emit(RewardsType::RevealHint);
+    EXPECT_TRUE(AdsManager::rewardUser().Empty());
+    Grant(s, RewardsType::RevealHint);
     EXPECT_TRUE(s.Shown(s.ui().HintsUI().revealHintsBtn));
     RewardsManager::Instance()->gameObject().SetActive(true);
-    AdsManager::rewardUser->Emit(RewardsType::RevealHint);
+    Grant(s, RewardsType::RevealHint);
     EXPECT_FALSE(s.Shown(s.ui().HintsUI().revealHintsBtn));
 }
 

@@ -4,8 +4,8 @@
 
 #include "VectorMatchers.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/detail/JsonFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/ImpulseSource.h"

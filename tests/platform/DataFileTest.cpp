@@ -7,9 +7,9 @@
 
 #include "EngineFixtures.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflection.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/Template.h"
 
 namespace engine {
 namespace {
@@ -67,8 +67,8 @@ struct BadFile {
     const char* name;
     std::string text;
     std::vector<std::string> fragments;  // every one is in the message, besides the file's path
-    bool validJson = true;  // also fed to Template::FromJson as a parsed document    friend void PrintTo(const BadFile&
-                            // b, std::ostream* os) { *os << b.name; }
+    bool validJson = true;               // also fed to Template::FromJson as a parsed document
+    friend void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
 };
 
 const BadFile kBadFiles[] = {

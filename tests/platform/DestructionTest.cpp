@@ -90,6 +90,34 @@ TEST_F(Destruction, ReferenceStaysAbsentWhenItsSlotIsReused) {
     EXPECT_EQ(ref.Get(), nullptr);
 }
 
+TEST_F(Destruction, HandlesAreEqualWhenTheyReachTheSameTargetAndEveryDeadOneEqualsNull) {
+    GameObject* a = GameObject::Create("a");
+    auto* hooks = a->AddComponent<Hooks>();
+    Ref<Hooks> asHooks(hooks);
+    Ref<Behaviour> asBehaviour(hooks);
+    EXPECT_TRUE(asHooks == asBehaviour) << "one target through two handle types";
+    EXPECT_FALSE(asHooks == Ref<Hooks>(GameObject::Create("b")->AddComponent<Hooks>()));
+    EXPECT_FALSE(asHooks == nullptr);
+
+    Ref<Hooks> otherDead(GameObject::Create("c")->AddComponent<Hooks>());
+    DestroyImmediate(a);
+    DestroyImmediate(&otherDead->gameObject());
+    EXPECT_TRUE(asHooks == nullptr);
+    EXPECT_TRUE(asHooks == otherDead) << "both reach nothing";
+    EXPECT_TRUE(asHooks == Ref<Hooks>());
+}
+
+TEST_F(Destruction, DereferencingAnAbsentHandleStopsTheProgramInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds do not check";
+#else
+    GameObject* a = GameObject::Create("a");
+    Ref<GameObject> ref(a);
+    DestroyImmediate(a);
+    EXPECT_DEATH((void)&*ref, "absent target");
+#endif
+}
+
 TEST_F(Destruction, ImmediateDestructionIsVisibleAtOnce) {
     GameObject* a = GameObject::Create("a");
     a->AddComponent<Recorder>();

@@ -44,8 +44,8 @@ protected:
 
 struct Delay {
     float seconds;
-    int frame;  // at 60 frames a second    friend void PrintTo(const Delay& d, std::ostream* os) { *os << d.seconds <<
-                // " s"; }
+    int frame;  // at 60 frames a second
+    friend void PrintTo(const Delay& d, std::ostream* os) { *os << d.seconds << " s"; }
 };
 
 class InvokeAfter : public DelayedCalls, public ::testing::WithParamInterface<Delay> {};

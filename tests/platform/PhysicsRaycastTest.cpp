@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Codec.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/detail/Codec.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 #include "support/RayArena.h"

@@ -10,9 +10,9 @@
 
 #include "EngineFixtures.h"
 #include "platform/backend/sdl/SdlWindowBackend.h"
-#include "platform/engine/FileLayer.h"
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/engine/detail/FileLayer.h"
+#include "platform/engine/detail/JsonFile.h"
 
 namespace engine {
 

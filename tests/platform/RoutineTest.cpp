@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineFixtures.h"
@@ -102,6 +103,26 @@ TEST_F(Routines, ResumeAfterUpdateAndBeforeLateUpdate) {
     engine.RunFrames(3);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"Update", "routine", "LateUpdate", "Update", "routine", "LateUpdate",
                                                    "Update", "LateUpdate"}));
+}
+
+// The routine pass of the frame that started a wait comes after Update, but a wait is never over
+// in the frame it began, however short.
+TEST_F(Routines, AZeroSecondWaitStartedFromUpdateResumesInTheNextFrameNotTheSameOne) {
+    Journal().clear();
+    bool started = false;
+    owner->onUpdate = [&started](Hooks& self) {
+        Note("Update");
+        if (std::exchange(started, true)) return;
+        self.StartCoroutine([]() -> Routine {
+            Note("waits");
+            co_await WaitForSeconds{0};
+            Note("resumes");
+        }());
+    };
+    owner->onLateUpdate = [](Hooks&) { Note("LateUpdate"); };
+    testing::RunJournalledFrames(engine, 2);
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"Update", "waits", "LateUpdate", "|", "Update", "resumes", "LateUpdate", "|"}));
 }
 
 TEST_F(Routines, WaitUntilResumesInTheFrameItsConditionHolds) {

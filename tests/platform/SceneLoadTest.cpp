@@ -137,8 +137,8 @@ TEST_F(SceneLoad, SurvivorSwitchedOffIsFoundOnlyWhenAskedToIncludeInactive) {
 struct BrokenScene {
     const char* name;
     std::optional<std::string> text;  // absent: no file at all
-    const char* fragment;  // expected in the one error line    friend void PrintTo(const BrokenScene& b, std::ostream*
-                           // os) { *os << b.name; }
+    const char* fragment;             // expected in the one error line
+    friend void PrintTo(const BrokenScene& b, std::ostream* os) { *os << b.name; }
 };
 
 const BrokenScene kBrokenScenes[] = {

@@ -5,8 +5,8 @@
 
 #include "EngineFixtures.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/JsonFile.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/Template.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/timeline/TimelineAsset.h"
 

@@ -398,14 +398,15 @@ TEST_F(TimelineDirector, TimeScaleZeroHoldsTheDirectorAndItsEmitters) {
 TEST_F(TimelineDirector, StartedListenerAddedTwiceHearsOncePerPlayAndStopsWhenRemoved) {
     PlayableDirector* d = MakeDirector(R"({"tracks": [], "duration": 1})");
     auto* counter = GameObject::Create("Item")->AddComponent<StartCounter>();
-    d->played.Connect(counter, &StartCounter::OnStarted);
-    d->played.Connect(counter, &StartCounter::OnStarted);
+    Connection first = d->played().Connect(counter, &StartCounter::OnStarted);
+    Connection second = d->played().Connect(counter, &StartCounter::OnStarted);
+    EXPECT_FALSE(second.connected()) << "the pair is attached once";
     d->Play();
     d->Play();  // already playing: no second notification
     EXPECT_EQ(counter->count, 1);
 
     d->Stop();
-    d->played.Disconnect(counter, &StartCounter::OnStarted);
+    first.Disconnect();
     d->Play();
     EXPECT_EQ(counter->count, 1);
 }

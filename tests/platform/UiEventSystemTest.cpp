@@ -147,7 +147,7 @@ TEST_F(UiEvents, ClickNeedsReleaseOverThePressedElementAndBubblesToTheNearestHan
     GameObject& buttonObject = Element("button", panel, At(100, 100, 300, 100)).gameObject();
     auto* button = buttonObject.AddComponent<Button>();
     auto* counter = buttonObject.AddComponent<Counter>();
-    button->onClick.Connect(counter, &Counter::Hit);
+    Connection hits = button->onClick().Connect(counter, &Counter::Hit);
     Element("label", buttonObject, At(10, 10, 100, 50));
 
     ASSERT_NE(UiRaycast({65, 65}), nullptr);
@@ -195,7 +195,7 @@ TEST_F(UiEvents, ButtonThatCannotBeUsedGetsNothing) {
         GameObject& buttonObject = Element("button", panel, At(100, 100, 300, 100)).gameObject();
         auto* button = buttonObject.AddComponent<Button>();
         auto* counter = buttonObject.AddComponent<Counter>();
-        button->onClick.Connect(counter, &Counter::Hit);
+        Connection hits = button->onClick().Connect(counter, &Counter::Hit);
         button->interactable = c.interactable;
         button->SetEnabled(c.enabled);
         Play({

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "UiFixtures.h"
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/detail/JsonFile.h"
 #include "platform/ui/EventSystem.h"
 
 namespace engine {

@@ -114,7 +114,7 @@ TEST_F(BakedLighting, BakedLightsGetTheirBakeOutputAndAPieceLoadedAgainAfterASce
     EXPECT_EQ(lamp->bakingOutput.mixedLightingMode, 1);
     EXPECT_EQ(lamp->bakingOutput.probeOcclusionLightIndex, 0);
     EXPECT_EQ(lamp->bakingOutput.occlusionMaskChannel, 0);
-    SceneLoading::sceneLoaded().Emit(nullptr, LoadSceneMode::Single);
+    SceneLoading::Raise(nullptr, LoadSceneMode::Single);
     EXPECT_EQ(LightmapSettings::lightmaps().size(), 2u);
     EXPECT_EQ(IndexOf(piece, "Floor"), 1);
 }

@@ -8,9 +8,9 @@
 
 #include "level/References.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/JsonFile.h"
-#include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/Template.h"
 
 namespace presentation_testing {
 

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include "app/LocalServices.h"
-#include "platform/engine/FileLayer.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/detail/FileLayer.h"
 #include "platform/services/AnalyticsRecorder.h"
 
 namespace support {

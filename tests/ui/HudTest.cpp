@@ -113,7 +113,7 @@ TEST(HudWiring, EnablingTheHudAgainLeavesEveryButtonWithOneHandler) {
     auto listeners = [&](const char* name) {
         // Looked up among inactive objects too: most of these sit in hidden panels.
         for (engine::Button* b : engine::FindObjectsOfType<engine::Button>(true))
-            if (b->gameObject().name() == name) return b->onClick.ListenerCount();
+            if (b->gameObject().name() == name) return b->onClick().ListenerCount();
         ADD_FAILURE() << "no button " << name;
         return std::size_t{0};
     };

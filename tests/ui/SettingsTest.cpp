@@ -5,8 +5,8 @@
 #include "level/References.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/detail/JsonFile.h"
 #include "ui/HudFixture.h"
 
 namespace {

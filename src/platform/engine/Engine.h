@@ -22,7 +22,6 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/EngineSystem.h"
-#include "platform/engine/FileLayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
@@ -30,6 +29,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/detail/FileLayer.h"
 
 namespace engine {
 
@@ -98,22 +98,35 @@ public:
     Scene& dontDestroyOnLoadScene() { return *ddol_; }
     std::vector<Scene*> loadedScenes();  // the loaded scenes, then the surviving objects' scene
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-    void MarkDontDestroyOnLoad(GameObject* object);
     // Calls fn for every object of every scene, parents before children, in order.
     void ForEachObject(const std::function<void(GameObject&)>& fn);
+
+private:
+    // What objects, behaviours and the scene functions reach the engine through; a game class
+    // sees none of it.
+    friend class Behaviour;
+    friend class GameObject;
+    friend void Destroy(GameObject* object);
+    friend void Destroy(Component* component);
+    friend void DestroyImmediate(GameObject* object);
+    friend void DontDestroyOnLoad(GameObject* object);
+
+    void MarkDontDestroyOnLoad(GameObject* object);
 
     // Destruction.
     void QueueDestroy(GameObject* object);
     void QueueDestroy(Component* component);
     void DestroyNow(GameObject* object);
+    // OnDestroy for the object's tree, children first; its routines and delayed calls end.
+    void NotifyDestroyed(GameObject& go);
 
-    // Routines and delayed calls (used by Behaviour).
+    // Routines and delayed calls.
     void TrackRoutines(Behaviour* owner);
     void AddInvoke(Behaviour* target, std::string operation, double seconds);
     void CancelInvokes(const Behaviour* target, std::string_view operation);  // empty: all
     bool HasInvoke(const Behaviour* target, std::string_view operation) const;
 
-    // Behaviour registry (used by Behaviour and GameObject).
+    // The behaviour registry.
     void RegisterBehaviour(Behaviour* b);
     void UnregisterBehaviour(Behaviour* b);
 
@@ -123,7 +136,6 @@ public:
     static void CallOnDisable(Behaviour& b);
     static void CallOnDestroy(Behaviour& b);
 
-private:
     void StartPass();
     void UpdatePass();
     void LateUpdatePass();
@@ -133,8 +145,13 @@ private:
     void ProcessSceneLoad();
     void CompactBehaviours();
     void Autosave();
+    // Behaviours added during the pass wait for the next frame; removed ones leave a null.
     template <class Fn>
-    void ForEachBehaviour(Fn fn);
+    void ForEachBehaviour(Fn fn) {
+        const std::size_t n = behaviours_.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (Behaviour* b = behaviours_[i]) fn(*b);
+    }
 
     // The object table must outlive every object: it is declared first.
     ObjectTable table_;

@@ -1,6 +1,8 @@
 #include "platform/engine/Object.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -35,6 +37,15 @@ void ObjectTable::Remove(ObjectId id) {
     // Skip zero on wrap-around so a recycled slot never produces the null id.
     if (++s.generation == 0) s.generation = 1;
     free_.push_back(id.index);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void FailAbsentDereference(const char* typeName) {
+    std::fprintf(stderr, "engine: *Ref<%s> on an absent target (destroyed, or never set)\n", typeName);
+    std::abort();
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -58,6 +60,8 @@ private:
     static inline ObjectTable* current_ = nullptr;
 };
 
+[[noreturn]] void FailAbsentDereference(const char* typeName);
+
 // A weak handle to a scene object or component. It reads as absent (null) once its target is
 // destroyed, also when the target's slot has been reused by a new object. Cheap to copy; never
 // owns. Only ever made from a T, so the cast back on lookup is exact.
@@ -78,12 +82,26 @@ public:
         return o ? static_cast<T*>(o) : nullptr;
     }
     T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // An absent target is a fault in the caller: debug builds stop there with a message instead of
+    // handing out a null reference.
+    T& operator*() const {
+        T* target = Get();
+#ifndef NDEBUG
+        if (!target) FailAbsentDereference(typeid(T).name());
+#endif
+        return *target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     ObjectId Id() const { return id_; }
     void Reset() { id_ = {}; }
 
+    // Equal when they reach the same target, or both reach none: two handles to one object are
+    // equal whatever their type, and every handle to a destroyed object equals null.
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+    template <class U>
+    requires(!std::is_same_v<T, U>) friend bool operator==(const Ref& a, const Ref<U>& b) {
+        return static_cast<const Object*>(a.Get()) == static_cast<const Object*>(b.Get());
+    }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
 
 private:

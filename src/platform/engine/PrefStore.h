@@ -11,7 +11,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/engine/FileLayer.h"
+#include "platform/engine/detail/FileLayer.h"
 
 namespace engine {
 

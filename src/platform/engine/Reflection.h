@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "platform/engine/Asset.h"
-#include "platform/engine/Codec.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/detail/Codec.h"
+#include "platform/engine/detail/JsonFile.h"
 
 namespace engine {
 
@@ -369,6 +369,14 @@ struct Codec<std::shared_ptr<T>> {
         return true;
     }
     static Json Write(const std::shared_ptr<T>& a) { return a ? Json(a->path()) : Json(nullptr); }
+};
+
+// A read context for files without scene objects (data assets): references are refused.
+class PlainReadContext : public ReadContext {
+public:
+    GameObject* ResolveObject(std::int64_t) override;
+    bool Validating() const override { return false; }
+    bool ObjectHasComponent(std::int64_t, const TypeInfo&) override { return false; }
 };
 
 // Parses an operation's argument from data (a signal, a stored listener) or from a script's text.

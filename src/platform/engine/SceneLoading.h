@@ -15,7 +15,9 @@ public:
     SceneLoading() = delete;
     // Raised when a loaded scene has been built (its objects awake and enabled), before the load's
     // completion listeners run and before its objects start.
-    static Signal<Scene*, LoadSceneMode>& sceneLoaded();
+    static Sink<Scene*, LoadSceneMode> sceneLoaded();
+    // Called by the scene loader once a scene is built; a test may stand in for the loader.
+    static void Raise(Scene* scene, LoadSceneMode mode);
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/Codec.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Codec.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 

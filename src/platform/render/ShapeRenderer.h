@@ -3,8 +3,8 @@
 // that need no picture.
 #pragma once
 
-#include "platform/engine/Codec.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/detail/Codec.h"
 #include "platform/render/Renderer.h"
 
 namespace engine {

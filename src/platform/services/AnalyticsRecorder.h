@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Codec.h"
 #include "platform/engine/EngineSystem.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 

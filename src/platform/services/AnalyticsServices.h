@@ -15,9 +15,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/engine/Codec.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/Result.h"
+#include "platform/engine/detail/Codec.h"
 #include "platform/services/SecretText.h"
 
 namespace engine {

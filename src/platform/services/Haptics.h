@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/Codec.h"
 #include "platform/engine/EngineSystem.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 

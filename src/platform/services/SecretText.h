@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine/Codec.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 

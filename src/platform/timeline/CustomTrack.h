@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Codec.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/detail/JsonFile.h"
 #include "platform/timeline/TimelineSystem.h"
 #include "platform/timeline/detail/TrackInstance.h"
 
@@ -115,7 +115,7 @@ void PlayableDirector::Play() {
     playing_ = true;
     evaluateInPlace_ = true;
     TimelineSystem::Ensure(Engine::Current()).Track(*this);
-    played.Emit(*this);
+    played_.Emit(*this);
 }
 
 void PlayableDirector::Pause() {

@@ -2,7 +2,7 @@
 //
 //   director->SetGenericBinding("Pella", pella);      every track named "Pella"
 //   director->SetReferenceValue("trashCan", bin);     what control clips naming "trashCan" drive
-//   director->played.Connect(this, &Item::OnStarted);
+//   startedConnection_ = director->played().Connect(this, &Item::OnStarted);
 //   director->Play();
 //
 // Time runs in game time: the TimelineSystem advances every playing director by the frame's
@@ -100,9 +100,8 @@ public:
     DirectorWrapMode extrapolationMode() const { return wrapMode_; }
     void SetExtrapolationMode(DirectorWrapMode mode) { wrapMode_ = mode; }
 
-    // Emitted with this director each time it moves to playing. Listeners are (object, member
-    // function) pairs: connecting one twice keeps one, disconnecting removes it.
-    Signal<PlayableDirector&> played;
+    // Emitted with this director each time it moves to playing.
+    Sink<PlayableDirector&> played() { return played_.sink(); }
 
     // Track bindings. By name: every track of the asset with that stream name; false when there
     // is none. By track: that track of this director's asset only.
@@ -126,6 +125,8 @@ protected:
 
 private:
     friend class detail::StepGuard;
+
+    Signal<PlayableDirector&> played_;
 
     // Applies time_ to every track and fires the due emitters; false when a handler ended the
     // step (the director may no longer exist).

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/detail/JsonFile.h"
 
 namespace engine {
 

@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "platform/engine/Asset.h"
-#include "platform/engine/Codec.h"
 #include "platform/engine/Result.h"
+#include "platform/engine/detail/Codec.h"
 #include "platform/timeline/TimelineTrack.h"
 
 namespace engine {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Codec.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Codec.h"
+#include "platform/engine/detail/Codec.h"
 #include "platform/timeline/CustomTrack.h"
 #include "platform/timeline/TimelineClip.h"
 

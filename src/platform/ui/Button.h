@@ -34,13 +34,17 @@ class Button final : public Behaviour, public IPointerClickHandler {
 public:
     bool interactable = true;
     std::vector<PersistentCall> onClickCalls;
-    Signal<> onClick;
+    // Listeners in code, heard after the stored calls.
+    Sink<> onClick() { return onClick_.sink(); }
 
     // A completed press and release over the button. Refused (false) while it is inactive, disabled
     // or not interactable.
     bool Click();
 
     void OnPointerClick(const PointerEventData& eventData) override;
+
+private:
+    Signal<> onClick_;
 };
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/engine/Behaviour.h"
-#include "platform/engine/Codec.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 

@@ -74,7 +74,7 @@ bool Button::Click() {
         call.Invoke();
         if (!self) return true;
     }
-    onClick.Emit();
+    onClick_.Emit();
     return true;
 }
 

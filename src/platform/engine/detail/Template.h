@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "platform/engine/Asset.h"
-#include "platform/engine/Codec.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Result.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 
@@ -58,12 +59,5 @@ private:
     std::vector<TemplateNode> roots_;
     std::string where_;
 };
-
-// Builds fresh objects from a template under `parent` (or at the root of the active scene) and
-// returns the first root object. Every field is set before any Awake runs; Awake and OnEnable run
-// for the new objects before this returns.
-GameObject* Instantiate(const Template& source, Transform* parent = nullptr);
-// Builds every root of the template into `scene`.
-void InstantiateInto(const Template& source, Scene& scene);
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "platform/engine/Codec.h"
+#include "platform/engine/detail/Codec.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "platform/engine/FileLayer.h"
+#include "platform/engine/detail/FileLayer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/EnumNames.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
@@ -205,31 +206,6 @@ struct Codec<std::vector<T>> {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Enums: a type opts in by specialising EnumNames with its (value, name) pairs. Files may give
-// the name or the number of a declared value.
-
-template <class E>
-struct EnumNames;  // static constexpr std::pair<E, const char*> kValues[] = {...};
-
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires {
-    EnumNames<E>::kValues;
-};
-
-template <NamedEnum E>
-const char* EnumName(E value) {
-    for (const auto& [v, name] : EnumNames<E>::kValues)
-        if (v == value) return name;
-    return nullptr;
-}
-
-template <NamedEnum E>
-std::optional<E> EnumFromName(std::string_view text) {
-    for (const auto& [v, name] : EnumNames<E>::kValues)
-        if (text == name) return v;
-    return std::nullopt;
-}
-
 template <NamedEnum E>
 struct Codec<E> {
     static bool Read(const Json& j, E& out, ReadContext& ctx) {

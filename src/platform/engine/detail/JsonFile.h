@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/engine/Codec.h"
 #include "platform/engine/Result.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 
@@ -20,13 +20,5 @@ Result<Json> ReadJsonObjectFile(const std::filesystem::path& file, const std::st
 // Whether a value lies more than `limit` levels inside the document (the document itself is level
 // 0): the bound ParseJson enforces, for documents that were built or parsed elsewhere.
 bool NestedDeeperThan(const Json& json, int limit);
-
-// A read context for files without scene objects (data assets): references are refused.
-class PlainReadContext : public ReadContext {
-public:
-    GameObject* ResolveObject(std::int64_t) override;
-    bool Validating() const override { return false; }
-    bool ObjectHasComponent(std::int64_t, const TypeInfo&) override { return false; }
-};
 
 }  // namespace engine

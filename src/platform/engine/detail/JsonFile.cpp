@@ -1,9 +1,10 @@
-#include "platform/engine/JsonFile.h"
+#include "platform/engine/detail/JsonFile.h"
 
 #include <utility>
 #include <vector>
 
 #include "platform/engine/RegularFile.h"
+#include "platform/engine/Reflection.h"
 
 namespace engine {
 

@@ -1,4 +1,6 @@
-#include "platform/engine/Template.h"
+#include "platform/engine/detail/Template.h"
+
+#include "platform/engine/Resources.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -6,9 +8,9 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/detail/JsonFile.h"
 
 namespace engine {
 
@@ -292,6 +294,31 @@ void InstantiateInto(const Template& source, Scene& scene) {
     std::vector<GameObject*> roots;
     for (const auto& r : source.roots()) roots.push_back(builder.Build(r, nullptr, scene));
     builder.Finish(roots);
+}
+
+Result<std::shared_ptr<Template>> LoadTemplate(const std::string& path) { return Resources::Load<Template>(path); }
+
+bool Codec<std::shared_ptr<Template>>::Read(const Json& j, std::shared_ptr<Template>& out, ReadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return true;
+    }
+    Result<std::shared_ptr<Template>> loaded = Error{""};
+    if (j.is_string())
+        loaded = LoadTemplate(j.get<std::string>());
+    else if (j.is_object())
+        loaded = Template::FromJson(j, "the template in place");
+    else
+        return ctx.Fail("expected a template or its resource path, found " + JsonKindName(j));
+    if (!loaded) return ctx.Fail(loaded.error());
+    out = loaded.value();
+    return true;
+}
+
+Json Codec<std::shared_ptr<Template>>::Write(const std::shared_ptr<Template>& source) {
+    if (!source) return Json(nullptr);
+    if (!source->path().empty()) return Json(source->path());
+    return Json("<template in place>");
 }
 
 }  // namespace engine
