@@ -60,8 +60,8 @@ void ClickSound() {
 
 void Design(const char* id) { GAManager::Instance()->NewDesignEvent(id); }
 
-void Listen(std::vector<Connection>& held, const Ref<Button>& button, UIManager* target, void (UIManager::*handler)()) {
-    if (Button* b = button.Get()) held.push_back(b->onClick().Connect(target, handler));
+void Listen(Connections& held, const Ref<Button>& button, UIManager* target, void (UIManager::*handler)()) {
+    if (Button* b = button.Get()) held.Add(b->onClick().Connect(target, handler));
 }
 
 }  // namespace

@@ -133,9 +133,9 @@ TEST_P(Walkthroughs, EndAsTheirNameSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Walkthroughs, ::testing::ValuesIn(AllWalkthroughs()),
-                         [](const ::testing::TestParamInfo<Walkthrough>& info) {
-                             return "Level" + std::to_string(info.param.level) +
-                                    (info.param.ending == Ending::Solve ? "Solve" : "Fail");
+                         [](const ::testing::TestParamInfo<Walkthrough>& p) {
+                             return "Level" + std::to_string(p.param.level) +
+                                    (p.param.ending == Ending::Solve ? "Solve" : "Fail");
                          });
 
 // The puzzles after the tutorials ask for real work: their solutions hold three or more taps and

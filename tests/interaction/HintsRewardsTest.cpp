@@ -106,7 +106,11 @@ TEST(Rewards, SkipLevelGoesToTheLevelManagerAndOtherKindsChangeNothing) {
             EXPECT_NE(std::find(sent.begin(), sent.end(), c.claim), sent.end());
         } else {
             EXPECT_TRUE(before) << "no reload";
-            EXPECT_TRUE(sent.empty());
+            // Only the ads manager's own record of the grant; a None reward is not handed out.
+            std::vector<std::string> granted;
+            if (c.reward != RewardsType::None)
+                granted.push_back(std::string("Reward:rAD:") + engine::EnumName(c.reward));
+            EXPECT_EQ(sent, granted);
             EXPECT_TRUE(ShownHints(s.ui()).empty());
         }
     }

@@ -8,6 +8,7 @@
 #include "level/LevelManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/engine/detail/Template.h"
 #include "support/Harness.h"
 #include "ui/UIManager.h"
 

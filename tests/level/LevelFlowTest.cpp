@@ -13,6 +13,7 @@
 #include "level/LevelManager.h"
 #include "level/References.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/engine/detail/Template.h"
 #include "platform/services/AnalyticsRecorder.h"
 #include "platform/ui/Text.h"
 #include "support/Harness.h"
