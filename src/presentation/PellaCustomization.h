@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/GenericSingletonClass.h"
-#include "platform/engine/Codec.h"
+#include "platform/engine/EnumNames.h"
 #include "platform/engine/Transform.h"
 
 enum class DressTypes : std::int32_t { Custom = -1, Default = 0, Graduation = 1, Casual = 2, Date = 3 };

@@ -6,9 +6,9 @@
 
 #include "EngineFixtures.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/JsonFile.h"
-#include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/Template.h"
 #include "platform/timeline/Animator.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <set>
 
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/detail/JsonFile.h"
 
 namespace engine {
 
