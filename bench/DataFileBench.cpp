@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/engine/JsonFile.h"
+#include "platform/engine/detail/JsonFile.h"
 
 namespace {
 

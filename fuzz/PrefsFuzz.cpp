@@ -5,9 +5,9 @@
 #include <string>
 
 #include "FuzzTarget.h"
-#include "platform/engine/FileLayer.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/engine/detail/FileLayer.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "FuzzTarget.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/Template.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One engine for the whole run: fields that name assets load them from the checkout's assets.

@@ -11,11 +11,11 @@
 #include "core/UserPrefs.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
 
 using namespace engine;
@@ -148,7 +148,7 @@ void AdsManager::ShowCrossPromotion(const char* line) {
         LogWarning("NQ >> no cross-promotion template is set; nothing is shown");
         return;
     }
-    auto loaded = Resources::Load<Template>(cpAd);
+    auto loaded = LoadTemplate(cpAd);
     if (!loaded) {
         LogError(loaded.error());
         return;

@@ -102,7 +102,7 @@ void AdsManager::ShowBanner() {
         HideBanner();
         return;
     }
-    onBannerShow->Emit();
+    onBannerShow_->Emit();
     Design(Banner(S::kShown));
     Log("NQ >> OnBannerAdShown");
     bannerView->Show();

@@ -96,7 +96,7 @@ TEST_P(RewardTest, AnInterstitialCloseGrantsItsRewardBeforeTheCallbackInOneFrame
     };
     auto* listener = engine::GameObject::Create("Listener")->AddComponent<Listener>();
     listener->order = &order;
-    AdsManager::rewardUser->Connect(listener, &Listener::OnReward);
+    engine::Connection connection = AdsManager::rewardUser().Connect(listener, &Listener::OnReward);
     ads->ShowInterstitialAd(
         RewardsType::Nextlevel, [&] { order.push_back("callback @" + std::to_string(engine::Time::frameCount())); },
         "NextLevel");

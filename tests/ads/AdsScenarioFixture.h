@@ -37,6 +37,7 @@ struct AdsScenario {
     engine::GameObject* spinner = nullptr;
     engine::GameObject* panel = nullptr;
     RewardProbe* probe = nullptr;
+    engine::Connection probeConnection;
 
     AdsScenario() {
         app::InstallLocalServices(engine, std::nullopt);
@@ -57,7 +58,7 @@ struct AdsScenario {
         ads->spinner = engine::Ref<engine::GameObject>(spinner);
         ads->tryAgainPanel = engine::Ref<engine::GameObject>(panel);
         probe = engine::GameObject::Create("Probe")->AddComponent<RewardProbe>();
-        AdsManager::rewardUser->Connect(probe, &RewardProbe::OnReward);
+        probeConnection = AdsManager::rewardUser().Connect(probe, &RewardProbe::OnReward);
         engine.RunFrame();
         ads->InitializeAdmob();
     }

@@ -130,7 +130,9 @@ TEST_F(EndToEnd, ANormalRunPrintsNothingAndItsLogLinesCarryTimeAndFrame) {
 
     ProcessResult verbose = Run({"--headless", "--verbose", "--data-dir", data.string(), "--max-seconds", "3"});
     ASSERT_EQ(verbose.status, 0) << verbose.err;
-    if (lines > 0) EXPECT_NE(verbose.err, "");
+    if (lines > 0) {
+        EXPECT_NE(verbose.err, "");
+    }
 }
 
 TEST_F(EndToEnd, AFirstSceneThatCannotBeBuiltEndsTheRunWithStatusOneAndTheReason) {

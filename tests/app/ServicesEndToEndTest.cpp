@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
-#include "platform/engine/Codec.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace {
 

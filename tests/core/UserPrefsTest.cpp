@@ -14,8 +14,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Statics.h"
-#include "platform/services/Toast.h"
 #include "platform/engine/detail/FileLayer.h"
+#include "platform/services/Toast.h"
 
 namespace {
 

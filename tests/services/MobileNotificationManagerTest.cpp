@@ -10,9 +10,9 @@
 #include "app/WallInstant.h"
 #include "core/UserPrefs.h"
 #include "platform/EngineFixtures.h"
-#include "platform/engine/FileLayer.h"
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/engine/detail/FileLayer.h"
+#include "platform/engine/detail/JsonFile.h"
 #include "platform/services/LocalNotifications.h"
 #include "services/MobileNotificationManager.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/engine/FileLayer.h"
 #include "platform/engine/Result.h"
+#include "platform/engine/detail/FileLayer.h"
 
 namespace engine {
 

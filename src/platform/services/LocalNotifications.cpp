@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "platform/engine/AtomicFile.h"
-#include "platform/engine/Codec.h"
 #include "platform/engine/DateTimeText.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Statics.h"
+#include "platform/engine/detail/Codec.h"
+#include "platform/engine/detail/JsonFile.h"
 #include "platform/services/InstalledService.h"
 
 namespace engine {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/FileLayer.h"
+#include "platform/engine/detail/FileLayer.h"
 #include "platform/services/Notifications.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/JsonFile.h"
+#include "platform/engine/detail/JsonFile.h"
 #include "platform/services/LocalAnalytics.h"
 
 namespace engine {

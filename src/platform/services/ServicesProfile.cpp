@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/JsonFile.h"
+#include "platform/engine/detail/JsonFile.h"
 #include "platform/services/LocalAnalytics.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/RegularFile.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/RegularFile.h"
 
 namespace engine {
 

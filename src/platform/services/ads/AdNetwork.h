@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/Codec.h"
 #include "platform/engine/EngineSystem.h"
+#include "platform/engine/detail/Codec.h"
 #include "platform/services/ads/MainThreadExecutor.h"
 
 namespace engine::ads {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/RegularFile.h"
+#include "platform/engine/detail/JsonFile.h"
 
 namespace engine::ads {
 
