@@ -14,5 +14,5 @@ void SafeAreaDetection::Update() {
     const Rect now = Screen::safeArea();
     if (now == _safeArea) return;
     _safeArea = now;
-    OnSafeAreaChanged->Emit(now);
+    onSafeAreaChanged_->Emit(now);
 }

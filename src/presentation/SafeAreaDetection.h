@@ -17,9 +17,12 @@ public:
     engine::Rect _safeArea{};
 
     // Raised with the new safe area when the screen's changes.
-    static inline engine::Static<SafeAreaChanged> OnSafeAreaChanged{"SafeAreaDetection.OnSafeAreaChanged", {}};
+    static engine::Sink<engine::Rect> OnSafeAreaChanged() { return onSafeAreaChanged_->sink(); }
 
 protected:
     void Awake() override;
     void Update() override;
+
+private:
+    static inline engine::Static<SafeAreaChanged> onSafeAreaChanged_{"SafeAreaDetection.OnSafeAreaChanged", {}};
 };

@@ -13,11 +13,11 @@ void SafeAreaPanel::Awake() {
     RefreshPanel(Screen::safeArea());
 }
 
-void SafeAreaPanel::OnEnable() { SafeAreaDetection::OnSafeAreaChanged->Connect(this, &SafeAreaPanel::RefreshPanel); }
-
-void SafeAreaPanel::OnDisable() {
-    SafeAreaDetection::OnSafeAreaChanged->Disconnect(this, &SafeAreaPanel::RefreshPanel);
+void SafeAreaPanel::OnEnable() {
+    safeAreaChanged_ = SafeAreaDetection::OnSafeAreaChanged().Connect(this, &SafeAreaPanel::RefreshPanel);
 }
+
+void SafeAreaPanel::OnDisable() { safeAreaChanged_.Disconnect(); }
 
 void SafeAreaPanel::RefreshPanel(Rect safeArea) {
     RectTransform* rect = _rectTransform.Get();

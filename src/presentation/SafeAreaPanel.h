@@ -5,6 +5,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Signal.h"
 #include "platform/ui/RectTransform.h"
 
 class SafeAreaPanel final : public engine::Behaviour {
@@ -20,4 +21,7 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    engine::Connection safeAreaChanged_;
 };

@@ -146,9 +146,9 @@ TEST(CommandLineParsing, HelpNamesEveryOptionAndExitsCleanly) {
     std::vector<std::string> args = {"--help"};
     std::ostringstream out, err;
     EXPECT_EQ(app::RunProgram(args, out, err), app::kExitOk);
-    for (const char* option : {"-h, --help", "-V, --version", "--headless", "--data-dir DIR", "--assets DIR",
-                               "--script FILE", "--fixed-dt SECONDS", "--seed N", "--max-seconds S",
-                               "--safe-area X,Y,W,H", "--no-lighting"})
+    for (const char* option :
+         {"-h, --help", "-V, --version", "--headless", "--data-dir DIR", "--assets DIR", "--script FILE",
+          "--fixed-dt SECONDS", "--seed N", "--max-seconds S", "--safe-area X,Y,W,H", "--no-lighting"})
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     EXPECT_EQ(err.str(), "");
 }

@@ -8,8 +8,8 @@
 
 #include "EngineFixtures.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/JsonFile.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/Template.h"
 #include "platform/render/FrameComposer.h"
 #include "platform/render/Lightmapping.h"
 

@@ -1,8 +1,8 @@
 // How data files and dumps write a rectangle: [x, y, width, height].
 #pragma once
 
-#include "platform/engine/Codec.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 

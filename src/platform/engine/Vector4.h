@@ -1,7 +1,7 @@
 // Four floats, such as a lightmap's scale (x, y) and offset (z, w), and how data files write them.
 #pragma once
 
-#include "platform/engine/Codec.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/engine/Behaviour.h"
-#include "platform/engine/Codec.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Statics.h"
+#include "platform/engine/detail/JsonFile.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/engine/Asset.h"
-#include "platform/engine/Codec.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "platform/render/Material.h"
 
-#include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/detail/JsonFile.h"
 
 namespace engine {
 

@@ -9,8 +9,8 @@
 
 #include <array>
 
-#include "platform/engine/Codec.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 
