@@ -202,6 +202,17 @@ const std::vector<OptionInfo>& Options() {
              c.lighting = false;
              return std::nullopt;
          }},
+        {"--check-levels", nullptr,
+         "check every level (references, screens, cutscenes, items, hints, a solution) and exit",
+         [](CommandLine& c, const std::string&) -> std::optional<std::string> {
+             c.checkLevels = true;
+             return std::nullopt;
+         }},
+        {"--designer", nullptr, "designer keys: F1 colliders, F2 level picker, F3/F4 solve/fail, F5 reload the level",
+         [](CommandLine& c, const std::string&) -> std::optional<std::string> {
+             c.designer = true;
+             return std::nullopt;
+         }},
     };
     return options;
 }
@@ -296,6 +307,7 @@ std::string HelpText() {
     }
     text +=
         "\nexit status: 0 done, 1 cannot start (data folder, assets, window) or save the screenshot,\n"
+        "or --check-levels found a problem, "
         "2 bad command line or script, "
         "3 a script command failed while running\n";
     return text;

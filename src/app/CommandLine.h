@@ -49,6 +49,10 @@ struct CommandLine {
     std::optional<engine::Rect> safeArea;
     // Off: the stage is drawn without baked light or probe tints.
     bool lighting = true;
+    // Check every level and exit instead of running the game.
+    bool checkLevels = false;
+    // The designer's overlay and keys (F1 to F5).
+    bool designer = false;
 };
 
 // The most frames --max-seconds may ask for at the given --fixed-dt (about three weeks of game time

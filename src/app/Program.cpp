@@ -12,6 +12,8 @@
 #include "app/CommandLine.h"
 #include "app/LocalServices.h"
 #include "app/ScriptRunner.h"
+#include "designer/DesignerOverlay.h"
+#include "levelcheck/LevelCheck.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
@@ -209,6 +211,8 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         adProfile = std::move(loaded.value());
     }
 
+    if (commandLine.checkLevels) return levelcheck::RunCheckLevels(assets, out, err);
+
     // From here on a stop signal ends the run through the quit path, however early it comes.
     StopSignals signals;
     auto dataDir = engine::ResolveDataDirectory(commandLine.dataDir, engine::ProcessEnvironment);
@@ -264,6 +268,8 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         // the null device.
         engine::InstallAudio(engine, std::make_unique<engine::sdl::SdlAudioDevice>());
     }
+    // Before the event system, so the overlay's picker takes its presses first.
+    if (commandLine.designer) designer::InstallDesignerOverlay(engine);
     app::InstallLocalServices(engine, dataDir.value());
     engine::ApplyServicesProfile(engine, servicesProfile);
     if (remoteConfig)

@@ -103,6 +103,14 @@ VerbTable MakeStandardVerbs() {
                        return Status{};
                    });
                }});
+    table.Add({"key", "NAME", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+                   auto key = engine::KeyFromName(args[0]);
+                   if (!key) return Error{"\"" + args[0] + "\" is not a key (F1 to F12, Escape, Up, Down, Enter)"};
+                   return RunStep([k = *key](Automation& a) {
+                       PressKey(a, k);
+                       return Status{};
+                   });
+               }});
     table.Add({"screenshot", "FILE", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
                    if (args[0].empty()) return Error{"needs a file name"};
                    return RunStep([file = args[0]](Automation& a) { return a.Screenshot(file); });

@@ -1,15 +1,8 @@
 #include "app/StageAutomation.h"
 
-#include "interaction/InventoryManager.h"
-#include "interaction/InventorySlot.h"
-#include "level/References.h"
+#include "interaction/StageGestures.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/render/Camera.h"
-#include "platform/render/CameraBrain.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 
 namespace app {
 
@@ -19,44 +12,20 @@ using engine::Error;
 using engine::Status;
 using engine::Vector2;
 
-// Frames a drag spends moving between its press and its release.
-constexpr int kDragSteps = 12;
-
-engine::Camera* StageCamera() {
-    if (References* refs = References::RegisteredInstance())
-        if (engine::CameraBrain* brain = refs->cameraBrain.Get())
-            if (engine::Camera* cam = brain->OutputCamera()) return cam;
-    return engine::Camera::main();
-}
-
 // Where the named object's collider centre appears on the screen.
 engine::Result<Vector2> ScreenPointOf(std::string_view name) {
     engine::GameObject* go = engine::FindObjectByName(name);
     if (!go) return Error{"no active object named \"" + std::string(name) + "\""};
-    auto* collider = go->GetComponent<engine::BoxCollider>();
-    if (!collider) return Error{"\"" + std::string(name) + "\" has no collider to tap"};
-    engine::Camera* cam = StageCamera();
-    if (!cam) return Error{"there is no stage camera"};
-    engine::Vector3 world = go->transform().TransformPoint(collider->center);
-    engine::Vector3 screen = cam->WorldToScreenPoint(world);
-    return Vector2{screen.x, screen.y};
+    return ColliderScreenPoint(*go);
 }
 
-engine::Result<Vector2> SlotPicturePoint(int slot) {
-    InventoryManager* inventory = InventoryManager::RegisteredInstance();
-    if (!inventory) return Error{"the scene has no inventory"};
-    if (slot < 0 || static_cast<std::size_t>(slot) >= inventory->Slots.size() || !inventory->Slots[slot])
-        return Error{"there is no inventory slot " + std::to_string(slot)};
-    engine::Image* picture = inventory->Slots[static_cast<std::size_t>(slot)]->ItemImage.Get();
-    auto* rect = picture ? picture->GetComponent<engine::RectTransform>() : nullptr;
-    if (!rect) return Error{"inventory slot " + std::to_string(slot) + " has no picture"};
-    return rect->screenCenter();
-}
-
-void Step(Automation& a, Vector2 at, bool down) {
-    if (a.ShouldStop()) return;
-    a.engine().input().Feed(at, down);
-    a.Frames(1);
+PointerStep StepsOf(Automation& a) {
+    return [&a](Vector2 at, bool down) {
+        if (a.ShouldStop()) return false;
+        a.engine().input().Feed(at, down);
+        a.Frames(1);
+        return true;
+    };
 }
 
 }  // namespace
@@ -64,39 +33,36 @@ void Step(Automation& a, Vector2 at, bool down) {
 Status TapObject(Automation& a, std::string_view name) {
     auto at = ScreenPointOf(name);
     if (!at) return Error{at.error()};
-    Step(a, at.value(), true);
-    Step(a, at.value(), false);
+    TapGesture(StepsOf(a), at.value());
     return {};
 }
 
 Status TapAt(Automation& a, Vector2 reference) {
     Vector2 screen = a.engine().input().screenSize();
-    Vector2 at{reference.x * screen.x / 1080.0f, reference.y * screen.y / 2340.0f};
-    Step(a, at, true);
-    Step(a, at, false);
+    TapGesture(StepsOf(a), {reference.x * screen.x / 1080.0f, reference.y * screen.y / 2340.0f});
     return {};
 }
 
 Status DragSlotTo(Automation& a, int slot, std::string_view name) {
-    auto from = SlotPicturePoint(slot);
+    auto from = SlotPictureScreenPoint(slot);
     if (!from) return Error{from.error()};
     auto to = ScreenPointOf(name);
     if (!to) return Error{to.error()};
-    Step(a, from.value(), false);
-    Step(a, from.value(), true);
-    for (int i = 1; i <= kDragSteps; ++i) {
-        float t = static_cast<float>(i) / kDragSteps;
-        Step(a, from.value() + (to.value() - from.value()) * t, true);
-    }
-    Step(a, to.value(), false);
+    DragGesture(StepsOf(a), from.value(), to.value());
     return {};
 }
 
 Status EnterSlot(Automation& a, int slot) {
-    auto at = SlotPicturePoint(slot);
+    auto at = SlotPictureScreenPoint(slot);
     if (!at) return Error{at.error()};
-    Step(a, at.value(), false);
+    StepsOf(a)(at.value(), false);
     return {};
+}
+
+void PressKey(Automation& a, engine::Key key) {
+    if (a.ShouldStop()) return;
+    a.engine().input().FeedKey(key);
+    a.Frames(1);
 }
 
 void SetNetwork(Automation& a, bool reachable) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/Automation.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Result.h"
 
@@ -20,6 +21,8 @@ engine::Status TapAt(Automation& automation, engine::Vector2 referencePoint);
 engine::Status DragSlotTo(Automation& automation, int slot, std::string_view name);
 // The pointer moves over the picture of inventory slot `slot`, without pressing.
 engine::Status EnterSlot(Automation& automation, int slot);
+// A key press, as the window reports one, and the frame that hears it.
+void PressKey(Automation& automation, engine::Key key);
 // The device's network reachability.
 void SetNetwork(Automation& automation, bool reachable);
 

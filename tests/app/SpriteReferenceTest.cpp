@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/sdl/SdlPainter.h"
 #include "platform/engine/detail/JsonFile.h"
+#include "platform/render/SpriteFile.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(AssetData, EverySpriteTheDataNamesHasAPicture) {
         CollectSprites(json.value(), "", uses);
         for (const SpriteUse& use : uses) {
             ++checked;
-            EXPECT_FALSE(engine::sdl::FindSpriteFile(assets, use.sprite).empty())
+            EXPECT_FALSE(engine::FindSpriteFile(assets, use.sprite).empty())
                 << file << " " << use.where << ": no picture for \"" << use.sprite << "\" (" << use.sprite
                 << ".svg or .png, also looked for under sprites/)";
         }

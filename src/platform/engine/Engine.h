@@ -87,6 +87,7 @@ public:
         systems_.push_back(std::move(system));
         return ref;
     }
+    const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
     template <class T>
     T* GetSystem() const {
         auto it = systemIndex_.find(std::type_index(typeid(T)));

@@ -1,13 +1,22 @@
-// The primary pointer (mouse or first touch) as the backend reports it each frame. Positions are
-// screen pixels with the origin at the bottom left.
+// The primary pointer (mouse or first touch) as the backend reports it each frame, and the keys
+// pressed since the last frame. Positions are screen pixels with the origin at the bottom left.
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Math.h"
 
 namespace engine {
+
+// The keys a backend reports: the function keys and the few others the designer tools answer to.
+enum class Key { F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Escape, Up, Down, Enter };
+
+// "F1" ... "F12", "Escape", "Up", "Down", "Enter"; nothing for any other text.
+std::optional<Key> KeyFromName(std::string_view name);
+const char* KeyName(Key key);
 
 struct PointerState {
     Vector2 position{};
@@ -43,6 +52,25 @@ public:
         pointer_.releasedThisFrame = !down && pointer_.held;
         pointer_.held = down;
         pointer_.position = position;
+        keysDown_ = std::move(keysFed_);
+        keysFed_.clear();
+    }
+    // A key went down (held keys repeating are not reported again). Every press before a frame
+    // counts in that frame, once.
+    void FeedKey(Key key) {
+        if (keysFed_.size() < kMaxQueuedKeys) keysFed_.push_back(key);
+    }
+    // The frame's press, if any, is taken by whoever asks first (an overlay over the stage);
+    // everyone after sees no press.
+    bool ClaimPress() {
+        if (!pointer_.pressedThisFrame) return false;
+        pointer_.pressedThisFrame = false;
+        return true;
+    }
+    bool KeyDown(Key key) const {
+        for (Key k : keysDown_)
+            if (k == key) return true;
+        return false;
     }
     const PointerState& pointer() const { return pointer_; }
     Vector2 screenSize() const { return screenSize_; }
@@ -55,11 +83,14 @@ private:
     };
     // A stalled frame loop drops the oldest press and release rather than growing without end.
     static constexpr std::size_t kMaxQueuedChanges = 16;
+    static constexpr std::size_t kMaxQueuedKeys = 16;
 
     PointerState pointer_;
     Vector2 latest_{};
     bool lastFedDown_ = false;
     std::vector<Change> changes_;
+    std::vector<Key> keysFed_;
+    std::vector<Key> keysDown_;
     Vector2 screenSize_{1080, 2340};
 };
 
@@ -71,6 +102,8 @@ public:
     static bool GetPointerUp();    // released this frame
     static Vector2 pointerPosition();
     static Vector2 screenSize();
+    // The key went down since the previous frame.
+    static bool GetKeyDown(Key key);
 };
 
 }  // namespace engine

@@ -35,6 +35,21 @@ public:
         cache_[slot] = r.value();
         return r;
     }
+    // Reads the asset from its file again. On success the fresh one replaces the cached one (what
+    // was built from the old one keeps it); on failure the cache keeps the old one.
+    template <class T>
+    Result<std::shared_ptr<T>> Reload(std::string_view path) {
+        std::string key(path);
+        if (!IsSafeResourcePath(key)) return Error{"bad resource path \"" + key + "\""};
+        auto slot = std::make_pair(std::type_index(typeid(T)), key);
+        loading_.insert(slot);
+        Result<std::shared_ptr<T>> r = T::LoadAsset(AssetSource{key, assetsDir_});
+        loading_.erase(slot);
+        if (!r) return r;
+        static_cast<Asset&>(*r.value()).path_ = key;
+        cache_[slot] = r.value();
+        return r;
+    }
     void Clear() { cache_.clear(); }
 
     // Relative, '/'-separated, no "..", no empty or dot segments: a resource path can never name

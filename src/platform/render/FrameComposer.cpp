@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/LightProbes.h"
 #include "platform/render/Lightmapping.h"
+#include "platform/render/ScreenOverlay.h"
 #include "platform/render/ScreenToast.h"
 #include "platform/render/ShapeRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -347,6 +348,8 @@ void ComposeCanvas(Engine& engine, DrawList& list) {
 void ComposeOverlays(Engine& engine, DrawList& list) {
     AddAdScreenOverlay(engine, list);
     if (auto* toast = dynamic_cast<ScreenToast*>(engine.GetSystem<ToastService>())) toast->AddOverlay(list);
+    for (const auto& system : engine.systems())
+        if (auto* overlay = dynamic_cast<const ScreenOverlay*>(system.get())) overlay->AddOverlay(list);
 }
 
 DrawList ComposeFrame(Engine& engine) {

@@ -1,6 +1,6 @@
 // Builds a frame's draw list from the engine's state: the stage through the stage camera, then the
-// user interface on its canvases, then the overlays (the ad screen, the toast). Backends call it once a frame and
-// draw what it returns; it never touches a backend.
+// user interface on its canvases, then the overlays (the ad screen, the toast, then every ScreenOverlay). Backends
+// call it once a frame and draw what it returns; it never touches a backend.
 //
 // Stage: every active, enabled SpriteRenderer and ShapeRenderer in the loaded scenes, through
 // Camera::main(), sorted by order, then farther from the camera first, ties in scene order. An

@@ -39,20 +39,6 @@ struct Mapping {
 
 }  // namespace
 
-std::filesystem::path FindSpriteFile(const std::filesystem::path& assetsDir, const std::string& sprite) {
-    std::vector<std::string> candidates{sprite};
-    if (!sprite.starts_with("sprites/")) candidates.push_back("sprites/" + sprite);
-    std::error_code error;
-    for (const std::string& path : candidates) {
-        if (!ResourceCache::IsSafeResourcePath(path)) return {};
-        for (const char* extension : {".png", ".svg"}) {
-            std::filesystem::path file = assetsDir / (path + extension);
-            if (std::filesystem::is_regular_file(file, error)) return file;
-        }
-    }
-    return {};
-}
-
 SdlPainter::SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir)
     : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
 

@@ -13,17 +13,13 @@
 #include "platform/backend/sdl/Letterbox.h"
 #include "platform/backend/sdl/PictureSize.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/SpriteFile.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine::sdl {
-
-// A sprite's resource path ("sprites/door") to its file: the first of <path>.png and <path>.svg
-// under the assets folder; a path without the "sprites/" folder is looked for inside it too.
-// Empty when there is none or the path could reach outside the assets folder.
-std::filesystem::path FindSpriteFile(const std::filesystem::path& assetsDir, const std::string& sprite);
 
 // The renderer must outlive the painter, and a live SdlContext the both of them.
 class SdlPainter {

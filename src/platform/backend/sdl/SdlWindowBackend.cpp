@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <thread>
 
 #include "platform/backend/sdl/SdlOffscreen.h"
@@ -21,6 +22,26 @@ constexpr int kDefaultFrameRate = 60;
 // Behind schedule by more than this (a stall, a debugger), pacing starts afresh instead of
 // racing through frames to catch up.
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
+
+// The keys the engine hears, by their place on the keyboard (whatever the layout prints on them).
+std::optional<Key> EngineKey(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
+    switch (code) {
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Enter;
+        default:
+            break;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -145,6 +166,11 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
             pointer_.FeedTo(engine_.input());
             break;
         }
+        case SDL_KEYDOWN:
+            // A held key repeats; only its first press counts.
+            if (event.key.repeat == 0)
+                if (auto key = EngineKey(event.key.keysym.scancode)) engine_.input().FeedKey(*key);
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -11,6 +11,8 @@
 //   minimised                  SetPaused(true); no frames run until the window comes back
 //   restored                   SetPaused(false)
 //   mouse / first finger       the primary pointer, mapped through the bars (see Letterbox.h)
+//   key down                   a key press in the next frame (Input::GetKeyDown), for F1 to F12,
+//                              Escape, Up, Down and Enter; a held key's repeats are ignored
 #pragma once
 
 #include <chrono>

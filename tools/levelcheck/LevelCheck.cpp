@@ -1,0 +1,137 @@
+#include "levelcheck/LevelCheck.h"
+
+#include <algorithm>
+#include <ostream>
+#include <set>
+
+#include "core/GameManager.h"
+#include "levelcheck/LevelRules.h"
+#include "levelcheck/LevelSession.h"
+#include "levelcheck/SolveSearch.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Template.h"
+
+namespace levelcheck {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game's log lines are the checker's material, not its output: they are kept in memory while
+// it runs and come out as problems where they report one.
+class QuietLog {
+public:
+    QuietLog() : owner_(!engine::LogSinks::Get().Capturing()) {
+        if (!owner_) return;
+        engine::LogSinks::Get().SetStderr(false);
+        engine::LogSinks::Get().StartCapture();
+    }
+    ~QuietLog() {
+        if (!owner_) return;
+        engine::LogSinks::Get().StopCapture();
+        engine::LogSinks::Get().SetStderr(true);
+    }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+
+private:
+    bool owner_;
+};
+
+// Lines found by more than one rule (a missing name makes a track unbound too) are told once.
+void Unique(std::vector<Problem>& problems) {
+    std::set<std::string> seen;
+    std::vector<Problem> kept;
+    for (Problem& p : problems)
+        if (seen.insert(p.Line()).second) kept.push_back(std::move(p));
+    problems = std::move(kept);
+}
+
+}  // namespace
+
+bool Report::Passed() const {
+    return problems.empty() &&
+           std::all_of(levels.begin(), levels.end(), [](const LevelReport& l) { return l.problems.empty(); });
+}
+
+LevelReport CheckLevel(const fs::path& assets, int level) {
+    QuietLog quiet;
+    LevelReport report;
+    report.level = level;
+    auto session = std::make_unique<LevelSession>(assets, level);
+    if (!session->level()) {
+        auto loaded = session->engine().resources().Load<engine::Template>("Levels/" + std::to_string(level));
+        if (!loaded)
+            report.problems.push_back({session->levelFile(), "", "", loaded.error()});
+        else
+            for (const std::string& line : session->Errors())
+                report.problems.push_back({session->levelFile(), "", "", "cannot be built: " + line});
+        if (report.problems.empty()) report.problems.push_back({session->levelFile(), "", "", "cannot be built"});
+        return report;
+    }
+    CheckReferences(*session, report.problems);
+    CheckScreenLists(*session, report.problems);
+    CheckCutscenesGiveInputBack(*session, report.problems);
+    CheckItemSources(*session, report.problems);
+    CheckHints(*session, report.problems);
+    SearchResult found = SearchSolution(assets, level, std::move(session), report.problems);
+    report.solution = found.solution;
+    report.failingMove = found.failingMove;
+    report.states = found.states;
+    Unique(report.problems);
+    return report;
+}
+
+Report CheckAllLevels(const fs::path& assets) {
+    QuietLog quiet;
+    Report report;
+    int total = 0;
+    {
+        // The game data as the game reads it: through the gameplay scene's game manager.
+        LevelSession probe(assets, 0);
+        GameManager* game = GameManager::RegisteredInstance();
+        if (!game || !game->gameData || game->gameData->totalLevels < 1) {
+            report.problems.push_back({"assets/GameData.json", "", "field totalLevels",
+                                       "the game manager has no game data with at least one level"});
+            return report;
+        }
+        total = game->gameData->totalLevels;
+    }
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(assets / "Levels", error)) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() != ".json" || stem.empty() ||
+            !std::all_of(stem.begin(), stem.end(), [](unsigned char c) { return std::isdigit(c); }))
+            continue;
+        if (stem.size() > 6 || std::stoi(stem) >= total)
+            report.problems.push_back({"assets/Levels/" + stem + ".json", "", "",
+                                       "is never played: GameData.json's totalLevels is " + std::to_string(total)});
+    }
+    for (int level = 0; level < total; ++level) report.levels.push_back(CheckLevel(assets, level));
+    return report;
+}
+
+int RunCheckLevels(const fs::path& assets, std::ostream& out, std::ostream& err) {
+    Report report = CheckAllLevels(assets);
+    std::size_t count = report.problems.size();
+    for (const Problem& p : report.problems) out << p.Line() << "\n";
+    for (const LevelReport& level : report.levels) {
+        for (const Problem& p : level.problems) out << p.Line() << "\n";
+        count += level.problems.size();
+        err << "Levels/" << level.level << ": ";
+        if (level.solution.empty()) {
+            err << "not solved";
+        } else {
+            err << "solved in " << level.solution.size() << " moves (";
+            for (std::size_t i = 0; i < level.solution.size(); ++i) err << (i ? ", " : "") << level.solution[i];
+            err << ")";
+        }
+        err << (level.failingMove ? ", a failing move exists" : "") << ", " << level.states << " states, "
+            << level.problems.size() << " problems\n";
+    }
+    err << "pella: " << report.levels.size() << " levels checked, " << count << (count == 1 ? " problem" : " problems")
+        << "\n";
+    return report.Passed() ? 0 : 1;
+}
+
+}  // namespace levelcheck

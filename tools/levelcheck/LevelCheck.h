@@ -1,0 +1,40 @@
+// The level checker: every level description the game plays is built and played headless in the
+// real engine, and checked for broken references, screens whose colliders are not theirs,
+// cutscenes that lock the stage, item kinds nothing provides, drop scenarios that never play,
+// collectables never reached, hints that name nothing, and whether it can be solved at all.
+//
+//   pella --check-levels [--assets DIR]   one line per problem on standard output, status 1;
+//                                         status 0 and a summary on standard error when all pass
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "levelcheck/Problem.h"
+
+namespace levelcheck {
+
+struct LevelReport {
+    int level = 0;
+    std::vector<Problem> problems;
+    std::vector<std::string> solution;  // the shortest solving moves, when one was found
+    bool failingMove = false;
+    int states = 0;
+};
+
+struct Report {
+    std::vector<LevelReport> levels;
+    std::vector<Problem> problems;  // about the set of levels rather than one of them
+    bool Passed() const;
+};
+
+// Checks level description `level` (Levels/<level>) of the assets folder.
+LevelReport CheckLevel(const std::filesystem::path& assets, int level);
+// Checks every level the game data says the game has, and that no description lies beyond them.
+Report CheckAllLevels(const std::filesystem::path& assets);
+// What `pella --check-levels` does; returns the exit status.
+int RunCheckLevels(const std::filesystem::path& assets, std::ostream& out, std::ostream& err);
+
+}  // namespace levelcheck

@@ -1,0 +1,233 @@
+#include "levelcheck/SolveSearch.h"
+
+#include <deque>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "interaction/Collectable.h"
+#include "interaction/InteractableItem.h"
+#include "interaction/StageGestures.h"
+#include "level/Level.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/timeline/PlayableDirector.h"
+
+namespace levelcheck {
+
+namespace {
+
+using engine::GameObject;
+
+// Bounds that a level of a few screens and a handful of moves stays far inside.
+constexpr int kMaxStates = 400;
+constexpr std::size_t kMaxDepth = 24;
+
+std::string Joined(const std::vector<Move>& moves) {
+    std::string text;
+    for (const Move& m : moves) text += (text.empty() ? "" : ", ") + m.text;
+    return text.empty() ? "the start" : text;
+}
+
+std::vector<std::string> Texts(const std::vector<Move>& moves) {
+    std::vector<std::string> out;
+    for (const Move& m : moves) out.push_back(m.text);
+    return out;
+}
+
+class Search {
+public:
+    Search(const std::filesystem::path& assets, int level, std::vector<Problem>& out)
+        : assets_(assets), level_(level), out_(out) {}
+
+    SearchResult Run(std::unique_ptr<LevelSession> start) {
+        SearchResult result;
+        // The build's own errors are already reported by the rules that ran on this session.
+        for (const std::string& line : start->Errors()) errors_.insert(line);
+        Note(*start);
+        if (start->startOutcome() == LevelSession::Outcome::Stuck) {
+            Report(*start, "the stage never takes input after the level starts");
+            return result;
+        }
+        visited_.insert(start->Fingerprint());
+        std::deque<std::vector<Move>> queue{{}};
+        std::unique_ptr<LevelSession> at = std::move(start);
+        bool truncated = false;
+        while (!queue.empty()) {
+            std::vector<Move> path = std::move(queue.front());
+            queue.pop_front();
+            if (!at) at = Replay(path);
+            if (!at) continue;
+            const std::vector<Move> moves = at->Moves();
+            for (std::size_t i = 0; i < moves.size(); ++i) {
+                if (!at) at = Replay(path);
+                if (!at) break;
+                std::vector<Move> next = path;
+                next.push_back(moves[i]);
+                const auto used = ScenariosThatMayPlay(*at, moves[i]);
+                const LevelSession::Outcome outcome = at->Play(moves[i]);
+                const std::set<std::string> played = at->TakePlayedCutscenes();
+                for (const auto& [scenario, cutscene] : used)
+                    if (played.count(cutscene)) scenariosPlayed_.insert(scenario);
+                Note(*at);
+                switch (outcome) {
+                    case LevelSession::Outcome::Solved:
+                        if (result.solution.empty()) result.solution = Texts(next);
+                        break;
+                    case LevelSession::Outcome::Failed:
+                        result.failingMove = true;
+                        break;
+                    case LevelSession::Outcome::Stuck:
+                        ReportStuck(*at, next, played);
+                        break;
+                    case LevelSession::Outcome::Settled:
+                        if (visited_.insert(at->Fingerprint()).second) {
+                            if (static_cast<int>(visited_.size()) > kMaxStates || next.size() > kMaxDepth)
+                                truncated = true;
+                            else
+                                queue.push_back(next);
+                        }
+                        break;
+                }
+                at.reset();  // one engine at a time: the next move starts from a fresh replay
+            }
+            at.reset();
+        }
+        result.complete = !truncated;
+        result.states = static_cast<int>(visited_.size());
+        if (auto last = Replay({})) Conclude(*last, result);
+        return result;
+    }
+
+private:
+    // A fresh session brought to the end of `path`; null (and one problem) when the replay does
+    // not settle the same way, which would mean the level plays differently each time.
+    std::unique_ptr<LevelSession> Replay(const std::vector<Move>& path) {
+        auto session = std::make_unique<LevelSession>(assets_, level_);
+        for (const Move& m : path) {
+            if (session->Play(m) != LevelSession::Outcome::Settled) {
+                if (!reportedReplay_)
+                    Report(*session, "plays differently when the same moves are made again: " + Joined(path));
+                reportedReplay_ = true;
+                return nullptr;
+            }
+        }
+        session->TakePlayedCutscenes();
+        return session;
+    }
+
+    // The drop scenarios the move may satisfy, with the path of the cutscene each one plays.
+    std::vector<std::pair<std::pair<int, int>, std::string>> ScenariosThatMayPlay(LevelSession& s, const Move& move) {
+        std::vector<std::pair<std::pair<int, int>, std::string>> out;
+        if (move.object < 0) return out;
+        GameObject* go = s.Objects()[static_cast<std::size_t>(move.object)].Get();
+        auto* item = go ? go->GetComponent<InteractableItem>() : nullptr;
+        if (!item) return out;
+        for (std::size_t i = 0; i < item->itemDropScenarios.size(); ++i) {
+            const ItemDropScenarios& scenario = item->itemDropScenarios[i];
+            engine::PlayableDirector* cutscene =
+                scenario.timeline ? scenario.timeline.Get() : item->defaultTimeline.Get();
+            if (cutscene) out.push_back({{move.object, static_cast<int>(i)}, s.Locate(cutscene->gameObject()).path});
+        }
+        return out;
+    }
+
+    void Note(LevelSession& s) {
+        const auto& objects = s.Objects();
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (GameObject* go = objects[i].Get(); go && go->GetComponent<Collectable>() && !go->activeSelf())
+                collected_.insert(static_cast<int>(i));
+        for (const std::string& line : s.Errors())
+            if (errors_.insert(line).second) out_.push_back({s.levelFile(), "", "", "while playing: " + line});
+        CheckView(s);
+    }
+
+    // The colliders listed for the screen in view are seen on it.
+    void CheckView(LevelSession& s) {
+        Level* level = s.level();
+        const int view = s.currentView();
+        if (!level || view < 0 || static_cast<std::size_t>(view) >= level->items.size() || !views_.insert(view).second)
+            return;
+        const engine::Vector2 screen = s.engine().input().screenSize();
+        const auto& list = level->items[static_cast<std::size_t>(view)].screenInteractableItems;
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            const engine::BoxCollider* collider = list[j].Get();
+            if (!collider) continue;
+            auto at = ColliderScreenPoint(collider->gameObject());
+            if (!at) continue;
+            const engine::Vector2 p = at.value();
+            if (p.x >= 0 && p.x < screen.x && p.y >= 0 && p.y < screen.y) continue;
+            Location where = s.Locate(level->gameObject());
+            out_.push_back({where.file, where.path,
+                            FieldOf("Level", "items[" + std::to_string(view) + "].screenInteractableItems[" +
+                                                 std::to_string(j) + "]"),
+                            "'" + s.Locate(collider->gameObject()).path + "' is listed on screen " +
+                                std::to_string(view) + " but lies outside the view when that screen is shown"});
+        }
+    }
+
+    void Report(LevelSession& s, const std::string& message) {
+        Level* level = s.level();
+        if (!level) return;
+        Location where = s.Locate(level->gameObject());
+        out_.push_back({where.file, where.path, "component 'Level'", message});
+    }
+
+    void ReportStuck(LevelSession& s, const std::vector<Move>& path, const std::set<std::string>& played) {
+        std::string cutscenes;
+        for (const std::string& p : played) cutscenes += (cutscenes.empty() ? "'" : ", '") + p + "'";
+        // One line per cutscene set: the same locked cutscene reached by many paths is one fault.
+        if (!stuckReported_.insert(cutscenes).second) return;
+        Report(s, "after " + Joined(path) + " the stage never takes input again" +
+                      (cutscenes.empty() ? std::string() : " (played: " + cutscenes + ")"));
+    }
+
+    void Conclude(LevelSession& s, SearchResult& result) {
+        if (result.solution.empty())
+            Report(s, result.complete ? "cannot be solved: none of the " + std::to_string(result.states) +
+                                            " states that taps, drops and pans reach ends with the success panel"
+                                      : "no solution within the search's bounds (" + std::to_string(kMaxStates) +
+                                            " states, " + std::to_string(kMaxDepth) + " moves)");
+        if (!result.complete) return;
+        const auto& objects = s.Objects();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            GameObject* go = objects[i].Get();
+            if (!go) continue;
+            if (go->GetComponent<Collectable>() && !collected_.count(static_cast<int>(i))) {
+                Location at = s.Locate(*go);
+                out_.push_back({at.file, at.path, "component 'Collectable'",
+                                "is never collected: no sequence of taps, drops and pans reaches it"});
+            }
+            auto* item = go->GetComponent<InteractableItem>();
+            if (!item) continue;
+            for (std::size_t k = 0; k < item->itemDropScenarios.size(); ++k) {
+                if (scenariosPlayed_.count({static_cast<int>(i), static_cast<int>(k)})) continue;
+                Location at = s.Locate(*go);
+                const char* kind = engine::EnumName(item->itemDropScenarios[k].requiredItemType);
+                out_.push_back({at.file, at.path,
+                                FieldOf("InteractableItem", "itemDropScenarios[" + std::to_string(k) + "]"),
+                                std::string("never plays: ") + (kind ? kind : "its kind") +
+                                    " is never in hand while '" + go->name() + "' can take it"});
+            }
+        }
+    }
+
+    std::filesystem::path assets_;
+    int level_;
+    std::vector<Problem>& out_;
+    std::set<std::string> visited_;
+    std::set<int> collected_;
+    std::set<std::pair<int, int>> scenariosPlayed_;
+    std::set<int> views_;
+    std::set<std::string> errors_;
+    std::set<std::string> stuckReported_;
+    bool reportedReplay_ = false;
+};
+
+}  // namespace
+
+SearchResult SearchSolution(const std::filesystem::path& assets, int level, std::unique_ptr<LevelSession> start,
+                            std::vector<Problem>& out) {
+    return Search(assets, level, out).Run(std::move(start));
+}
+
+}  // namespace levelcheck
