@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "levelcheck/LevelSession.h"
-#include "levelcheck/Problem.h"
+#include "tools/levelcheck/LevelSession.h"
+#include "tools/levelcheck/Problem.h"
 
 namespace levelcheck {
 

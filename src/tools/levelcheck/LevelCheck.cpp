@@ -1,13 +1,13 @@
-#include "levelcheck/LevelCheck.h"
+#include "tools/levelcheck/LevelCheck.h"
 
 #include <algorithm>
 #include <ostream>
 #include <set>
 
 #include "core/GameManager.h"
-#include "levelcheck/LevelRules.h"
-#include "levelcheck/LevelSession.h"
-#include "levelcheck/SolveSearch.h"
+#include "tools/levelcheck/LevelRules.h"
+#include "tools/levelcheck/LevelSession.h"
+#include "tools/levelcheck/SolveSearch.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Template.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "levelcheck/Problem.h"
+#include "tools/levelcheck/Problem.h"
 
 namespace levelcheck {
 

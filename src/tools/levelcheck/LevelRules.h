@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "levelcheck/LevelSession.h"
-#include "levelcheck/Problem.h"
+#include "tools/levelcheck/LevelSession.h"
+#include "tools/levelcheck/Problem.h"
 
 namespace levelcheck {
 

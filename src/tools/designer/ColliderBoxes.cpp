@@ -1,4 +1,4 @@
-#include "designer/ColliderBoxes.h"
+#include "tools/designer/ColliderBoxes.h"
 
 #include <algorithm>
 

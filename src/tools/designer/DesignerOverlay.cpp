@@ -1,10 +1,10 @@
-#include "designer/DesignerOverlay.h"
+#include "tools/designer/DesignerOverlay.h"
 
 #include <algorithm>
 
 #include "core/GameData.h"
 #include "core/UtilityClass.h"
-#include "designer/ColliderBoxes.h"
+#include "tools/designer/ColliderBoxes.h"
 #include "interaction/InputManager.h"
 #include "interaction/StageGestures.h"
 #include "level/Level.h"

@@ -1,4 +1,4 @@
-#include "levelcheck/LevelRules.h"
+#include "tools/levelcheck/LevelRules.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "levelcheck/Problem.h"
+#include "tools/levelcheck/Problem.h"
 
 namespace levelcheck {
 

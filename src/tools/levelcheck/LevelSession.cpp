@@ -1,4 +1,4 @@
-#include "levelcheck/LevelSession.h"
+#include "tools/levelcheck/LevelSession.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "levelcheck/SolveSearch.h"
+#include "tools/levelcheck/SolveSearch.h"
 
 #include <deque>
 #include <map>
