@@ -12,8 +12,6 @@
 #include "app/CommandLine.h"
 #include "app/LocalServices.h"
 #include "app/ScriptRunner.h"
-#include "tools/designer/DesignerOverlay.h"
-#include "tools/levelcheck/LevelCheck.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
@@ -33,6 +31,8 @@
 #include "platform/services/RemoteConfigFile.h"
 #include "platform/services/ServicesProfile.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
+#include "tools/designer/DesignerOverlay.h"
+#include "tools/levelcheck/LevelCheck.h"
 
 namespace app {
 
@@ -211,7 +211,9 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         adProfile = std::move(loaded.value());
     }
 
-    if (commandLine.checkLevels) return levelcheck::RunCheckLevels(assets, out, err);
+    if (commandLine.checkLevels)
+        return levelcheck::RunCheckLevels(
+            assets, [](engine::Engine& e) { InstallLocalServices(e, std::nullopt); }, out, err);
 
     // From here on a stop signal ends the run through the quit path, however early it comes.
     StopSignals signals;

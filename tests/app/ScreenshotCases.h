@@ -6,9 +6,10 @@ namespace apptest {
 
 struct ScreenshotCase {
     const char* name;
-    const char* prefs;   // prefs.json before the run
-    const char* script;  // the picture is the first frame after it ends
-    bool inReadme;       // also shown in the README
+    const char* prefs;             // prefs.json before the run
+    const char* script;            // the picture is the first frame after it ends
+    bool inReadme;                 // also shown in the README
+    const char* option = nullptr;  // one more option for the run, such as --designer
 };
 
 inline constexpr const char* kReturningPlayer =
@@ -38,6 +39,8 @@ inline const ScreenshotCase kScreenshotCases[] = {
     // The first tutorial's third step: the overlay darkens all but the gate.
     {"tutorial_cutout", kTutorialPlayer,
      PELLA_PAST_THE_LAUNCH_AD "click tutorialNextBtn\nwait 0.5\nclick rightBtn\nwait 2\n", false},
+    // The designer's overlay: every collider with its name and layer, the input gate.
+    {"designer_overlay", kLaterLevelPlayer, PELLA_PAST_THE_LAUNCH_AD "key F1\nframes 1\n", true, "--designer"},
 };
 
 }  // namespace apptest

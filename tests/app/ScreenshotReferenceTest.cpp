@@ -22,8 +22,10 @@ TEST_P(Screenshots, MatchTheStoredPicture) {
     std::ofstream(data / "prefs.json") << c.prefs;
     const fs::path script = Write("shot.script", c.script);
     const fs::path shot = root / "shot.png";
-    auto run =
-        Run({"--headless", "--data-dir", data.string(), "--script", script.string(), "--screenshot", shot.string()});
+    std::vector<std::string> args{"--headless",    "--data-dir",   data.string(), "--script",
+                                  script.string(), "--screenshot", shot.string()};
+    if (c.option) args.emplace_back(c.option);
+    auto run = Run(args);
     ASSERT_EQ(run.status, 0) << run.err;
 
     const fs::path stored = fs::path(PELLA_SOURCE_DIR) / "tests/reference" / (std::string(c.name) + ".png");

@@ -45,6 +45,7 @@ Harness::Harness(Options options) {
         engineOptions.files = std::move(files);
     }
     engine_ = std::make_unique<engine::Engine>(std::move(engineOptions));
+    if (options.beforeServices) options.beforeServices(*engine_);
     app::InstallLocalServices(*engine_, options.dataDir ? std::optional(dataDir_) : std::nullopt);
     // Tests read back everything a scenario recorded.
     if (auto* recorder = engine_->GetSystem<engine::AnalyticsRecorder>()) recorder->KeepEveryLine();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ public:
         bool dataDir = false;
         double fixedDt = 1.0 / 60.0;
         std::uint64_t seed = 0;
+        // Systems the test installs before the game's own (the designer's overlay goes first, as the
+        // program installs it).
+        std::function<void(engine::Engine&)> beforeServices = nullptr;
     };
 
     Harness();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/RectTransform.h"
+#include "platform/engine/Math.h"
 
 namespace engine {
 class Camera;

@@ -4,7 +4,6 @@
 
 #include "core/GameData.h"
 #include "core/UtilityClass.h"
-#include "tools/designer/ColliderBoxes.h"
 #include "interaction/InputManager.h"
 #include "interaction/StageGestures.h"
 #include "level/Level.h"
@@ -13,6 +12,7 @@
 #include "platform/engine/Template.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
+#include "tools/designer/ColliderBoxes.h"
 #include "ui/UIManager.h"
 
 namespace designer {
@@ -203,10 +203,10 @@ void DesignerOverlay::DrawStatus(DrawList& list, float s) const {
                 ")";
     const std::string status = "open panels " + std::to_string(UIManager::uiOpenCount.get()) + "    interaction " +
                                (input ? (input->IsInteractionAllowed ? "on" : "off") : "-") + "    " + level;
-    const Rect box = Scaled({20, 1930, 1040, 120}, s);
+    const Rect box = Scaled({20, 1820, 1040, 120}, s);
     list.AddRect("", box, kBacking);
-    Label(list, status, Scaled({40, 1990, 1000, 56}, s), 34 * s, kWhite, TextAlignment::Left, FontWeight::Bold);
-    Label(list, "F1 boxes   F2 levels   F3 solve   F4 fail   F5 reload", Scaled({40, 1935, 1000, 50}, s), 28 * s,
+    Label(list, status, Scaled({40, 1880, 1000, 56}, s), 34 * s, kWhite, TextAlignment::Left, FontWeight::Bold);
+    Label(list, "F1 boxes   F2 levels   F3 solve   F4 fail   F5 reload", Scaled({40, 1825, 1000, 50}, s), 28 * s,
           {0.8f, 0.85f, 0.95f, 1});
 }
 

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Math.h"
 #include "platform/render/ScreenOverlay.h"
-#include "platform/ui/RectTransform.h"
 
 namespace designer {
 

@@ -1,15 +1,16 @@
 #include "tools/levelcheck/LevelCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <set>
 
 #include "core/GameManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Template.h"
 #include "tools/levelcheck/LevelRules.h"
 #include "tools/levelcheck/LevelSession.h"
 #include "tools/levelcheck/SolveSearch.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Template.h"
 
 namespace levelcheck {
 
@@ -54,11 +55,11 @@ bool Report::Passed() const {
            std::all_of(levels.begin(), levels.end(), [](const LevelReport& l) { return l.problems.empty(); });
 }
 
-LevelReport CheckLevel(const fs::path& assets, int level) {
+LevelReport CheckLevel(const fs::path& assets, int level, const WorldSetup& setup) {
     QuietLog quiet;
     LevelReport report;
     report.level = level;
-    auto session = std::make_unique<LevelSession>(assets, level);
+    auto session = std::make_unique<LevelSession>(assets, level, setup);
     if (!session->level()) {
         auto loaded = session->engine().resources().Load<engine::Template>("Levels/" + std::to_string(level));
         if (!loaded)
@@ -74,7 +75,7 @@ LevelReport CheckLevel(const fs::path& assets, int level) {
     CheckCutscenesGiveInputBack(*session, report.problems);
     CheckItemSources(*session, report.problems);
     CheckHints(*session, report.problems);
-    SearchResult found = SearchSolution(assets, level, std::move(session), report.problems);
+    SearchResult found = SearchSolution(assets, level, setup, std::move(session), report.problems);
     report.solution = found.solution;
     report.failingMove = found.failingMove;
     report.states = found.states;
@@ -82,37 +83,46 @@ LevelReport CheckLevel(const fs::path& assets, int level) {
     return report;
 }
 
-Report CheckAllLevels(const fs::path& assets) {
+int LevelsToCheck(const fs::path& assets, const WorldSetup& setup, std::vector<Problem>& out) {
     QuietLog quiet;
-    Report report;
     int total = 0;
     {
         // The game data as the game reads it: through the gameplay scene's game manager.
-        LevelSession probe(assets, 0);
+        LevelSession probe(assets, 0, setup);
         GameManager* game = GameManager::RegisteredInstance();
         if (!game || !game->gameData || game->gameData->totalLevels < 1) {
-            report.problems.push_back({"assets/GameData.json", "", "field totalLevels",
-                                       "the game manager has no game data with at least one level"});
-            return report;
+            out.push_back({"assets/GameData.json", "", "field totalLevels",
+                           "the game manager has no game data with at least one level"});
+            return 0;
         }
         total = game->gameData->totalLevels;
     }
     std::error_code error;
+    std::vector<std::string> beyond;
     for (const auto& entry : fs::directory_iterator(assets / "Levels", error)) {
         const std::string stem = entry.path().stem().string();
         if (entry.path().extension() != ".json" || stem.empty() ||
             !std::all_of(stem.begin(), stem.end(), [](unsigned char c) { return std::isdigit(c); }))
             continue;
-        if (stem.size() > 6 || std::stoi(stem) >= total)
-            report.problems.push_back({"assets/Levels/" + stem + ".json", "", "",
-                                       "is never played: GameData.json's totalLevels is " + std::to_string(total)});
+        if (stem.size() > 6 || std::stoi(stem) >= total) beyond.push_back(stem);
     }
-    for (int level = 0; level < total; ++level) report.levels.push_back(CheckLevel(assets, level));
+    std::sort(beyond.begin(), beyond.end());
+    for (const std::string& stem : beyond)
+        out.push_back({"assets/Levels/" + stem + ".json", "", "",
+                       "is never played: GameData.json's totalLevels is " + std::to_string(total)});
+    return total;
+}
+
+Report CheckAllLevels(const fs::path& assets, const WorldSetup& setup) {
+    QuietLog quiet;
+    Report report;
+    const int total = LevelsToCheck(assets, setup, report.problems);
+    for (int level = 0; level < total; ++level) report.levels.push_back(CheckLevel(assets, level, setup));
     return report;
 }
 
-int RunCheckLevels(const fs::path& assets, std::ostream& out, std::ostream& err) {
-    Report report = CheckAllLevels(assets);
+int RunCheckLevels(const fs::path& assets, const WorldSetup& setup, std::ostream& out, std::ostream& err) {
+    Report report = CheckAllLevels(assets, setup);
     std::size_t count = report.problems.size();
     for (const Problem& p : report.problems) out << p.Line() << "\n";
     for (const LevelReport& level : report.levels) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/levelcheck/LevelSession.h"
 #include "tools/levelcheck/Problem.h"
 
 namespace levelcheck {
@@ -31,10 +32,14 @@ struct Report {
 };
 
 // Checks level description `level` (Levels/<level>) of the assets folder.
-LevelReport CheckLevel(const std::filesystem::path& assets, int level);
+// `setup` installs the game's systems into each fresh engine.
+LevelReport CheckLevel(const std::filesystem::path& assets, int level, const WorldSetup& setup);
+// How many levels the game data says the game has (0 when it cannot be read); a description
+// beyond them, which the game never plays, is a problem.
+int LevelsToCheck(const std::filesystem::path& assets, const WorldSetup& setup, std::vector<Problem>& out);
 // Checks every level the game data says the game has, and that no description lies beyond them.
-Report CheckAllLevels(const std::filesystem::path& assets);
+Report CheckAllLevels(const std::filesystem::path& assets, const WorldSetup& setup);
 // What `pella --check-levels` does; returns the exit status.
-int RunCheckLevels(const std::filesystem::path& assets, std::ostream& out, std::ostream& err);
+int RunCheckLevels(const std::filesystem::path& assets, const WorldSetup& setup, std::ostream& out, std::ostream& err);
 
 }  // namespace levelcheck

@@ -371,13 +371,16 @@ std::vector<std::string> Words(const std::string& text, bool splitCapitals) {
 }  // namespace
 
 bool HintNames(const std::string& hint, const std::string& objectName) {
-    const std::vector<std::string> name = Words(objectName, true);
-    if (name.empty()) return false;
+    // Short words and the little words that join a name's parts ("DezoAtGate") name nothing.
+    static const std::set<std::string> kJoiners = {"and", "the", "for", "with", "under", "over", "from", "into"};
     const std::vector<std::string> said = Words(hint, false);
-    return std::all_of(name.begin(), name.end(), [&](const std::string& w) {
-        return std::any_of(said.begin(), said.end(),
-                           [&](const std::string& s) { return s == w || s == w + "s" || s == w + "es"; });
-    });
+    for (const std::string& w : Words(objectName, true)) {
+        if (w.size() < 3 || kJoiners.count(w)) continue;
+        if (std::any_of(said.begin(), said.end(),
+                        [&](const std::string& s) { return s == w || s == w + "s" || s == w + "es"; }))
+            return true;
+    }
+    return false;
 }
 
 void CheckHints(LevelSession& session, std::vector<Problem>& out) {

@@ -23,8 +23,9 @@ void CheckItemSources(LevelSession& session, std::vector<Problem>& out);
 // Every hint names an object of the level or of its environment pieces.
 void CheckHints(LevelSession& session, std::vector<Problem>& out);
 
-// Whether `hint` names the object called `objectName`: every word of the name (split at capitals,
-// digits and underscores) appears in the hint as a word, letter case and a plural "s" aside.
+// Whether `hint` names the object called `objectName`: a word of the name (split at capitals, digits
+// and underscores; words of three letters or more, joining words such as "under" aside) appears in
+// the hint as a word, letter case and a plural "s" aside.
 bool HintNames(const std::string& hint, const std::string& objectName);
 
 }  // namespace levelcheck

@@ -24,7 +24,6 @@
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/services/LocalServices.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/ui/Button.h"
 #include "ui/UIManager.h"
@@ -56,7 +55,7 @@ bool Clickable(const Ref<engine::Button>& button) {
 
 }  // namespace
 
-LevelSession::LevelSession(const std::filesystem::path& assets, int levelNumber) {
+LevelSession::LevelSession(const std::filesystem::path& assets, int levelNumber, const WorldSetup& setup) {
     logStart_ = engine::LogSinks::Get().Captured().size();
     engine::EngineOptions options;
     options.assetsDir = assets;
@@ -64,7 +63,7 @@ LevelSession::LevelSession(const std::filesystem::path& assets, int levelNumber)
     options.wallClock = std::make_unique<engine::ManualWallClock>(
         std::chrono::sys_days{std::chrono::year{2026} / 12 / 23} + std::chrono::hours{10}, std::chrono::minutes{0});
     engine_ = std::make_unique<engine::Engine>(std::move(options));
-    engine::InstallLocalServices(*engine_, std::nullopt);
+    if (setup) setup(*engine_);
     engine::PrefStore& prefs = engine_->prefs();
     prefs.SetInt("Is_gdpr_consent_Set", 1);
     prefs.SetInt("isFirstLaunch", 0);
@@ -73,6 +72,8 @@ LevelSession::LevelSession(const std::filesystem::path& assets, int levelNumber)
     prefs.SetInt("levelIndex", levelNumber);
 
     UtilityClass::SceneLoader(1, levelNumber);
+    // The scene and the level are built at the end of this frame; they start in the next.
+    engine_->RunFrame();
     engine_->RunFrame();
 
     levelFile_ = "assets/Levels/" + std::to_string(levelNumber) + ".json";

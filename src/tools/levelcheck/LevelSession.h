@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,6 +36,9 @@ struct Move {
     std::string text;  // "tap Bin", "drag 0 EndDoor", "select 0, tap EndDoor", "pan right"
 };
 
+// Installs into a fresh engine the systems the game needs (the program's composition root).
+using WorldSetup = std::function<void(engine::Engine&)>;
+
 class LevelSession {
 public:
     // How a move (or the level's start) ended once the game had come to rest.
@@ -45,7 +49,7 @@ public:
         Stuck,    // still no input after the time limit
     };
 
-    LevelSession(const std::filesystem::path& assets, int level);
+    LevelSession(const std::filesystem::path& assets, int level, const WorldSetup& setup);
     ~LevelSession();
     LevelSession(const LevelSession&) = delete;
     LevelSession& operator=(const LevelSession&) = delete;

@@ -7,6 +7,8 @@
 
 #include "interaction/Collectable.h"
 #include "interaction/InteractableItem.h"
+#include "interaction/InventoryManager.h"
+#include "interaction/InventorySlot.h"
 #include "interaction/StageGestures.h"
 #include "level/Level.h"
 #include "platform/physics/BoxCollider.h"
@@ -36,8 +38,8 @@ std::vector<std::string> Texts(const std::vector<Move>& moves) {
 
 class Search {
 public:
-    Search(const std::filesystem::path& assets, int level, std::vector<Problem>& out)
-        : assets_(assets), level_(level), out_(out) {}
+    Search(const std::filesystem::path& assets, int level, const WorldSetup& setup, std::vector<Problem>& out)
+        : assets_(assets), level_(level), setup_(setup), out_(out) {}
 
     SearchResult Run(std::unique_ptr<LevelSession> start) {
         SearchResult result;
@@ -64,7 +66,13 @@ public:
                 std::vector<Move> next = path;
                 next.push_back(moves[i]);
                 const auto used = ScenariosThatMayPlay(*at, moves[i]);
+                const engine::Ref<GameObject> target =
+                    moves[i].object >= 0 ? at->Objects()[static_cast<std::size_t>(moves[i].object)] : nullptr;
+                const bool collectable = target && target->GetComponent<Collectable>();
                 const LevelSession::Outcome outcome = at->Play(moves[i]);
+                // A tap that took a collectable off the stage collected it.
+                if (collectable && moves[i].kind == Move::Kind::Tap && !target->activeSelf())
+                    collected_.insert(moves[i].object);
                 const std::set<std::string> played = at->TakePlayedCutscenes();
                 for (const auto& [scenario, cutscene] : used)
                     if (played.count(cutscene)) scenariosPlayed_.insert(scenario);
@@ -102,7 +110,7 @@ private:
     // A fresh session brought to the end of `path`; null (and one problem) when the replay does
     // not settle the same way, which would mean the level plays differently each time.
     std::unique_ptr<LevelSession> Replay(const std::vector<Move>& path) {
-        auto session = std::make_unique<LevelSession>(assets_, level_);
+        auto session = std::make_unique<LevelSession>(assets_, level_, setup_);
         for (const Move& m : path) {
             if (session->Play(m) != LevelSession::Outcome::Settled) {
                 if (!reportedReplay_)
@@ -115,27 +123,35 @@ private:
         return session;
     }
 
-    // The drop scenarios the move may satisfy, with the path of the cutscene each one plays.
+    // The drop scenario the move picks, if any, with the path of the cutscene it plays: the first
+    // one asking for the slot's kind (a drop), or for a held kind (a tap), as the item picks it.
+    // Whether it really played is seen afterwards, from the cutscenes that played.
     std::vector<std::pair<std::pair<int, int>, std::string>> ScenariosThatMayPlay(LevelSession& s, const Move& move) {
         std::vector<std::pair<std::pair<int, int>, std::string>> out;
         if (move.object < 0) return out;
         GameObject* go = s.Objects()[static_cast<std::size_t>(move.object)].Get();
         auto* item = go ? go->GetComponent<InteractableItem>() : nullptr;
-        if (!item) return out;
+        InventoryManager* inventory = InventoryManager::RegisteredInstance();
+        if (!item || !inventory) return out;
+        auto wanted = [&](InventoryItemType kind) {
+            if (move.kind == Move::Kind::Tap) return inventory->CheckIfItemTypeExists(kind);
+            InventorySlot* slot = move.slot >= 0 && static_cast<std::size_t>(move.slot) < inventory->Slots.size()
+                                      ? inventory->Slots[static_cast<std::size_t>(move.slot)].Get()
+                                      : nullptr;
+            return slot && slot->inventoryItemType == kind;
+        };
         for (std::size_t i = 0; i < item->itemDropScenarios.size(); ++i) {
             const ItemDropScenarios& scenario = item->itemDropScenarios[i];
+            if (!wanted(scenario.requiredItemType)) continue;
             engine::PlayableDirector* cutscene =
                 scenario.timeline ? scenario.timeline.Get() : item->defaultTimeline.Get();
             if (cutscene) out.push_back({{move.object, static_cast<int>(i)}, s.Locate(cutscene->gameObject()).path});
+            break;
         }
         return out;
     }
 
     void Note(LevelSession& s) {
-        const auto& objects = s.Objects();
-        for (std::size_t i = 0; i < objects.size(); ++i)
-            if (GameObject* go = objects[i].Get(); go && go->GetComponent<Collectable>() && !go->activeSelf())
-                collected_.insert(static_cast<int>(i));
         for (const std::string& line : s.Errors())
             if (errors_.insert(line).second) out_.push_back({s.levelFile(), "", "", "while playing: " + line});
         CheckView(s);
@@ -213,6 +229,7 @@ private:
 
     std::filesystem::path assets_;
     int level_;
+    const WorldSetup& setup_;
     std::vector<Problem>& out_;
     std::set<std::string> visited_;
     std::set<int> collected_;
@@ -225,9 +242,9 @@ private:
 
 }  // namespace
 
-SearchResult SearchSolution(const std::filesystem::path& assets, int level, std::unique_ptr<LevelSession> start,
-                            std::vector<Problem>& out) {
-    return Search(assets, level, out).Run(std::move(start));
+SearchResult SearchSolution(const std::filesystem::path& assets, int level, const WorldSetup& setup,
+                            std::unique_ptr<LevelSession> start, std::vector<Problem>& out) {
+    return Search(assets, level, setup, out).Run(std::move(start));
 }
 
 }  // namespace levelcheck

@@ -23,7 +23,7 @@ struct SearchResult {
 };
 
 // `start` is a fresh session of the level at its start; the search takes it over.
-SearchResult SearchSolution(const std::filesystem::path& assets, int level, std::unique_ptr<LevelSession> start,
-                            std::vector<Problem>& out);
+SearchResult SearchSolution(const std::filesystem::path& assets, int level, const WorldSetup& setup,
+                            std::unique_ptr<LevelSession> start, std::vector<Problem>& out);
 
 }  // namespace levelcheck
