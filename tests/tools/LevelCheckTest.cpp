@@ -205,6 +205,8 @@ const BrokenLevel kBrokenLevels[] = {
      "object 'Fixture' component 'Level' field hints[1]: \"Think harder.\" names no object"},
 };
 
+void PrintTo(const BrokenLevel& level, std::ostream* os) { *os << level.name; }
+
 class BrokenLevels : public ::testing::TestWithParam<BrokenLevel> {};
 
 TEST_P(BrokenLevels, AreFoundWithALineNamingThePlace) {
