@@ -11,7 +11,7 @@
 
 #include "level/LevelManager.h"
 #include "platform/backend/sdl/SdlWindowBackend.h"
-#include "platform/engine/JsonFile.h"
+#include "platform/engine/detail/JsonFile.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/FrameComposer.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/LocalServices.h"
-#include "platform/engine/JsonFile.h"
+#include "platform/engine/detail/JsonFile.h"
 #include "tools/levelcheck/LevelCheck.h"
 #include "tools/levelcheck/LevelRules.h"
 

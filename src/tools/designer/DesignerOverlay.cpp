@@ -9,7 +9,7 @@
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/detail/Template.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "tools/designer/ColliderBoxes.h"

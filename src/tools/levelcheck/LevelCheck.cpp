@@ -7,7 +7,7 @@
 
 #include "core/GameManager.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/detail/Template.h"
 #include "tools/levelcheck/LevelRules.h"
 #include "tools/levelcheck/LevelSession.h"
 #include "tools/levelcheck/SolveSearch.h"
