@@ -11,8 +11,9 @@
 
 #include "level/LevelManager.h"
 #include "platform/backend/sdl/SdlWindowBackend.h"
-#include "platform/engine/detail/JsonFile.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/Template.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/FrameComposer.h"
 #include "support/Harness.h"
