@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ads/AdsManagerThreads.h"
+#include "audio/SoundManager.h"
 #include "core/AnalyticsEvents.h"
 #include "core/GAManager.h"
 #include "core/GameKeys.h"
@@ -111,6 +112,10 @@ void AdsManager::Start() {
 }
 
 void AdsManager::OnDestroy() {
+    // The ads end with their manager; sound must not stay silenced for one nobody will close.
+    if (soundSilencedForAd_)
+        if (SoundManager* sound = SoundManager::Instance()) sound->OnAdIsClose();
+    soundSilencedForAd_ = false;
     if (appStateSubscription_)
         if (ads::AdNetwork* network = Network()) network->appStateNotifier().Unsubscribe(*appStateSubscription_);
     appStateSubscription_.reset();
@@ -311,6 +316,8 @@ bool AdsManager::isAdLoaded(AdType adType, bool canFallback) {
 // Per-frame pass
 
 void AdsManager::Update() {
+    FollowFullScreenAdWithSound();
+
     if (callbackCalled.get()) {
         Log("NQ >> Reward User via update: rewardType:" + RewardName(rewardType));
         callbackCalled = false;
@@ -346,6 +353,23 @@ void AdsManager::Update() {
     }
 
     if (openAd_iAD_delay >= 0) openAd_iAD_delay -= Time::deltaTime();
+}
+
+// Every way a full-screen ad leaves the screen (closed, failed to present, expired, a fallback
+// that had nothing to show) ends by clearing isAdOpen, so sound follows that one flag rather
+// than each format's handlers. It comes back before the reward dispatch, so whatever a reward
+// plays (a revealed hint) is heard.
+void AdsManager::FollowFullScreenAdWithSound() {
+    if (isAdOpen.get() == soundSilencedForAd_) return;
+    SoundManager* sound = SoundManager::Instance();
+    if (isAdOpen.get()) {
+        if (!sound) return;
+        sound->OnAdIsShowing();
+        soundSilencedForAd_ = true;
+    } else {
+        if (sound) sound->OnAdIsClose();
+        soundSilencedForAd_ = false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -157,9 +157,10 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    // Dispatches a due reward, holds the time scale at 0 while an ad is open, runs the close
-    // callback after an ad has closed, sends the buffered paid event and counts the post-app-open
-    // counter down.
+    // Silences sound while a full-screen ad is open and brings it back once none is, through the
+    // sound manager's ad hooks; dispatches a due reward, holds the time scale at 0 while an ad is
+    // open, runs the close callback after an ad has closed, sends the buffered paid event and
+    // counts the post-app-open counter down.
     void Update() override;
 
 private:
@@ -246,7 +247,12 @@ private:
                          const engine::ads::AdValue& value);
     void ReportPaidEvent(const std::string& adType, const std::optional<engine::ads::AdValue>& args);
 
+    // ---- Sound: OnAdIsShowing when a full-screen ad comes on screen, OnAdIsClose when it is gone.
+    void FollowFullScreenAdWithSound();
+
     std::optional<std::uint64_t> appStateSubscription_;
+    // The sound manager has been told a full-screen ad is showing and not yet that it is gone.
+    bool soundSilencedForAd_ = false;
 
     // Emitted by the ads manager alone; subscribers hold connections from the sinks above.
     static inline engine::Static<RewardUserEvent> rewardUser_{"AdsManager.rewardUser", {}};

@@ -286,6 +286,7 @@ void SoundManager::OnAdIsShowing() {
         isMusic = prefs.isMusic;
         isSound = prefs.isSound;
         isAssigned = true;
+        prefs.isSoundBeforeAd = isSound;
     }
     prefs.isMusic = false;
     prefs.isSound = false;
@@ -307,10 +308,15 @@ void SoundManager::OnAdIsClose() {
         UserPrefs& prefs = *UserPrefs::Instance();
         prefs.isMusic = isMusic;
         prefs.isSound = isSound;
+        prefs.isSoundBeforeAd.reset();
         isAssigned = false;
     }
     Time::SetTimeScale(1);
-    UnMuteMusic();
+    // Music the player had switched off stays off: unmuted, but not started again.
+    if (UserPrefs::Instance()->isMusic)
+        UnMuteMusic();
+    else if (AudioSource* music = backgroundMusic.Get())
+        music->mute = false;
     UnMuteSound();
     Log("NQ >> Play Sound ON AD SHOW");
 }

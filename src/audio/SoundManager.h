@@ -1,7 +1,8 @@
 // SoundManager: the game's one audio service. Five channels configured in the scene (two music
 // channels, one-shot effects, popup effects and looping effects), a list of clips asked for by
 // name, the player's music and sound switches honoured on every request, muting and volume
-// setters, and hooks that silence everything while a full-screen advertisement is on screen.
+// setters, and hooks that silence music channel 1 and the effects while a full-screen
+// advertisement is on screen.
 //
 // The first instance registers itself and survives every scene load; any later one removes its
 // own host object. Every request is a silent no-op when its switch is off, its name is not in the
@@ -138,8 +139,10 @@ public:
 
     // Silencing around a full-screen advertisement. OnAdIsShowing saves the switches (only the
     // first of several calls does), turns them off, mutes, and stops game time 0.3 s later;
-    // OnAdIsClose restores the saved switches, game time and sound. The second pair only saves
-    // and restores the switches.
+    // OnAdIsClose restores the saved switches, game time and sound (music the player switched off
+    // is unmuted but not restarted). The ads manager calls this pair around every full-screen ad.
+    // While the switches are held off the player's sound switch is what the store saves. The
+    // second pair only saves and restores the switches.
     void OnAdIsShowing();
     void OnAdIsClose();
     void OnAdDisplay();

@@ -94,7 +94,7 @@ void UserPrefs::Save() {
     prefs.SetInt("coins", coins_);
     prefs.SetInt("gems", gems_);
     prefs.SetInt("vibration", vibration_ ? 1 : 0);
-    prefs.SetInt("SOUND", isSound ? 1 : 0);
+    prefs.SetInt("SOUND", isSoundBeforeAd.value_or(isSound) ? 1 : 0);
     prefs.SetInt("isFirstLaunch", 0);
     prefs.SetInt("canShowWelcomeBackPanel", 1);
 }

@@ -93,6 +93,9 @@ public:
     bool isCpClicked = false;
     bool isFirstLaunch = false;  // fixed when the store is created
     bool isSound = true;
+    // The sound switch as the player left it while an advertisement holds `isSound` off: saved in
+    // its place, so pausing or quitting under an ad never stores the switch as off.
+    std::optional<bool> isSoundBeforeAd;
     bool canShowLoadingiAd = true;  // written by remote configuration, never read back
     bool canShowAppOpenAd = true;
     bool canShowFlyReward = true;

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ads/AdsManager.h"
@@ -63,19 +61,9 @@ struct AdsScenario {
         ads->InitializeAdmob();
     }
 
-    // Runs frames until `done` holds, at most `limit` of them (a kit thread takes its time).
-    // A kit thread may be slow to get the processor on a busy machine: past `limit` frames the
-    // frames go on, a little apart, until some seconds of real time have passed as well.
+    // Runs frames until `done` holds (see engine::testing::FramesUntil).
     bool FramesUntil(const std::function<bool()>& done, int limit = 1200) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (int i = 0;; ++i) {
-            if (done()) return true;
-            if (i >= limit) {
-                if (std::chrono::steady_clock::now() > deadline) return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            engine.RunFrame();
-        }
+        return engine::testing::FramesUntil(engine, done, limit);
     }
 
     const engine::AnalyticsRecorder& recorder() const { return *engine.GetSystem<engine::AnalyticsRecorder>(); }
@@ -98,15 +86,8 @@ struct AdsScenario {
             if (line["id"] == id) return line["time"].get<double>();
         return std::nullopt;
     }
-    bool Logged(std::string_view text) const {
-        for (const engine::LogLine& l : engine::LogSinks::Get().Captured())
-            if (l.text == text) return true;
-        return false;
-    }
-    void SetNetwork(bool on) {
-        engine.application().reachability =
-            on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork : engine::NetworkReachability::NotReachable;
-    }
+    bool Logged(std::string_view text) const { return log.Logged(text); }
+    void SetNetwork(bool on) { engine::testing::SetNetwork(engine, on); }
     bool AdOnScreen() const { return kit->showing().has_value(); }
     float timeScale() const { return engine::Time::timeScale(); }
 };

@@ -149,15 +149,8 @@ struct GateFixture : ::testing::Test {
             if (lines[i]["kind"] == "design") out.push_back(lines[i]["id"]);
         return out;
     }
-    bool Logged(std::string_view text) const {
-        for (const engine::LogLine& l : engine::LogSinks::Get().Captured())
-            if (l.text == text) return true;
-        return false;
-    }
-    void SetNetwork(bool on) {
-        engine.application().reachability =
-            on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork : engine::NetworkReachability::NotReachable;
-    }
+    bool Logged(std::string_view text) const { return log.Logged(text); }
+    void SetNetwork(bool on) { engine::testing::SetNetwork(engine, on); }
 };
 
 using AdGateTest = GateFixture;

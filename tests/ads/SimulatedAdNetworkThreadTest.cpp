@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -54,19 +53,8 @@ struct KitFixture : ::testing::Test {
         };
         return e;
     }
-    // Runs frames until `done` holds, at most `limit` of them; worker deliveries take their time.
-    // A kit thread may be slow to get the processor on a busy machine: past `limit` frames the
-    // frames go on, a little apart, until some seconds of real time have passed as well.
     bool FramesUntil(const std::function<bool()>& done, int limit = 1200) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (int i = 0;; ++i) {
-            if (done()) return true;
-            if (i >= limit) {
-                if (std::chrono::steady_clock::now() > deadline) return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            engine.RunFrame();
-        }
+        return engine::testing::FramesUntil(engine, done, limit);
     }
     std::unique_ptr<RewardedAd> LoadRewarded() {
         std::unique_ptr<RewardedAd> ad;

@@ -375,6 +375,34 @@ TEST(AdHooks, NestedShowingRestoresTheFirstFlagsAndTheTimeScale) {
                                         "NQ >> Play Sound ON AD SHOW"}));
 }
 
+// The player's own switches outlive an ad: the sound switch held off under it is saved as the
+// player left it, and music the player switched off does not start when the ad closes.
+TEST(AdHooks, ThePlayersSwitchesOutliveAnAd) {
+    for (bool musicOn : {true, false})
+        for (bool soundOn : {true, false}) {
+            SCOPED_TRACE(std::string("music ") + (musicOn ? "on" : "off") + ", sound " + (soundOn ? "on" : "off"));
+            Rig rig;
+            rig.sm->PlayBGMusic(SoundNames::GamePlayBG);
+            rig.prefs().isMusic = musicOn;
+            rig.prefs().isSound = soundOn;
+            if (!musicOn) rig.sm->StopBGMusic();  // as the settings panel does
+
+            rig.sm->OnAdIsShowing();
+            rig.engine.SetPaused(true);
+            EXPECT_EQ(rig.engine.prefs().GetInt("SOUND", -1), soundOn ? 1 : 0) << "paused under the ad";
+            rig.engine.SetPaused(false);
+            rig.sm->OnAdIsClose();
+            rig.engine.RunFrame();
+            EXPECT_EQ(rig.music1->isPlaying(), musicOn);
+            EXPECT_FALSE(rig.music1->mute);
+            EXPECT_EQ(rig.Heard(), musicOn ? kGameplayMusic : 0);
+
+            rig.sm->OnAdIsShowing();
+            rig.engine.TakeQuitPath();
+            EXPECT_EQ(rig.engine.prefs().GetInt("SOUND", -1), soundOn ? 1 : 0) << "quit under the ad";
+        }
+}
+
 TEST(AdHooks, DisplayAndCloseOnlySaveAndRestoreTheFlags) {
     Rig rig;
     rig.prefs().isMusic = false;

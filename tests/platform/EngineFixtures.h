@@ -1,15 +1,18 @@
 // Small fixtures shared by the engine core tests: a throwaway assets folder, a captured log, a
-// behaviour whose callbacks are set per test, and a journal that records callbacks by name.
+// behaviour whose callbacks are set per test, a journal that records callbacks by name, and frames
+// run until a condition holds.
 #pragma once
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
@@ -76,6 +79,11 @@ public:
     }
     std::vector<std::string> Errors() const { return Lines(LogLevel::Error); }
     std::vector<std::string> Warnings() const { return Lines(LogLevel::Warning); }
+    // Whether a line of any level reads exactly `text`.
+    bool Logged(std::string_view text) const {
+        const auto& lines = LogSinks::Get().Captured();
+        return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; });
+    }
 };
 
 // A behaviour whose callbacks are whatever the test sets. It has no reflection of its own, so it
@@ -130,6 +138,27 @@ protected:
 private:
     void Record(const char* callback) { Note(gameObject().name() + "." + callback); }
 };
+
+// The device's network reachability: the local network, or none.
+inline void SetNetwork(Engine& engine, bool on) {
+    engine.application().reachability =
+        on ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
+
+// Runs frames until `done` holds, at most `limit` of them. Work handed over from another thread
+// (an ad network's worker) may be slow to get the processor on a busy machine: past `limit`
+// frames the frames go on, a little apart, until some seconds of real time have passed as well.
+inline bool FramesUntil(Engine& engine, const std::function<bool()>& done, int limit = 1200) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0;; ++i) {
+        if (done()) return true;
+        if (i >= limit) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        engine.RunFrame();
+    }
+}
 
 inline bool Contains(const std::vector<std::string>& lines, std::string_view fragment) {
     return std::any_of(lines.begin(), lines.end(),

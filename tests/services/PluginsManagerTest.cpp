@@ -33,10 +33,7 @@ struct BootstrapFixture : ::testing::Test {
     engine::LocalAnalytics local = engine::InstallLocalAnalytics(engine, data.path());
     PluginsManager* plugins = engine::GameObject::Create("Plugins")->AddComponent<PluginsManager>();
 
-    void SetNetwork(bool on) {
-        engine.application().reachability =
-            on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork : engine::NetworkReachability::NotReachable;
-    }
+    void SetNetwork(bool on) { engine::testing::SetNetwork(engine, on); }
     std::vector<std::string> Info() const { return log.Lines(engine::LogLevel::Info); }
     int Count(std::string_view text) const {
         int n = 0;

@@ -98,7 +98,7 @@ void AddFullScreen(DrawList& list, const SimulatedAdNetwork::Showing& ad, double
         else if (now < ad.rewardAt)
             reward = "Reward after " + WholeSeconds(ad.rewardAt - now);
         else
-            reward = "Reward earned when it ends";
+            reward = "Reward ready";  // earned only by watching to the end: the close button never earns
         Line(list, reward, screen.y * 0.29f, 90 * unit, 60 * unit, FontWeight::Bold, gold);
     }
     const AdScreenLayout layout = LayoutAdScreen(screen);
