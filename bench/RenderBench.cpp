@@ -2,8 +2,14 @@
 // renderer offscreen: a synthetic scene of fifty stage shapes and thirty canvas widgets, and the
 // game's first level with its HUD (also under a tutorial step's cut-out overlay), each composed
 // from the engine and painted.
+//
+// The first level is measured two ways. "Playing": the game runs a frame between paints (not
+// timed), so what moves on screen moves, and each paint draws what changed, as in a window.
+// "Repaint": every pixel is painted at every iteration, as for the first frame of a scene or a
+// screenshot (pictures made of repeating draws are reused, as they are there).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -69,18 +75,33 @@ void BuildScene() {
     }
 }
 
-// Composes and paints the engine's frame at the full engine screen once per iteration.
-void DrawFrames(benchmark::State& state, Engine& engine, const std::filesystem::path& assets) {
+enum class Paint { Whole, WhatChanged };
+
+// Composes and paints the engine's frame at the full engine screen once per iteration; with
+// `playing`, the engine runs a frame before each.
+void DrawFrames(benchmark::State& state, Engine& engine, const std::filesystem::path& assets, Paint paint,
+                bool playing = false) {
     auto target = sdl::OffscreenTarget::Create(1080, 2340, assets);
     if (!target) {
         state.SkipWithError(target.error().c_str());
         return;
     }
+    long long pixels = 0;
     for (auto _ : state) {
+        if (playing) {
+            state.PauseTiming();
+            engine.RunFrame();
+            state.ResumeTiming();
+        }
+        if (paint == Paint::Whole) target.value()->ForgetLastFrame();
         DrawList list = ComposeFrame(engine);
         target.value()->Draw(list);
+        pixels += target.value()->lastPaint().pixels;
         benchmark::DoNotOptimize(target.value()->PixelAt(540, 1170));
     }
+    // How much of the screen a paint drew anew, on average.
+    state.counters["painted"] = static_cast<double>(pixels) /
+                                (1080.0 * 2340.0 * static_cast<double>(std::max<long long>(state.iterations(), 1)));
 }
 
 void BM_RenderFrameSoftwareOffscreen(benchmark::State& state) {
@@ -92,13 +113,13 @@ void BM_RenderFrameSoftwareOffscreen(benchmark::State& state) {
     Engine engine{{}};
     BuildScene();
     engine.RunFrame();
-    DrawFrames(state, engine, {});
+    DrawFrames(state, engine, {}, Paint::Whole);
 }
 BENCHMARK(BM_RenderFrameSoftwareOffscreen)->Unit(benchmark::kMillisecond);
 
 // The game's own first level with its HUD, booted from the splash scene; with the first tutorial
 // still to do, its step overlay darkens all but the right arrow.
-void RenderFirstLevel(benchmark::State& state, bool tutorialStep) {
+void RenderFirstLevel(benchmark::State& state, bool tutorialStep, Paint paint) {
     auto context = sdl::SdlContext::Start(sdl::SdlContext::Video::Offscreen);
     if (!context) {
         state.SkipWithError(context.error().c_str());
@@ -122,14 +143,20 @@ void RenderFirstLevel(benchmark::State& state, bool tutorialStep) {
         tutorials->StartTutorial1Step(1);
         engine.RunFrame();
     }
-    DrawFrames(state, engine, PELLA_SOURCE_DIR "/assets");
+    DrawFrames(state, engine, PELLA_SOURCE_DIR "/assets", paint, paint == Paint::WhatChanged);
 }
 
-void BM_RenderFirstLevelWithHud(benchmark::State& state) { RenderFirstLevel(state, false); }
+void BM_RenderFirstLevelWithHud(benchmark::State& state) { RenderFirstLevel(state, false, Paint::WhatChanged); }
 BENCHMARK(BM_RenderFirstLevelWithHud)->Unit(benchmark::kMillisecond);
 
-void BM_RenderFirstLevelTutorialCutout(benchmark::State& state) { RenderFirstLevel(state, true); }
+void BM_RenderFirstLevelTutorialCutout(benchmark::State& state) { RenderFirstLevel(state, true, Paint::WhatChanged); }
 BENCHMARK(BM_RenderFirstLevelTutorialCutout)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFirstLevelWithHudRepaint(benchmark::State& state) { RenderFirstLevel(state, false, Paint::Whole); }
+BENCHMARK(BM_RenderFirstLevelWithHudRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFirstLevelTutorialCutoutRepaint(benchmark::State& state) { RenderFirstLevel(state, true, Paint::Whole); }
+BENCHMARK(BM_RenderFirstLevelTutorialCutoutRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_ComposeFrameOnly(benchmark::State& state) {
     Engine engine{{}};

@@ -9,10 +9,21 @@
 #include <vector>
 
 #include "EngineFixtures.h"
+#include "UiFixtures.h"
 #include "platform/backend/sdl/SdlWindowBackend.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/detail/FileLayer.h"
 #include "platform/engine/detail/JsonFile.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ScreenToast.h"
+#include "platform/render/ShapeRenderer.h"
+#include "platform/timeline/Animator.h"
+#include "platform/timeline/PlayableDirector.h"
+#include "platform/timeline/TimelineSystem.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace engine {
 
@@ -158,6 +169,89 @@ TEST_F(RenderWindow, APressAndReleaseReadInOneFrameStillMakeAPressedFrameAndARel
     engine.RunFrame();
     EXPECT_FALSE(engine.input().pointer().held);
     EXPECT_FALSE(engine.input().pointer().releasedThisFrame);
+}
+
+// A stage camera with a shape, and a canvas with a button, a panel and a label: each of the
+// changes below is something a player would see, and nothing else moves.
+TEST_F(RenderWindow, AFrameIsPresentedOnlyWhenSomethingOnScreenChanged) {
+    Open();
+    InstallTweens(engine);
+    ScreenToast& toast = InstallScreenToast(engine);
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->transform().SetPosition({0, 0, -10});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 5;
+    GameObject* actor = GameObject::Create("Actor");
+    auto* shape = actor->AddComponent<ShapeRenderer>();
+    shape->color = {1, 0, 0, 1};
+    GameObject& canvas = testing::MakeCanvas();
+    RectTransform& button = testing::Element("Button", canvas, testing::At(0, 0, 1080, 400));
+    button.gameObject().AddComponent<Button>();
+    RectTransform& panel = testing::Element("Panel", canvas, testing::At(100, 1800, 300, 300));
+    RectTransform& label = testing::Element("Label", canvas, testing::At(100, 1000, 800, 200), false);
+    auto* text = label.gameObject().AddComponent<Text>();
+    text->text = "1";
+
+    auto presentedOver = [&](int frames) {
+        const long long before = window->framesPresented();
+        for (int i = 0; i < frames; ++i) engine.RunFrame();
+        return window->framesPresented() - before;
+    };
+    auto clip = [](const char* json) {
+        auto asset = TimelineAsset::FromJson(Json::parse(json), "test");
+        EXPECT_TRUE(asset.ok()) << asset.error();
+        return asset.value();
+    };
+    auto controller = std::make_shared<AnimatorController>();
+    AnimatorState sway;
+    sway.name = "sway";
+    sway.length = 0.5;
+    sway.loop = false;
+    sway.curves = {{"", {{0, {0, 0, 0}}, {0.5, {2, 0, 0}}}, {}, {}}};
+    controller->states = {sway};
+    controller->defaultState = "sway";
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a tween moves the panel", [&] { Tween::LocalMoveX(&panel.transform(), 400, 0.2f); }},
+        {"a tween fades the panel",
+         [&] {
+             Tween::Tint(panel.gameObject().GetComponent<Image>(), {1, 1, 1, 0.5f}, 0.2f);
+         }},
+        {"a timeline moves the shape",
+         [&] {
+             TimelineSystem::Ensure(engine);
+             auto* director = GameObject::Create("Cutscene")->AddComponent<PlayableDirector>();
+             director->SetPlayableAsset(clip(R"({"duration": 0.3, "tracks": [{"name": "Actor", "kind": "Animation",
+                 "clips": [{"start": 0, "duration": 0.3, "position": [{"time": 0, "value": [0, 0, 0]},
+                 {"time": 0.3, "value": [0, 2, 0]}]}]}]})"));
+             director->SetGenericBinding("Actor", actor);
+             director->Play();
+         }},
+        {"an animator moves the shape",
+         [&] {
+             auto* animator = actor->AddComponent<Animator>();
+             animator->runtimeAnimatorController = controller;
+             animator->Play("sway");
+         }},
+        {"a text changes", [&] { text->text = "2"; }},
+        {"a toast shows", [&] { toast.Show("Saved", 0.2f); }},
+        {"the pointer presses the button", [&] { PushMouseButton(true, 270, 1100); }},
+        {"and lets it go", [&] { PushMouseButton(false, 270, 1100); }},
+    };
+    presentedOver(3);
+    EXPECT_EQ(presentedOver(10), 0) << "standing still";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_GT(presentedOver(3), 0);
+        presentedOver(60);  // whatever it started ends
+        EXPECT_EQ(presentedOver(10), 0) << "still again";
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ struct DrawVertex {
     Vector2 position;
     Color color;
     Vector2 uv;
+    friend bool operator==(const DrawVertex&, const DrawVertex&) = default;
 };
 
 // Triangles, textured by a sprite or filled with their vertex colours when `sprite` is empty.
@@ -30,6 +31,7 @@ struct DrawMesh {
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;  // three per triangle, into `vertices`
     std::optional<Rect> clip;  // drawn only inside it (screen pixels); set from the list's clip
+    friend bool operator==(const DrawMesh&, const DrawMesh&) = default;
 };
 
 enum class FontWeight { Regular, Bold };
@@ -44,6 +46,7 @@ struct DrawText {
     TextAlignment alignment = TextAlignment::Center;
     Color color{0, 0, 0, 1};
     std::optional<Rect> clip;  // drawn only inside it (screen pixels); set from the list's clip
+    friend bool operator==(const DrawText&, const DrawText&) = default;
 };
 
 using DrawCommand = std::variant<DrawMesh, DrawText>;

@@ -24,7 +24,8 @@ Result<std::unique_ptr<OffscreenTarget>> OffscreenTarget::Create(int width, int 
     if (!target->surface_) return Error{std::string("cannot make an offscreen picture: ") + SDL_GetError()};
     target->renderer_ = SDL_CreateSoftwareRenderer(target->surface_);
     if (!target->renderer_) return Error{std::string("cannot start the software renderer: ") + SDL_GetError()};
-    target->painter_ = std::make_unique<SdlPainter>(target->renderer_, std::move(assetsDir));
+    target->painter_ =
+        std::make_unique<SdlPainter>(target->renderer_, std::move(assetsDir), target->surface_->format->format);
     return target;
 }
 
@@ -42,6 +43,10 @@ void OffscreenTarget::Draw(const DrawList& list) {
     painter_->Paint(list, FitViewport(list.screenSize(), {static_cast<float>(width()), static_cast<float>(height())}));
     SDL_RenderFlush(renderer_);
 }
+
+void OffscreenTarget::ForgetLastFrame() { painter_->Invalidate(); }
+
+const SdlPainter::PaintStats& OffscreenTarget::lastPaint() const { return painter_->lastPaint(); }
 
 Status OffscreenTarget::SavePng(const std::filesystem::path& file) const {
     if (IMG_SavePNG(surface_, file.c_str()) != 0)
@@ -82,6 +87,7 @@ Status OffscreenCapture::SaveScreenshot(const std::filesystem::path& file) {
         if (!made) return Error{file.string() + ": cannot take the screenshot: " + made.error()};
         target_ = std::move(made.value());
     }
+    target_->ForgetLastFrame();
     target_->Draw(list);
     return target_->SavePng(file);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/backend/sdl/SdlContext.h"
+#include "platform/backend/sdl/SdlPainter.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Result.h"
 #include "platform/render/DrawList.h"
@@ -20,8 +21,6 @@ class Engine;
 
 namespace engine::sdl {
 
-class SdlPainter;
-
 // A picture of a fixed size in pixels. Needs a live SdlContext for as long as it lives.
 class OffscreenTarget {
 public:
@@ -33,8 +32,13 @@ public:
     int width() const;
     int height() const;
     // Draws the list over the whole picture (scaled when its screen size differs from the
-    // picture's, with bars for another aspect).
+    // picture's, with bars for another aspect). The picture keeps what it shows between draws, so
+    // a draw paints anew only where the list differs from the one drawn before.
     void Draw(const DrawList& list);
+    // The next draw paints every pixel (a screenshot that must not depend on what came before).
+    void ForgetLastFrame();
+    // What the last draw painted.
+    const SdlPainter::PaintStats& lastPaint() const;
     // Writes the picture as a PNG file; the error names the file.
     Status SavePng(const std::filesystem::path& file) const;
     // The colour at a pixel counted from the bottom left, like engine screen points; black

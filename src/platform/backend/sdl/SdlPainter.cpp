@@ -5,12 +5,16 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "platform/backend/sdl/PictureSize.h"
+#include "platform/backend/sdl/PixelSpans.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RegularFile.h"
 #include "platform/engine/Resources.h"
@@ -19,9 +23,12 @@ namespace engine::sdl {
 
 namespace {
 
-// Text not drawn for this many frames is let go, so changing texts (a counting timer) do not pile
-// up textures.
+// Text and tints not drawn for this many frames are let go, so changing texts (a counting timer)
+// do not pile up textures.
 constexpr std::uint64_t kTextFramesKept = 120;
+// Prepared draws go sooner: each holds the pixels of its box, and a piece that moved leaves one
+// behind at every place it was drawn still for a moment.
+constexpr std::uint64_t kPreparedFramesKept = 30;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
@@ -39,12 +46,54 @@ struct Mapping {
 
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir)
-    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
+namespace {
+
+// The target's four-byte layout with the alpha channel in its unused bits (or its own), and
+// without an alpha channel; the common layouts when the target is not four bytes a pixel.
+std::pair<Uint32, Uint32> LayoutsLike(Uint32 target) {
+    int bits = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (SDL_BYTESPERPIXEL(target) == 4 && !SDL_ISPIXELFORMAT_INDEXED(target) &&
+        SDL_PixelFormatEnumToMasks(target, &bits, &r, &g, &b, &a)) {
+        const Uint32 withAlpha = SDL_MasksToPixelFormatEnum(32, r, g, b, a ? a : ~(r | g | b));
+        const Uint32 without = SDL_MasksToPixelFormatEnum(32, r, g, b, 0);
+        if (withAlpha != SDL_PIXELFORMAT_UNKNOWN && without != SDL_PIXELFORMAT_UNKNOWN) return {withAlpha, without};
+    }
+    return {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888};
+}
+
+bool EveryPixelOpaque(SDL_Surface* surface) {
+    if (!surface->format->Amask) return true;
+    SDL_LockSurface(surface);
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & surface->format->Amask) != surface->format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+}  // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir, std::uint32_t targetFormat)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {
+    std::tie(spriteFormat_, tintFormat_) = LayoutsLike(targetFormat);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlPainter::~SdlPainter() {
+    for (auto& [key, draw] : prepared_)
+        if (draw.texture) SDL_DestroyTexture(draw.texture);
     for (auto& [path, sprite] : sprites_) SDL_DestroyTexture(sprite.texture);
     for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
+    for (auto& [key, tint] : tints_) SDL_DestroyTexture(tint.texture);
     for (auto& [key, font] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(font));
 }
 
@@ -99,14 +148,14 @@ SDL_Surface* SdlPainter::LoadPicture(const std::filesystem::path& file, Vector2 
     return surface;
 }
 
-SDL_Texture* SdlPainter::Sprite(const std::string& path, Vector2 drawn) {
+const SdlPainter::SpriteTexture* SdlPainter::Sprite(const std::string& path, Vector2 drawn) {
     if (path.empty() || missing_.count(path)) return nullptr;
     if (auto it = sprites_.find(path); it != sprites_.end()) {
         SpriteTexture& held = it->second;
         // A vector picture drawn well past the size it was rasterised at is rasterised anew, up
         // to the size it declares; a bitmap is what it is.
         const auto [w, h] = held.vector ? RasterSize(held.declared, drawn) : std::pair{held.width, held.height};
-        if (w <= held.width * 5 / 4 && h <= held.height * 5 / 4) return held.texture;
+        if (w <= held.width * 5 / 4 && h <= held.height * 5 / 4) return &held;
         SDL_DestroyTexture(held.texture);
         sprites_.erase(it);
     }
@@ -114,11 +163,17 @@ SDL_Texture* SdlPainter::Sprite(const std::string& path, Vector2 drawn) {
     SpriteTexture made;
     if (file.empty()) {
         LogError("sprite \"" + path + "\": no " + path + ".png or " + path + ".svg under " + assetsDir_.string());
-    } else if (SDL_Surface* surface = LoadPicture(file, drawn, made)) {
-        made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        made.width = surface->w;
-        made.height = surface->h;
-        SDL_FreeSurface(surface);
+    } else if (SDL_Surface* loaded = LoadPicture(file, drawn, made)) {
+        // Once here rather than at every draw.
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, spriteFormat_, 0);
+        SDL_FreeSurface(loaded);
+        if (surface) {
+            made.opaque = EveryPixelOpaque(surface);
+            made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            made.width = surface->w;
+            made.height = surface->h;
+            SDL_FreeSurface(surface);
+        }
         if (!made.texture) LogError(file.string() + ": cannot make a texture: " + SDL_GetError());
     }
     if (!made.texture) {
@@ -126,9 +181,7 @@ SDL_Texture* SdlPainter::Sprite(const std::string& path, Vector2 drawn) {
         missing_.insert(path);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
-    sprites_[path] = made;
-    return made.texture;
+    return &(sprites_[path] = made);
 }
 
 void* SdlPainter::Font(int pixelSize, FontWeight weight) {
@@ -231,45 +284,249 @@ std::optional<PlainQuad> AsPlainQuad(const std::vector<SDL_Vertex>& v, const std
 }
 }  // namespace
 
-void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Viewport& viewport) {
-    if (mesh.vertices.empty() || mesh.indices.empty()) return;
-    const Mapping map{viewport, list.screenSize()};
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve(mesh.vertices.size());
-    for (const DrawVertex& v : mesh.vertices) vertices.push_back({map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
-    SDL_Texture* texture = mesh.sprite.empty() ? nullptr : Sprite(mesh.sprite, FullPictureSize(vertices));
-    if (auto quad = AsPlainQuad(vertices, mesh.indices)) {
-        if (!texture) {
-            SDL_SetRenderDrawColor(renderer_, quad->color.r, quad->color.g, quad->color.b, quad->color.a);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            SDL_RenderFillRectF(renderer_, &quad->dst);
+SDL_Texture* SdlPainter::Tint(std::uint8_t r, std::uint8_t g, std::uint8_t b, int width, int height) {
+    const std::uint32_t key = (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+    TintTexture& tint = tints_[key];
+    tint.lastFrame = frame_;
+    if (tint.texture && tint.width >= width && tint.height >= height) return tint.texture;
+    // Grown to the largest rectangle asked for, so a cut-out's rows share one picture.
+    const int w = std::max(width, tint.width), h = std::max(height, tint.height);
+    if (tint.texture) SDL_DestroyTexture(tint.texture);
+    tint = {SDL_CreateTexture(renderer_, tintFormat_, SDL_TEXTUREACCESS_STATIC, w, h), w, h, frame_};
+    if (!tint.texture) {
+        tints_.erase(key);
+        return nullptr;
+    }
+    SDL_PixelFormat* format = SDL_AllocFormat(tintFormat_);
+    const std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
+                                     format ? SDL_MapRGB(format, r, g, b) : 0);
+    if (format) SDL_FreeFormat(format);
+    SDL_UpdateTexture(tint.texture, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(tint.texture, SDL_BLENDMODE_BLEND);
+    return tint.texture;
+}
+
+void SdlPainter::FillPlain(int x, int y, int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                           std::uint8_t a) {
+    if (width <= 0 || height <= 0 || a == 0) return;
+    const SDL_Rect dst{x, y, width, height};
+    if (a < 255) {
+        if (SDL_Texture* tint = Tint(r, g, b, width, height)) {
+            const SDL_Rect src{0, 0, width, height};
+            SDL_SetTextureAlphaMod(tint, a);
+            SDL_RenderCopy(renderer_, tint, &src, &dst);
             return;
         }
-        int w = 0, h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        int flip = SDL_FLIP_NONE;
-        float u0 = quad->uv.x, v0 = quad->uv.y, du = quad->uv.w, dv = quad->uv.h;
-        if (du < 0) {
-            flip |= SDL_FLIP_HORIZONTAL;
-            u0 += du;
-            du = -du;
+    }
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRect(renderer_, &dst);
+}
+
+namespace {
+
+// Untextured quads of one colour, each a flat-topped trapezoid as RectMinusConvexHoles makes them:
+// their corners in the order of the quad, or nothing when the mesh is anything else.
+std::optional<std::vector<std::array<Vector2, 4>>> AsFlatTrapezoids(const std::vector<SDL_Vertex>& v,
+                                                                    const std::vector<int>& indices) {
+    if (v.size() % 4 != 0 || indices.size() != v.size() / 4 * 6) return std::nullopt;
+    std::vector<std::array<Vector2, 4>> quads;
+    quads.reserve(v.size() / 4);
+    for (std::size_t q = 0; q < v.size() / 4; ++q) {
+        const int first = static_cast<int>(q * 4);
+        const int expected[6] = {first, first + 1, first + 2, first, first + 2, first + 3};
+        if (!std::equal(expected, expected + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6)))
+            return std::nullopt;
+        std::array<Vector2, 4> corners;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const SDL_Vertex& x = v[q * 4 + i];
+            if (std::memcmp(&x.color, &v[0].color, sizeof(SDL_Color)) != 0) return std::nullopt;
+            corners[i] = {x.position.x, x.position.y};
         }
-        if (dv < 0) {
-            flip |= SDL_FLIP_VERTICAL;
-            v0 += dv;
-            dv = -dv;
+        if (corners[0].y != corners[3].y || corners[1].y != corners[2].y) return std::nullopt;
+        quads.push_back(corners);
+    }
+    return quads;
+}
+
+}  // namespace
+
+namespace {
+
+// What a plain quad copies: the part of the picture, where to, and mirrored how.
+struct QuadCopy {
+    SDL_Rect src;
+    SDL_Rect dst;
+    int flip = SDL_FLIP_NONE;
+};
+
+QuadCopy CopyOf(const PlainQuad& quad, int width, int height) {
+    int flip = SDL_FLIP_NONE;
+    float u0 = quad.uv.x, v0 = quad.uv.y, du = quad.uv.w, dv = quad.uv.h;
+    if (du < 0) {
+        flip |= SDL_FLIP_HORIZONTAL;
+        u0 += du;
+        du = -du;
+    }
+    if (dv < 0) {
+        flip |= SDL_FLIP_VERTICAL;
+        v0 += dv;
+        dv = -dv;
+    }
+    return {{static_cast<int>(std::lround(u0 * static_cast<float>(width))),
+             static_cast<int>(std::lround(v0 * static_cast<float>(height))),
+             std::max(1, static_cast<int>(std::lround(du * static_cast<float>(width)))),
+             std::max(1, static_cast<int>(std::lround(dv * static_cast<float>(height))))},
+            {static_cast<int>(quad.dst.x), static_cast<int>(quad.dst.y), static_cast<int>(quad.dst.w),
+             static_cast<int>(quad.dst.h)},
+            flip};
+}
+
+bool IsPlainCopy(const QuadCopy& copy, SDL_Color c) {
+    return copy.src.w == copy.dst.w && copy.src.h == copy.dst.h && copy.flip == SDL_FLIP_NONE &&
+           (c.r & c.g & c.b & c.a) == 255;
+}
+
+// The draw's exact content, as the key of its prepared picture.
+std::string PreparedKey(const std::string& sprite, int width, int height, const std::vector<SDL_Vertex>& vertices,
+                        const std::vector<int>& indices, const PixelRect& box) {
+    std::string key = sprite;
+    key.push_back('\0');
+    auto append = [&key](const void* data, std::size_t bytes) { key.append(static_cast<const char*>(data), bytes); };
+    const int header[6] = {width, height, box.x, box.y, box.width, box.height};
+    append(header, sizeof header);
+    append(vertices.data(), vertices.size() * sizeof(SDL_Vertex));
+    append(indices.data(), indices.size() * sizeof(int));
+    return key;
+}
+
+}  // namespace
+
+namespace {
+
+// A picture turned about its centre (a rotated, maybe mirrored rectangle of one colour showing an
+// upright part of the picture): drawn as a turned copy, which a software renderer does in a
+// fraction of the time its triangles take, sampling the picture the same way.
+struct TurnedQuad {
+    SDL_FRect dst;   // the rectangle before turning
+    double degrees;  // clockwise on screen
+    Vector2 uvMin, uvMax;
+    int flip = SDL_FLIP_NONE;
+    SDL_Color color;
+};
+
+std::optional<TurnedQuad> AsTurnedQuad(const std::vector<SDL_Vertex>& v, const std::vector<int>& indices) {
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (v.size() != 4 || !std::equal(indices.begin(), indices.end(), kQuad, kQuad + 6)) return std::nullopt;
+    for (const SDL_Vertex& x : v)
+        if (std::memcmp(&x.color, &v[0].color, sizeof(SDL_Color)) != 0) return std::nullopt;
+    // The corners by where they are in the picture: its part must be an upright rectangle.
+    float u0 = v[0].tex_coord.x, u1 = u0, v0 = v[0].tex_coord.y, v1 = v0;
+    for (const SDL_Vertex& x : v) {
+        u0 = std::min(u0, x.tex_coord.x), u1 = std::max(u1, x.tex_coord.x);
+        v0 = std::min(v0, x.tex_coord.y), v1 = std::max(v1, x.tex_coord.y);
+    }
+    if (!(u1 > u0) || !(v1 > v0)) return std::nullopt;
+    const SDL_Vertex* corner[2][2] = {};  // [right][bottom] in the picture
+    for (const SDL_Vertex& x : v) {
+        const bool right = x.tex_coord.x == u1, bottom = x.tex_coord.y == v1;
+        if ((!right && x.tex_coord.x != u0) || (!bottom && x.tex_coord.y != v0) || corner[right][bottom])
+            return std::nullopt;
+        corner[right][bottom] = &x;
+    }
+    auto at = [](const SDL_Vertex* x) { return Vector2{x->position.x, x->position.y}; };
+    Vector2 across = at(corner[1][0]) - at(corner[0][0]), down = at(corner[0][1]) - at(corner[0][0]);
+    const Vector2 fourth = at(corner[0][0]) + across + down - at(corner[1][1]);
+    const float width = std::sqrt(across.x * across.x + across.y * across.y);
+    const float height = std::sqrt(down.x * down.x + down.y * down.y);
+    if (width < 1 || height < 1 || std::abs(across.x * down.x + across.y * down.y) > 1e-3f * width * height ||
+        std::abs(fourth.x) + std::abs(fourth.y) > 0.05f)
+        return std::nullopt;
+    TurnedQuad turned;
+    // Mirrored on screen: the picture is flipped, then turned so its top runs the other way.
+    const bool mirrored = across.x * down.y - across.y * down.x < 0;
+    if (mirrored) {
+        turned.flip = SDL_FLIP_HORIZONTAL;
+        across = Vector2{-across.x, -across.y};
+    }
+    const Vector2 centre = (at(corner[0][0]) + at(corner[1][1])) * 0.5f;
+    turned.dst = {centre.x - width / 2, centre.y - height / 2, width, height};
+    turned.degrees = std::atan2(across.y, across.x) * 180.0 / 3.14159265358979323846;
+    turned.uvMin = {u0, v0};
+    turned.uvMax = {u1, v1};
+    turned.color = v[0].color;
+    return turned;
+}
+
+}  // namespace
+
+void SdlPainter::SetClip(const PixelRect& clip) {
+    clip_ = clip;
+    const SDL_Rect r{clip.x, clip.y, clip.width, clip.height};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlPainter::DrawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                               const SpriteTexture* sprite, bool unblended) {
+    SDL_Texture* texture = sprite ? sprite->texture : nullptr;
+    if (auto quad = AsPlainQuad(vertices, indices)) {
+        const SDL_Color c = quad->color;
+        if (!texture) {
+            if (unblended) {
+                const SDL_FRect& d = quad->dst;
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+                SDL_RenderFillRectF(renderer_, &d);
+                return;
+            }
+            FillPlain(static_cast<int>(quad->dst.x), static_cast<int>(quad->dst.y), static_cast<int>(quad->dst.w),
+                      static_cast<int>(quad->dst.h), c.r, c.g, c.b, c.a);
+            return;
         }
-        const SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(w))),
-                           static_cast<int>(std::lround(v0 * static_cast<float>(h))),
-                           std::max(1, static_cast<int>(std::lround(du * static_cast<float>(w)))),
-                           std::max(1, static_cast<int>(std::lround(dv * static_cast<float>(h))))};
-        SDL_SetTextureColorMod(texture, quad->color.r, quad->color.g, quad->color.b);
-        SDL_SetTextureAlphaMod(texture, quad->color.a);
-        SDL_RenderCopyExF(renderer_, texture, &src, &quad->dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        const QuadCopy copy = CopyOf(*quad, sprite->width, sprite->height);
+        const bool opaque = unblended || (sprite->opaque && c.a == 255);
+        SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        if (copy.flip == SDL_FLIP_NONE)
+            SDL_RenderCopy(renderer_, texture, &copy.src, &copy.dst);
+        else
+            SDL_RenderCopyEx(renderer_, texture, &copy.src, &copy.dst, 0, nullptr,
+                             static_cast<SDL_RendererFlip>(copy.flip));
         return;
     }
-    if (SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), mesh.indices.data(),
-                           static_cast<int>(mesh.indices.size())) != 0) {
+    if (!texture && !unblended)
+        if (auto trapezoids = AsFlatTrapezoids(vertices, indices)) {
+            const SDL_Color c = vertices[0].color;
+            for (const auto& corners : *trapezoids)
+                for (const PixelRect& r : TrapezoidPixelRects(corners))
+                    FillPlain(r.x, r.y, r.width, r.height, c.r, c.g, c.b, c.a);
+            return;
+        }
+    if (texture && software_)
+        if (auto turned = AsTurnedQuad(vertices, indices)) {
+            const SDL_Color c = turned->color;
+            const auto w = static_cast<float>(sprite->width), h = static_cast<float>(sprite->height);
+            const SDL_Rect src{static_cast<int>(std::lround(turned->uvMin.x * w)),
+                               static_cast<int>(std::lround(turned->uvMin.y * h)),
+                               std::max(1, static_cast<int>(std::lround((turned->uvMax.x - turned->uvMin.x) * w))),
+                               std::max(1, static_cast<int>(std::lround((turned->uvMax.y - turned->uvMin.y) * h)))};
+            SDL_SetTextureBlendMode(texture, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(texture, c.a);
+            // Nearest, as triangles sample; a smooth turn would cost nine times as much.
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+            SDL_RenderCopyExF(renderer_, texture, &src, &turned->dst, turned->degrees, nullptr,
+                              static_cast<SDL_RendererFlip>(turned->flip));
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+            return;
+        }
+    if (texture) SDL_SetTextureBlendMode(texture, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (texture) SDL_SetTextureColorMod(texture, 255, 255, 255);
+    if (texture) SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size())) != 0) {
         // Only a broken renderer gets here; say so once rather than every frame.
         static bool reported = false;
         if (!reported) LogError(std::string("cannot draw triangles: ") + SDL_GetError());
@@ -277,14 +534,89 @@ void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Vie
     }
 }
 
-void SdlPainter::PaintText(const DrawText& text, const DrawList& list, const Viewport& viewport) {
+bool SdlPainter::DrawPrepared(const std::string& spritePath, const SpriteTexture* sprite,
+                              const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, bool now) {
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : vertices) {
+        x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    // What of the draw can show: its whole pixels inside its clip (not only the region being
+    // drawn anew, so the picture serves whichever part of it a later frame redraws).
+    const int left = std::max(shown_.x, static_cast<int>(std::floor(x0)));
+    const int top = std::max(shown_.y, static_cast<int>(std::floor(y0)));
+    const int right = std::min(shown_.x + shown_.width, static_cast<int>(std::ceil(x1)));
+    const int bottom = std::min(shown_.y + shown_.height, static_cast<int>(std::ceil(y1)));
+    if (right <= left || bottom <= top) return true;
+    const PixelRect box{left, top, right - left, bottom - top};
+    const std::string key =
+        PreparedKey(spritePath, sprite ? sprite->width : 0, sprite ? sprite->height : 0, vertices, indices, box);
+    auto [it, first] = prepared_.try_emplace(key);
+    PreparedDraw& draw = it->second;
+    const bool seenLately = !first && draw.lastFrame + 1 >= frame_;
+    draw.lastFrame = frame_;
+    const SDL_Rect dst{box.x, box.y, box.width, box.height};
+    if (draw.texture) {
+        SDL_RenderCopy(renderer_, draw.texture, nullptr, &dst);
+        return true;
+    }
+    // A draw seen once may never come back the same (a panel growing): only a repeat is prepared.
+    if (draw.failed || (!seenLately && !now)) return false;
+    draw.failed = true;
+    draw.box = box;
+    draw.texture = SDL_CreateTexture(renderer_, spriteFormat_, SDL_TEXTUREACCESS_TARGET, box.width, box.height);
+    if (!draw.texture) return false;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, draw.texture) != 0) {
+        SDL_DestroyTexture(draw.texture);
+        draw.texture = nullptr;
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    std::vector<SDL_Vertex> moved = vertices;
+    for (SDL_Vertex& v : moved) {
+        v.position.x -= static_cast<float>(box.x);
+        v.position.y -= static_cast<float>(box.y);
+    }
+    DrawTriangles(moved, indices, sprite, true);
+    SDL_SetRenderTarget(renderer_, target);
+    SetClip(clip_);
+    draw.failed = false;
+    SDL_SetTextureBlendMode(draw.texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, draw.texture, nullptr, &dst);
+    return true;
+}
+
+void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Viewport& viewport, bool cut) {
+    if (mesh.vertices.empty() || mesh.indices.empty()) return;
+    const Mapping map{viewport, list.screenSize()};
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(mesh.vertices.size());
+    for (const DrawVertex& v : mesh.vertices) vertices.push_back({map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
+    const SpriteTexture* sprite = mesh.sprite.empty() ? nullptr : Sprite(mesh.sprite, FullPictureSize(vertices));
+    if (software_) {
+        // Plain fills and copies are as cheap as copying a prepared picture would be.
+        bool cheap = false;
+        if (auto quad = AsPlainQuad(vertices, mesh.indices))
+            cheap = !sprite || IsPlainCopy(CopyOf(*quad, sprite->width, sprite->height), quad->color);
+        else
+            cheap = !sprite && AsFlatTrapezoids(vertices, mesh.indices);
+        if (!cheap && DrawPrepared(mesh.sprite, sprite, vertices, mesh.indices, cut)) return;
+    }
+    DrawTriangles(vertices, mesh.indices, sprite, false);
+}
+
+std::optional<SdlPainter::PlacedText> SdlPainter::PlaceText(const DrawText& text, const DrawList& list,
+                                                            const Viewport& viewport) {
     const Mapping map{viewport, list.screenSize()};
     const int pixelSize = static_cast<int>(std::lround(text.pixelSize * map.scale()));
-    if (pixelSize <= 0 || text.text.empty()) return;
+    if (pixelSize <= 0 || text.text.empty()) return std::nullopt;
     const float boxWidth = text.box.width * map.scale();
     const TextTexture* made =
         TextImage({text.text, pixelSize, text.weight, text.alignment, static_cast<int>(std::floor(boxWidth))});
-    if (!made) return;
+    if (!made) return std::nullopt;
     // The box's top left in output pixels.
     SDL_FPoint topLeft = map({text.box.x, text.box.y + text.box.height});
     const float boxHeight = text.box.height * map.scale();
@@ -292,18 +624,163 @@ void SdlPainter::PaintText(const DrawText& text, const DrawList& list, const Vie
     if (text.alignment == TextAlignment::Center) x += (boxWidth - static_cast<float>(made->width)) / 2;
     if (text.alignment == TextAlignment::Right) x += boxWidth - static_cast<float>(made->width);
     const float y = topLeft.y + (boxHeight - static_cast<float>(made->height)) / 2;
+    return PlacedText{made, x, y};
+}
+
+void SdlPainter::PaintText(const DrawText& text, const DrawList& list, const Viewport& viewport) {
+    const auto placed = PlaceText(text, list, viewport);
+    if (!placed) return;
+    const TextTexture* made = placed->image;
     const SDL_Color c = ToSdl(text.color);
     SDL_SetTextureColorMod(made->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(made->texture, c.a);
-    const SDL_FRect dst{x, y, static_cast<float>(made->width), static_cast<float>(made->height)};
+    const SDL_FRect dst{placed->x, placed->y, static_cast<float>(made->width), static_cast<float>(made->height)};
     SDL_RenderCopyF(renderer_, made->texture, nullptr, &dst);
 }
 
-void SdlPainter::DropUnusedText() {
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastFrame > kTextFramesKept) {
-            SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
+namespace {
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+bool Empty(const PixelRect& r) { return r.width <= 0 || r.height <= 0; }
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+long long Area(const PixelRect& r) { return Empty(r) ? 0 : static_cast<long long>(r.width) * r.height; }
+
+// Whole pixels around a box of output points, with one pixel more on every side: filtering and
+// rounding may touch the pixel next to an edge.
+PixelRect Around(float x0, float y0, float x1, float y1) {
+    const int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
+    const int right = static_cast<int>(std::ceil(x1)) + 1, bottom = static_cast<int>(std::ceil(y1)) + 1;
+    return {left, top, right - left, bottom - top};
+}
+
+// Regions close to each other are drawn as one: each region costs a pass over the commands, and
+// a few pixels drawn twice cost less than that.
+constexpr int kRegionJoinDistance = 16;
+// Past this many regions, or this share of the viewport, the whole frame is drawn.
+constexpr std::size_t kMostRegions = 8;
+constexpr double kMostRegionShare = 0.6;
+
+std::vector<PixelRect> JoinRegions(std::vector<PixelRect> regions) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < regions.size() && !joined; ++i)
+            for (std::size_t j = i + 1; j < regions.size() && !joined; ++j) {
+                const PixelRect& a = regions[i];
+                const PixelRect grown{a.x - kRegionJoinDistance, a.y - kRegionJoinDistance,
+                                      a.width + 2 * kRegionJoinDistance, a.height + 2 * kRegionJoinDistance};
+                if (Empty(Intersect(grown, regions[j]))) continue;
+                regions[i] = Union(regions[i], regions[j]);
+                regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+            }
+    }
+    if (regions.size() > kMostRegions) {
+        PixelRect all;
+        for (const PixelRect& r : regions) all = Union(all, r);
+        regions = {all};
+    }
+    return regions;
+}
+
+}  // namespace
+
+PixelRect SdlPainter::ClipOf(const std::optional<Rect>& clip, const DrawList& list, const Viewport& viewport,
+                             const PixelRect& within) const {
+    if (!clip) return within;
+    const Mapping map{viewport, list.screenSize()};
+    // Engine rectangles have their origin at the bottom left; the window's at the top left.
+    const SDL_FPoint a = map({clip->x, clip->y + clip->height});
+    const SDL_FPoint b = map({clip->x + clip->width, clip->y});
+    const int left = static_cast<int>(std::lround(a.x)), top = static_cast<int>(std::lround(a.y));
+    const int right = static_cast<int>(std::lround(b.x)), bottom = static_cast<int>(std::lround(b.y));
+    if (right <= left || bottom <= top) return {};
+    return Intersect({left, top, right - left, bottom - top}, within);
+}
+
+PixelRect SdlPainter::BoundsOf(const DrawCommand& command, const DrawList& list, const Viewport& viewport,
+                               const PixelRect& within) {
+    const Mapping map{viewport, list.screenSize()};
+    if (const auto* mesh = std::get_if<DrawMesh>(&command)) {
+        const PixelRect clip = ClipOf(mesh->clip, list, viewport, within);
+        if (Empty(clip) || mesh->vertices.empty() || mesh->indices.empty()) return {};
+        const SDL_FPoint first = map(mesh->vertices[0].position);
+        float x0 = first.x, x1 = x0, y0 = first.y, y1 = y0;
+        for (const DrawVertex& v : mesh->vertices) {
+            const SDL_FPoint p = map(v.position);
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        return Intersect(Around(x0, y0, x1, y1), clip);
+    }
+    const auto& text = std::get<DrawText>(command);
+    const PixelRect clip = ClipOf(text.clip, list, viewport, within);
+    if (Empty(clip)) return {};
+    const auto placed = PlaceText(text, list, viewport);
+    if (!placed) return {};
+    return Intersect(Around(placed->x, placed->y, placed->x + static_cast<float>(placed->image->width),
+                            placed->y + static_cast<float>(placed->image->height)),
+                     clip);
+}
+
+void SdlPainter::PaintRegion(const DrawList& list, const Viewport& viewport, const std::vector<PixelRect>& bounds,
+                             const PixelRect& region) {
+    stats_.pixels += Area(region);
+    ++stats_.regions;
+    SetClip(region);
+    const SDL_Color background = ToSdl(list.background);
+    const SDL_Rect fill{region.x, region.y, region.width, region.height};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_RenderFillRect(renderer_, &fill);
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        if (Empty(Intersect(bounds[i], region))) continue;
+        const DrawCommand& command = list.commands[i];
+        const std::optional<Rect>& clip =
+            std::visit([](const auto& c) -> const std::optional<Rect>& { return c.clip; }, command);
+        shown_ = ClipOf(clip, list, viewport, viewportClip_);
+        const PixelRect narrowed = Intersect(shown_, region);
+        if (Empty(narrowed)) continue;
+        if (!(narrowed == clip_)) SetClip(narrowed);
+        if (const auto* mesh = std::get_if<DrawMesh>(&command))
+            // Cut by the region, a draw comes from its picture: a scaled copy cut short samples
+            // the picture at other points than the whole copy did.
+            PaintMesh(*mesh, list, viewport, !(Intersect(bounds[i], region) == bounds[i]));
+        else
+            PaintText(std::get<DrawText>(command), list, viewport);
+    }
+}
+
+void SdlPainter::DropUnused() {
+    auto drop = [this](auto& held) {
+        for (auto it = held.begin(); it != held.end();) {
+            if (frame_ - it->second.lastFrame > kTextFramesKept) {
+                SDL_DestroyTexture(it->second.texture);
+                it = held.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    drop(texts_);
+    drop(tints_);
+    for (auto it = prepared_.begin(); it != prepared_.end();) {
+        if (frame_ - it->second.lastFrame > kPreparedFramesKept) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = prepared_.erase(it);
         } else {
             ++it;
         }
@@ -312,54 +789,63 @@ void SdlPainter::DropUnusedText() {
 
 void SdlPainter::Paint(const DrawList& list, const Viewport& viewport) {
     ++frame_;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-
+    stats_ = {};
     // The viewport's whole pixels: the bars take the fractions, so nothing bleeds onto them.
-    const SDL_Rect clip{static_cast<int>(std::ceil(viewport.x)), static_cast<int>(std::ceil(viewport.y)),
-                        static_cast<int>(std::floor(viewport.x + viewport.width) - std::ceil(viewport.x)),
-                        static_cast<int>(std::floor(viewport.y + viewport.height) - std::ceil(viewport.y))};
-    const SDL_Color background = ToSdl(list.background);
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(renderer_, &clip);
-    SDL_RenderSetClipRect(renderer_, &clip);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const int left = static_cast<int>(std::ceil(viewport.x)), top = static_cast<int>(std::ceil(viewport.y));
+    viewportClip_ = {left, top, static_cast<int>(std::floor(viewport.x + viewport.width)) - left,
+                     static_cast<int>(std::floor(viewport.y + viewport.height)) - top};
+    std::vector<PixelRect> bounds;
+    bounds.reserve(list.commands.size());
+    for (const DrawCommand& command : list.commands) bounds.push_back(BoundsOf(command, list, viewport, viewportClip_));
 
-    // A command's own clip narrows the viewport's; it is set only when it changes.
-    const Mapping map{viewport, list.screenSize()};
-    std::optional<Rect> current;
-    bool visible = true;
-    // False when nothing of the clip is left on screen (SDL would take an empty clip for none).
-    auto clipTo = [&](const std::optional<Rect>& wanted) {
-        if (wanted == current) return visible;
-        current = wanted;
-        if (!wanted) {
-            SDL_RenderSetClipRect(renderer_, &clip);
-            return visible = true;
+    std::vector<PixelRect> regions;
+    bool whole = !last_ || !(last_->viewport == viewport) || !(last_->screen == list.screenSize()) ||
+                 !(last_->background == list.background);
+    if (!whole) {
+        // What stayed the same at both ends of the list, then what changed in between: a command
+        // replaced in place, or a run that came or went.
+        const auto& before = last_->commands;
+        const auto& now = list.commands;
+        auto same = [&](std::size_t i, std::size_t j) { return before[i] == now[j] && last_->bounds[i] == bounds[j]; };
+        std::size_t head = 0;
+        while (head < before.size() && head < now.size() && same(head, head)) ++head;
+        std::size_t tail = 0;
+        while (tail < before.size() - head && tail < now.size() - head &&
+               same(before.size() - 1 - tail, now.size() - 1 - tail))
+            ++tail;
+        const std::size_t beforeEnd = before.size() - tail, nowEnd = now.size() - tail;
+        auto add = [&regions](const PixelRect& r) {
+            if (!Empty(r)) regions.push_back(r);
+        };
+        if (beforeEnd - head == nowEnd - head) {
+            for (std::size_t i = head; i < nowEnd; ++i)
+                if (!same(i, i)) {
+                    add(last_->bounds[i]);
+                    add(bounds[i]);
+                }
+        } else {
+            for (std::size_t i = head; i < beforeEnd; ++i) add(last_->bounds[i]);
+            for (std::size_t i = head; i < nowEnd; ++i) add(bounds[i]);
         }
-        // Engine rectangles have their origin at the bottom left; the window's at the top left.
-        const SDL_FPoint a = map({wanted->x, wanted->y + wanted->height});
-        const SDL_FPoint b = map({wanted->x + wanted->width, wanted->y});
-        const int left = std::max(clip.x, static_cast<int>(std::lround(a.x)));
-        const int top = std::max(clip.y, static_cast<int>(std::lround(a.y)));
-        const int right = std::min(clip.x + clip.w, static_cast<int>(std::lround(b.x)));
-        const int bottom = std::min(clip.y + clip.h, static_cast<int>(std::lround(b.y)));
-        if (right <= left || bottom <= top) return visible = false;
-        const SDL_Rect narrowed{left, top, right - left, bottom - top};
-        SDL_RenderSetClipRect(renderer_, &narrowed);
-        return visible = true;
-    };
-    for (const DrawCommand& command : list.commands) {
-        if (const auto* mesh = std::get_if<DrawMesh>(&command)) {
-            if (clipTo(mesh->clip)) PaintMesh(*mesh, list, viewport);
-        } else if (const auto* text = std::get_if<DrawText>(&command)) {
-            if (clipTo(text->clip)) PaintText(*text, list, viewport);
-        }
+        regions = JoinRegions(std::move(regions));
+        long long area = 0;
+        for (const PixelRect& r : regions) area += Area(r);
+        whole = area > static_cast<long long>(kMostRegionShare * static_cast<double>(Area(viewportClip_)));
+    }
+
+    if (whole) {
+        stats_.whole = true;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (!Empty(viewportClip_)) PaintRegion(list, viewport, bounds, viewportClip_);
+    } else {
+        for (const PixelRect& region : regions) PaintRegion(list, viewport, bounds, Intersect(region, viewportClip_));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    DropUnusedText();
+    last_ = PaintedFrame{list.commands, std::move(bounds), list.background, viewport, list.screenSize()};
+    DropUnused();
 }
 
 }  // namespace engine::sdl

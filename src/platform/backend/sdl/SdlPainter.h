@@ -6,32 +6,64 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/backend/sdl/Letterbox.h"
 #include "platform/backend/sdl/PictureSize.h"
+#include "platform/backend/sdl/PixelSpans.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/SpriteFile.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine::sdl {
 
 // The renderer must outlive the painter, and a live SdlContext the both of them.
+//
+// Pictures are converted once, when loaded, to the layout of the target's pixels with an alpha
+// channel, so drawing them is a plain copy or a blend between equal layouts. Opaque pictures and
+// opaque plain rectangles are copied without blending; translucent plain rectangles are an opaque
+// picture of their colour copied at their alpha, which software renderers blend far faster than
+// a blended fill. The rectangle less its holes of a cut-out is filled as rectangles, row by row
+// where its edges slant, instead of as triangles.
+//
+// On a software renderer, a draw that is neither a plain copy nor a plain fill (a picture scaled,
+// tinted, mirrored or turned, triangles) and that repeats unchanged from one frame to the next is
+// drawn once into a picture of its own, which later frames copy: scaling, tinting and rasterising
+// triangles cost a software renderer many times what a copy does.
 class SdlPainter {
 public:
-    SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir);
+    // `targetFormat`: the SDL pixel format of what the renderer draws into.
+    SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir, std::uint32_t targetFormat);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
 
-    // Clears the whole render target to black (the bars), then draws the list's background and
-    // commands into `viewport` (output pixels), clipped to it.
+    // Draws the list into `viewport` (output pixels) of the render target. The first time, after
+    // Invalidate, and when the viewport, the screen size or the background changes, the whole
+    // target is drawn: black (the bars), then the background and the commands, clipped to the
+    // viewport. Otherwise the target is taken to hold the frame painted last, and only where this
+    // list differs from that frame's (a command changed, moved, came or went) are the pixels drawn
+    // anew, from the background up: a frame that changes nothing draws nothing.
     void Paint(const DrawList& list, const Viewport& viewport);
+    // The target no longer holds the frame painted last (it is new, or was drawn over).
+    void Invalidate() { last_.reset(); }
+
+    // What the last Paint drew: the output pixels it drew anew (counted once per region), in how
+    // many regions, and whether it was the whole target.
+    struct PaintStats {
+        long long pixels = 0;
+        int regions = 0;
+        bool whole = false;
+    };
+    const PaintStats& lastPaint() const { return stats_; }
 
     // Sprites that failed to load, by resource path; each was reported once in the log.
     const std::set<std::string>& missingSprites() const { return missing_; }
@@ -60,27 +92,90 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         bool vector = false;   // an SVG, rasterised at the size it is drawn at
+        bool opaque = false;   // every pixel has full alpha
         PictureSize declared;  // the size its file gives
     };
+    // A draw made into a picture of its own, covering `box` (output pixels).
+    struct PreparedDraw {
+        SDL_Texture* texture = nullptr;
+        PixelRect box;
+        std::uint64_t lastFrame = 0;
+        bool failed = false;  // drawn directly from then on
+    };
+    // An opaque picture of one colour, for translucent rectangles of that colour.
+    struct TintTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t lastFrame = 0;
+    };
 
-    // The sprite's texture for a draw where the whole picture spans `drawn` output pixels.
-    SDL_Texture* Sprite(const std::string& path, Vector2 drawn);
+    // The sprite's texture for a draw where the whole picture spans `drawn` output pixels; null
+    // when it cannot be loaded.
+    const SpriteTexture* Sprite(const std::string& path, Vector2 drawn);
     // Decodes or rasterises a picture after checking the size its header declares; fills in what
     // `made` needs to know about it. Null, with one log line, when it cannot or may not.
     SDL_Surface* LoadPicture(const std::filesystem::path& file, Vector2 drawn, SpriteTexture& made);
     void* Font(int pixelSize, FontWeight weight);  // a TTF_Font, null when it cannot be opened
     const TextTexture* TextImage(const TextKey& key);
-    void PaintMesh(const DrawMesh& mesh, const DrawList& list, const Viewport& viewport);
+    // A rectangle of one colour, blended only when it is translucent.
+    void FillPlain(int x, int y, int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    SDL_Texture* Tint(std::uint8_t r, std::uint8_t g, std::uint8_t b, int width, int height);
+    // The frame painted last, to tell what changed.
+    struct PaintedFrame {
+        std::vector<DrawCommand> commands;
+        std::vector<PixelRect> bounds;  // of each command: the pixels it may touch
+        Color background;
+        Viewport viewport;
+        Vector2 screen;
+    };
+
+    // `cut`: only part of the draw is being painted anew.
+    void PaintMesh(const DrawMesh& mesh, const DrawList& list, const Viewport& viewport, bool cut);
+    // Draws the triangles (output pixels) now; into a prepared picture (`unblended`), every
+    // pixel is written as the draw makes it rather than blended over what is there.
+    void DrawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                       const SpriteTexture* sprite, bool unblended);
+    // Copies the prepared picture of this draw, making it if the draw was seen in the frame
+    // before, or `now`. False when the caller is to draw it directly.
+    bool DrawPrepared(const std::string& spritePath, const SpriteTexture* sprite,
+                      const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, bool now);
+    void SetClip(const PixelRect& clip);
+    // The text's picture and where its top left goes (output pixels); nothing when it draws nothing.
+    struct PlacedText {
+        const TextTexture* image = nullptr;
+        float x = 0, y = 0;
+    };
+    std::optional<PlacedText> PlaceText(const DrawText& text, const DrawList& list, const Viewport& viewport);
     void PaintText(const DrawText& text, const DrawList& list, const Viewport& viewport);
-    void DropUnusedText();
+    // The pixels a command may touch, inside its clip and `within`; empty when none.
+    PixelRect BoundsOf(const DrawCommand& command, const DrawList& list, const Viewport& viewport,
+                       const PixelRect& within);
+    // The command's clip in output pixels, inside `within`; empty when nothing of it is left.
+    PixelRect ClipOf(const std::optional<Rect>& clip, const DrawList& list, const Viewport& viewport,
+                     const PixelRect& within) const;
+    // Draws the background and every command that reaches into `region`, clipped to it.
+    void PaintRegion(const DrawList& list, const Viewport& viewport, const std::vector<PixelRect>& bounds,
+                     const PixelRect& region);
+    void DropUnused();
 
     SDL_Renderer* renderer_;
     std::filesystem::path assetsDir_;
+    std::uint32_t spriteFormat_;  // the target's layout with an alpha channel
+    std::uint32_t tintFormat_;    // the target's layout without one
+    // Software renderers get prepared draws, by the draw's exact content, and turned copies.
+    bool software_ = false;
+    std::map<std::string, PreparedDraw> prepared_;
+    PixelRect clip_;   // the renderer's clip rectangle as last set
+    PixelRect shown_;  // where the command being drawn shows: its clip inside the viewport
+    PixelRect viewportClip_;
+    std::optional<PaintedFrame> last_;
+    PaintStats stats_;
     std::map<std::string, SpriteTexture> sprites_;
     std::set<std::string> missing_;
     std::map<FontKey, void*> fonts_;
     bool fontReported_ = false;
     std::map<TextKey, TextTexture> texts_;
+    std::map<std::uint32_t, TintTexture> tints_;
     std::uint64_t frame_ = 0;
 };
 

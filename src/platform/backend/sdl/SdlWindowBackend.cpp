@@ -82,7 +82,8 @@ Result<std::unique_ptr<SdlWindowBackend>> SdlWindowBackend::Open(Engine& engine,
     if (SDL_GetRendererInfo(backend->renderer_, &info) == 0 && info.name) backend->rendererName_ = info.name;
     Log("window " + std::to_string(o.width) + " x " + std::to_string(o.height) + " on " + SDL_GetCurrentVideoDriver() +
         ", drawn by " + backend->rendererName_);
-    backend->painter_ = std::make_unique<SdlPainter>(backend->renderer_, engine.resources().assetsDir());
+    backend->painter_ = std::make_unique<SdlPainter>(backend->renderer_, engine.resources().assetsDir(),
+                                                     SDL_GetWindowPixelFormat(backend->window_));
     backend->UpdateLayout();
     backend->pointer_.FeedTo(engine.input());
     return backend;
@@ -92,6 +93,7 @@ SdlWindowBackend::~SdlWindowBackend() {
     // Everything drawn with the renderer goes before it, and the renderer before the window.
     screenshot_.reset();
     painter_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -108,6 +110,15 @@ void SdlWindowBackend::UpdateLayout() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
     drawViewport_ = FitViewport(screen, {static_cast<float>(w), static_cast<float>(h)});
+    if (SDL_RenderTargetSupported(renderer_) && (!frame_ || w != frameWidth_ || h != frameHeight_)) {
+        if (frame_) SDL_DestroyTexture(frame_);
+        frame_ = SDL_CreateTexture(renderer_, SDL_GetWindowPixelFormat(window_), SDL_TEXTUREACCESS_TARGET, w, h);
+        if (frame_) SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+        frameWidth_ = w;
+        frameHeight_ = h;
+    }
+    painter_->Invalidate();
+    presentPending_ = true;
 }
 
 void SdlWindowBackend::Handle(const SDL_Event& event) {
@@ -135,12 +146,21 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
                     }
                     UpdateLayout();
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    presentPending_ = true;
+                    break;
                 case SDL_WINDOWEVENT_CLOSE:
                     engine_.TakeQuitPath();
                     break;
                 default:
                     break;
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The kept picture is gone: the next frame is drawn whole.
+            frameWidth_ = frameHeight_ = 0;
+            UpdateLayout();
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0)
@@ -210,8 +230,24 @@ void SdlWindowBackend::PumpEvents() {
 }
 
 void SdlWindowBackend::Draw() {
-    painter_->Paint(ComposeFrame(engine_), drawViewport_);
+    const DrawList list = ComposeFrame(engine_);
+    if (frame_) {
+        SDL_SetRenderTarget(renderer_, frame_);
+        painter_->Paint(list, drawViewport_);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        const SdlPainter::PaintStats& painted = painter_->lastPaint();
+        if (!painted.whole && painted.regions == 0 && !presentPending_) return;
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    } else {
+        if (!presentPending_ && list.commands == presentedCommands_ && list.background == presentedBackground_) return;
+        painter_->Invalidate();
+        painter_->Paint(list, drawViewport_);
+        presentedCommands_ = list.commands;
+        presentedBackground_ = list.background;
+    }
     SDL_RenderPresent(renderer_);
+    presentPending_ = false;
+    ++framesPresented_;
 }
 
 void SdlWindowBackend::Pace() {
@@ -266,6 +302,7 @@ Status SdlWindowBackend::SaveScreenshot(const std::filesystem::path& file) {
         if (!made) return Error{file.string() + ": cannot take the screenshot: " + made.error()};
         screenshot_ = std::move(made.value());
     }
+    screenshot_->ForgetLastFrame();
     screenshot_->Draw(list);
     return screenshot_->SavePng(file);
 }
