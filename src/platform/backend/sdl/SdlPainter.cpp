@@ -739,7 +739,7 @@ PixelRect SdlPainter::BoundsOf(const DrawCommand& command, const DrawList& list,
 void SdlPainter::PaintRegion(const DrawList& list, const Viewport& viewport, const std::vector<PixelRect>& bounds,
                              const PixelRect& region) {
     stats_.pixels += Area(region);
-    ++stats_.regions;
+    stats_.regions.push_back(region);
     SetClip(region);
     const SDL_Color background = ToSdl(list.background);
     const SDL_Rect fill{region.x, region.y, region.width, region.height};

@@ -56,11 +56,11 @@ public:
     // The target no longer holds the frame painted last (it is new, or was drawn over).
     void Invalidate() { last_.reset(); }
 
-    // What the last Paint drew: the output pixels it drew anew (counted once per region), in how
-    // many regions, and whether it was the whole target.
+    // What the last Paint drew: the output pixels it drew anew (counted once per region), the
+    // regions, and whether it was the whole target.
     struct PaintStats {
         long long pixels = 0;
-        int regions = 0;
+        std::vector<PixelRect> regions;
         bool whole = false;
     };
     const PaintStats& lastPaint() const { return stats_; }

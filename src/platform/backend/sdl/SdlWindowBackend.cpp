@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/backend/sdl/SdlOffscreen.h"
 #include "platform/backend/sdl/SdlPainter.h"
@@ -68,18 +70,27 @@ Result<std::unique_ptr<SdlWindowBackend>> SdlWindowBackend::Open(Engine& engine,
     if (!backend->window_) return Error{std::string("cannot open the window: ") + SDL_GetError()};
     SDL_SetWindowMinimumSize(backend->window_, 135, 292);
 
-    // An offscreen window is never shown, so there is nothing to accelerate: the software renderer
-    // draws it without loading a graphics driver.
-    if (o.video == SdlContext::Video::Offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (o.video == SdlContext::Video::Display)
+    // Frames are drawn in software into the window's own pixels, which the window system is handed
+    // as they are (no graphics driver between them), and only the parts of a frame that changed
+    // are handed over. A frame changes little, so this beats a graphics driver, which composes the
+    // whole window at every frame (and on a machine without a graphics card runs on the processor
+    // anyway). A graphics driver named in SDL_RENDER_DRIVER is used instead, drawing into a
+    // picture the window keeps.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (o.video == SdlContext::Video::Display && driver && *driver && std::string_view(driver) != "software") {
         backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!backend->renderer_ && o.video == SdlContext::Video::Display) {
-        Log(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        if (backend->renderer_ && !SDL_RenderTargetSupported(backend->renderer_)) {
+            SDL_DestroyRenderer(backend->renderer_);
+            backend->renderer_ = nullptr;
+        }
+        if (!backend->renderer_) Log(std::string("no renderer ") + driver + " to draw with; drawing in software");
     }
     if (!backend->renderer_) backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!backend->renderer_) return Error{std::string("cannot start a renderer for the window: ") + SDL_GetError()};
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(backend->renderer_, &info) == 0 && info.name) backend->rendererName_ = info.name;
+    backend->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     Log("window " + std::to_string(o.width) + " x " + std::to_string(o.height) + " on " + SDL_GetCurrentVideoDriver() +
         ", drawn by " + backend->rendererName_);
     backend->painter_ = std::make_unique<SdlPainter>(backend->renderer_, engine.resources().assetsDir(),
@@ -110,7 +121,7 @@ void SdlWindowBackend::UpdateLayout() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
     drawViewport_ = FitViewport(screen, {static_cast<float>(w), static_cast<float>(h)});
-    if (SDL_RenderTargetSupported(renderer_) && (!frame_ || w != frameWidth_ || h != frameHeight_)) {
+    if (!software_ && (!frame_ || w != frameWidth_ || h != frameHeight_)) {
         if (frame_) SDL_DestroyTexture(frame_);
         frame_ = SDL_CreateTexture(renderer_, SDL_GetWindowPixelFormat(window_), SDL_TEXTUREACCESS_TARGET, w, h);
         if (frame_) SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
@@ -231,21 +242,25 @@ void SdlWindowBackend::PumpEvents() {
 
 void SdlWindowBackend::Draw() {
     const DrawList list = ComposeFrame(engine_);
-    if (frame_) {
-        SDL_SetRenderTarget(renderer_, frame_);
-        painter_->Paint(list, drawViewport_);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        const SdlPainter::PaintStats& painted = painter_->lastPaint();
-        if (!painted.whole && painted.regions == 0 && !presentPending_) return;
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+    painter_->Paint(list, drawViewport_);
+    if (frame_) SDL_SetRenderTarget(renderer_, nullptr);
+    const SdlPainter::PaintStats& painted = painter_->lastPaint();
+    if (!painted.whole && painted.regions.empty() && !presentPending_) return;
+    if (software_) {
+        // The window's pixels are drawn already; the window system gets what changed.
+        SDL_RenderFlush(renderer_);
+        if (painted.whole || presentPending_) {
+            SDL_UpdateWindowSurface(window_);
+        } else {
+            std::vector<SDL_Rect> rects;
+            for (const PixelRect& r : painted.regions) rects.push_back({r.x, r.y, r.width, r.height});
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        }
     } else {
-        if (!presentPending_ && list.commands == presentedCommands_ && list.background == presentedBackground_) return;
-        painter_->Invalidate();
-        painter_->Paint(list, drawViewport_);
-        presentedCommands_ = list.commands;
-        presentedBackground_ = list.background;
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
     }
-    SDL_RenderPresent(renderer_);
     presentPending_ = false;
     ++framesPresented_;
 }

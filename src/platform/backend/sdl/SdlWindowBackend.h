@@ -6,11 +6,11 @@
 // frame's time to be up, then reads the window's events and feeds the pointer for the next frame.
 // So every loop that runs frames (a script, the plain game loop) gets a live window.
 //
-// The frame is drawn into a picture the window keeps, and only where it differs from the frame
-// before (see SdlPainter::Paint); a frame in which nothing on screen changed is neither drawn nor
-// presented, so a game standing still costs its logic and little else. Whatever changes what is
-// drawn (input over a button, a tween, a timeline, an animation, a text, a toast) makes a frame
-// that is presented. The window shows the kept picture again when it is uncovered.
+// The window keeps the frame it shows and draws a new one only where it differs from that (see
+// SdlPainter::Paint); a frame in which nothing on screen changed is neither drawn nor presented, so
+// a game standing still costs its logic and little else. Whatever changes what is drawn (input
+// over a button, a tween, a timeline, an animation, a text, a toast) makes a frame that is
+// presented. The window shows the kept frame again when it is uncovered.
 //
 //   window event               what the engine hears
 //   close (or SDL_QUIT)        the quit path: OnApplicationQuit, then the preference store flush
@@ -26,12 +26,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/backend/sdl/Letterbox.h"
 #include "platform/backend/sdl/SdlContext.h"
 #include "platform/engine/Result.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/ScreenCapture.h"
 
 struct SDL_Window;
@@ -96,13 +94,11 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
-    // The picture frames are drawn into and presented from; null where the renderer cannot draw
-    // into pictures (then every presented frame is drawn whole into the window).
+    // Drawing in software into the window's own pixels; else with a graphics driver into `frame_`,
+    // a picture the window keeps and presents from.
+    bool software_ = true;
     SDL_Texture* frame_ = nullptr;
     int frameWidth_ = 0, frameHeight_ = 0;
-    // The list presented last, where there is no picture to keep it.
-    std::vector<DrawCommand> presentedCommands_;
-    Color presentedBackground_;
     bool presentPending_ = true;  // the window must show the frame again, changed or not
     long long framesPresented_ = 0;
     std::unique_ptr<OffscreenTarget> screenshot_;
