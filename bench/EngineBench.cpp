@@ -1,6 +1,9 @@
-// Costs of the engine's core paths: building templates, stepping behaviours, resuming routines.
+// Costs of the engine's core paths: building and freeing a level, stepping behaviours, resuming
+// routines, and a frame with nothing in it.
 #include <benchmark/benchmark.h>
 
+#include "PeerLevel.h"
+#include "app/LocalServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/detail/JsonFile.h"
@@ -39,19 +42,15 @@ public:
 
 PELLA_REFLECT(Waiter) {}
 
-Json TwoHundredObjects() {
-    Json children = Json::array();
-    for (int i = 0; i < 199; ++i)
-        children.push_back({{"id", i + 2},
-                            {"name", "Child" + std::to_string(i)},
-                            {"transform", {{"position", {i, 0, 0}}}},
-                            {"components", Json::array({{{"type", "Counter"}, {"fields", {{"speed", 2}}}}})}});
-    return {{"objects", Json::array({{{"id", 1}, {"name", "Root"}, {"children", children}}})}};
-}
-
-void BM_BuildAndDestroyTemplate(benchmark::State& state) {
-    Engine engine({});
-    auto tmpl = Template::FromJson(TwoHundredObjects(), "bench");
+// The peer's level (scale 1: 200 objects) built from its template and freed at once: every
+// component made and filled from the file, awake and enabled, then destroyed with its
+// notifications. The template is read once, as a preloaded scene is.
+void BM_LevelBuildAndFree(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    EngineOptions options;
+    options.assetsDir = bench::PeerLevelAssets();
+    Engine engine(std::move(options));
+    auto tmpl = Template::FromJson(bench::PeerLevel(scale), "level.json");
     if (!tmpl) {
         state.SkipWithError(tmpl.error().c_str());
         return;
@@ -60,17 +59,31 @@ void BM_BuildAndDestroyTemplate(benchmark::State& state) {
         GameObject* root = Instantiate(*tmpl.value());
         DestroyImmediate(root);
     }
-    state.SetItemsProcessed(state.iterations() * 200);
+    state.counters["objects"] = bench::PeerLevelObjectCount(scale);
+    state.SetItemsProcessed(state.iterations() * bench::PeerLevelObjectCount(scale));
+    state.SetComplexityN(bench::PeerLevelObjectCount(scale));
 }
-BENCHMARK(BM_BuildAndDestroyTemplate);
+BENCHMARK(BM_LevelBuildAndFree)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
-void BM_FrameWithThousandBehaviours(benchmark::State& state) {
+// A frame of a scene holding nothing, with every system the game installs.
+void BM_EmptyFrame(benchmark::State& state) {
     Engine engine({});
-    for (int i = 0; i < 1000; ++i) GameObject::Create("b" + std::to_string(i))->AddComponent<Counter>();
+    app::InstallLocalServices(engine, std::nullopt);
     engine.RunFrame();
     for (auto _ : state) engine.RunFrame();
 }
-BENCHMARK(BM_FrameWithThousandBehaviours);
+BENCHMARK(BM_EmptyFrame);
+
+void BM_FrameWithBehaviours(benchmark::State& state) {
+    const auto count = state.range(0);
+    Engine engine({});
+    for (int i = 0; i < count; ++i) GameObject::Create("b" + std::to_string(i))->AddComponent<Counter>();
+    engine.RunFrame();
+    for (auto _ : state) engine.RunFrame();
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_FrameWithBehaviours)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
 
 void BM_ResumeThousandRoutines(benchmark::State& state) {
     Engine engine({});

@@ -24,7 +24,7 @@ void BM_RaycastPeerArena(benchmark::State& state) {
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = static_cast<double>(hits);
-    state.counters["ns_per_ray"] = benchmark::Counter(
+    state.counters["time_per_ray"] = benchmark::Counter(
         static_cast<double>(rays.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rays.size()));
 }
