@@ -2,12 +2,15 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "EngineFixtures.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/RegularFile.h"
 #include "platform/engine/detail/JsonFile.h"
 #include "platform/engine/detail/Template.h"
 
@@ -170,6 +173,68 @@ TEST(DataFile, FilesAndParsedDocumentsShareOneNestingBound) {
         const bool fileAccepted = ParseJson(text, "x.json").ok();
         EXPECT_EQ(fileAccepted, depth <= kMaxJsonDepth);
         EXPECT_EQ(NestedDeeperThan(Json::parse(text), kMaxJsonDepth), !fileAccepted);
+    }
+}
+
+// The same value and the same kind of value at every place (a signed and an unsigned 1 are equal
+// but read differently), and members in the same order.
+void ExpectSameDocument(const Json& got, const Json& want, const std::string& where) {
+    ASSERT_EQ(got.type(), want.type()) << where;
+    if (got.is_structured()) {
+        ASSERT_EQ(got.size(), want.size()) << where;
+        auto g = got.begin();
+        for (auto w = want.begin(); w != want.end(); ++w, ++g) {
+            const std::string at =
+                where + "/" + (got.is_object() ? w.key() : std::to_string(std::distance(want.begin(), w)));
+            if (got.is_object()) {
+                ASSERT_EQ(g.key(), w.key()) << at;
+            }
+            ExpectSameDocument(*g, *w, at);
+        }
+    } else {
+        EXPECT_EQ(got, want) << where;
+    }
+}
+
+// Documents come out as the library's own parser makes them, whichever parser read them.
+TEST(DataFile, ParsedDocumentsAreTheLibrarysValueForValueAndKindForKind) {
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"numbers", R"([0, 1, -1, 18446744073709551615, 18446744073709551616, -9223372036854775808,
+                       -9223372036854775809, 1.5, -0.0, 1E2, 2e-400, 1.7976931348623157e308])"},
+        {"a member named twice keeps the later value", R"({"a": 1, "b": [2], "a": {"c": true}})"},
+        {"escapes", R"(["\u00e9\ud83d\ude00\n\u0000", "plain \"quoted\""])"},
+        {"a byte order mark", "\xEF\xBB\xBF{\"k\": null}"},
+        {"a scalar document", "false"},
+    };
+    for (const char* folder : {"scenes", "Levels", "Environment", "config", "animators"})
+        for (const auto& entry : std::filesystem::directory_iterator(PELLA_SOURCE_DIR "/assets/" + std::string(folder)))
+            if (entry.path().extension() == ".json")
+                texts.emplace_back(entry.path().string(), ReadRegularFile(entry.path(), 1 << 24).value());
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        auto parsed = ParseJson(text, "x.json");
+        ASSERT_TRUE(parsed) << parsed.error();
+        ExpectSameDocument(parsed.value(), Json::parse(text), "");
+    }
+}
+
+// Broken text is refused with the library's own words, whoever noticed first.
+TEST(DataFile, BrokenTextIsRefusedInTheLibrarysWords) {
+    const char* broken[] = {"",      "{",           "[1,]",       "{\"a\" 1}", "tru",      "[1] x",
+                            "1e400", "\"\\ud800\"", "\"a\x01b\"", "\"\xff\"",  "{\"a\":}", "[\"open]"};
+    for (const char* text : broken) {
+        SCOPED_TRACE(text);
+        std::string expected;
+        try {
+            const Json accepted = Json::parse(text);
+            ADD_FAILURE() << "the library accepts it: " << accepted.dump();
+        } catch (const Json::exception& e) {
+            expected = std::string("x.json: ") + e.what();
+        }
+        if (expected.empty()) continue;
+        auto parsed = ParseJson(text, "x.json");
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(parsed.error(), expected);
     }
 }
 

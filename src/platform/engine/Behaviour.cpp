@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/detail/RoutineContext.h"
+#include "platform/engine/detail/SceneRevision.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ Behaviour::~Behaviour() {
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    detail::SceneRevision::ContentsChanged();
     if (!isAttached() || !awoken_ || !gameObject().activeInHierarchy()) return;
     if (value && !enableNotified_)
         Engine::CallOnEnable(*this);

@@ -48,8 +48,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Overrides never call these two: the empty versions tell the engine that the behaviour has
+    // none, and its frame passes stop calling them.
+    virtual void Update() { hasUpdate_ = false; }
+    virtual void LateUpdate() { hasLateUpdate_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -68,6 +70,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool hasUpdate_ = true;
+    bool hasLateUpdate_ = true;
     bool enableNotified_ = false;  // OnEnable ran and OnDisable has not yet
     std::size_t registryIndex_ = 0;
     std::vector<RunningRoutine> routines_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "platform/engine/Object.h"
 
@@ -16,6 +17,7 @@ class TypeInfo;
 #define PELLA_COMPONENT(Type, BaseType)                                                  \
 public:                                                                                  \
     using Base = BaseType;                                                               \
+    using Self = Type;                                                                   \
     static const ::engine::TypeInfo& StaticType();                                       \
     const ::engine::TypeInfo& GetType() const override { return StaticType(); }          \
                                                                                          \
@@ -28,6 +30,31 @@ public:
 
 template <class T>
 class TypeBuilder;
+class Component;
+
+namespace detail {
+// Whether the component's registered type is `type` or derives from it.
+bool ComponentIsA(const Component& component, const TypeInfo& type);
+}  // namespace detail
+
+// The component as a T, or null. Types declared with PELLA_COMPONENT are told apart by their
+// registered type, which is much cheaper than a dynamic_cast (the library compares type names as
+// strings); interfaces and classes without the declaration still need the cast.
+template <class T>
+T* ComponentAs(Component* component) {
+    if constexpr (requires { typename T::Self; }) {
+        if constexpr (std::is_same_v<typename T::Self, T>)
+            return detail::ComponentIsA(*component, T::StaticType()) ? static_cast<T*>(component) : nullptr;
+        else
+            return dynamic_cast<T*>(component);
+    } else {
+        return dynamic_cast<T*>(component);
+    }
+}
+template <class T>
+const T* ComponentAs(const Component* component) {
+    return ComponentAs<T>(const_cast<Component*>(component));
+}
 template <class T>
 const TypeInfo& RegisterComponentType(const char* name);
 

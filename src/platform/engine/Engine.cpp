@@ -60,6 +60,7 @@ void Engine::RegisterBehaviour(Behaviour* b) {
 
 void Engine::UnregisterBehaviour(Behaviour* b) {
     if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
+        if (b->awoken_ && !b->started_) --awaitingStart_;
         behaviours_[b->registryIndex_] = nullptr;
         behavioursDirty_ = true;
     }
@@ -79,6 +80,7 @@ void Engine::CompactBehaviours() {
 
 void Engine::CallAwake(Behaviour& b) {
     b.awoken_ = true;
+    if (!b.started_) ++Current().awaitingStart_;
     b.Awake();
 }
 

@@ -29,9 +29,19 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/detail/ComponentRegistry.h"
 #include "platform/engine/detail/FileLayer.h"
 
 namespace engine {
+
+// The first component that is a T (a component type, a base class or an interface of its class)
+// on an active object of any loaded scene, the surviving objects included, in scene order (scene
+// by scene, depth first, an object's components before its children's); null when there is none.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+// Every such component, in scene order.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
 // Complete types, not forward declarations: whoever fills these options also destroys them.
 struct EngineOptions {
@@ -111,6 +121,10 @@ private:
     friend void Destroy(Component* component);
     friend void DestroyImmediate(GameObject* object);
     friend void DontDestroyOnLoad(GameObject* object);
+    template <class T>
+    friend T* FindObjectOfType(bool includeInactive);
+    template <class T>
+    friend std::vector<T*> FindObjectsOfType(bool includeInactive);
 
     void MarkDontDestroyOnLoad(GameObject* object);
 
@@ -156,6 +170,8 @@ private:
 
     // The object table must outlive every object: it is declared first.
     ObjectTable table_;
+    // Outlives the scenes too: their objects tell it about every component they destroy.
+    detail::ComponentRegistry registry_{*this};
     TimeState time_;
     std::unique_ptr<FrameClock> frameClock_;
     std::unique_ptr<WallClock> wallClock_;
@@ -175,6 +191,7 @@ private:
     std::shared_ptr<AsyncOperation> pendingLoad_;
 
     std::vector<Behaviour*> behaviours_;  // creation order; null where one was destroyed
+    std::size_t awaitingStart_ = 0;       // awake, not started, not destroyed
     bool behavioursDirty_ = false;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
@@ -195,24 +212,18 @@ private:
     static inline Engine* current_ = nullptr;
 };
 
-// The first component of type T on an active object of any loaded scene, the surviving objects
-// included; null when there is none.
 template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
-    T* found = nullptr;
-    for (Scene* scene : Engine::Current().loadedScenes()) {
-        for (const auto& root : scene->roots()) {
-            if ((found = root->template GetComponentInChildren<T>(includeInactive))) return found;
-        }
-    }
+T* FindObjectOfType(bool includeInactive) {
+    for (Component* c : Engine::Current().registry_.template InSceneOrder<T>())
+        if (includeInactive || c->gameObject().activeInHierarchy()) return ComponentAs<T>(c);
     return nullptr;
 }
 
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
-    for (Scene* scene : Engine::Current().loadedScenes())
-        for (const auto& root : scene->roots()) root->template GetComponentsInChildren<T>(out, includeInactive);
+    for (Component* c : Engine::Current().registry_.template InSceneOrder<T>())
+        if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(ComponentAs<T>(c));
     return out;
 }
 

@@ -18,7 +18,7 @@ void Engine::QueueDestroy(GameObject* object) {
 }
 
 void Engine::QueueDestroy(Component* component) {
-    if (dynamic_cast<Transform*>(component)) {
+    if (ComponentAs<Transform>(component)) {
         LogError("a transform cannot be destroyed; destroy its object instead");
         return;
     }
@@ -33,7 +33,7 @@ void Engine::NotifyDestroyed(GameObject& go) {
         if (GameObject* c = k.Get()) NotifyDestroyed(*c);
     for (std::size_t i = go.components().size(); i-- > 0;) {
         if (i >= go.components().size()) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(go.components()[i].get())) {
+        if (auto* b = ComponentAs<Behaviour>(go.components()[i].get())) {
             b->StopAllCoroutines();
             CancelInvokes(b, {});
             CallOnDestroy(*b);
@@ -68,7 +68,7 @@ void Engine::ProcessDestroyQueue() {
             Component* c = r.Get();
             if (!c) continue;
             GameObject& go = c->gameObject();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (auto* b = ComponentAs<Behaviour>(c)) {
                 if (b->enableNotified_) CallOnDisable(*b);
                 b->StopAllCoroutines();
                 CancelInvokes(b, {});
@@ -77,7 +77,9 @@ void Engine::ProcessDestroyQueue() {
             if (!r.Get()) continue;
             auto it =
                 std::find_if(go.components_.begin(), go.components_.end(), [&](const auto& p) { return p.get() == c; });
-            if (it != go.components_.end()) go.components_.erase(it);
+            if (it == go.components_.end()) continue;
+            registry_.Removed(*c);
+            go.components_.erase(it);
         }
         auto objects = std::move(destroyQueue_);
         destroyQueue_.clear();

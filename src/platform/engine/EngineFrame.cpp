@@ -46,23 +46,28 @@ void Engine::RunFrames(int count) {
 }
 
 void Engine::StartPass() {
-    ForEachBehaviour([](Behaviour& b) {
+    // Most frames have nothing to start; they skip the walk.
+    if (awaitingStart_ == 0) return;
+    ForEachBehaviour([this](Behaviour& b) {
         if (!b.started_ && b.awoken_ && b.isActiveAndEnabled()) {
             b.started_ = true;
+            --awaitingStart_;
             b.Start();
         }
     });
 }
 
+// The flags are read first: most behaviours have no Update or no LateUpdate, and those are not
+// even asked whether they are active.
 void Engine::UpdatePass() {
     ForEachBehaviour([](Behaviour& b) {
-        if (b.started_ && b.isActiveAndEnabled()) b.Update();
+        if (b.hasUpdate_ && b.started_ && b.isActiveAndEnabled()) b.Update();
     });
 }
 
 void Engine::LateUpdatePass() {
     ForEachBehaviour([](Behaviour& b) {
-        if (b.started_ && b.isActiveAndEnabled()) b.LateUpdate();
+        if (b.hasLateUpdate_ && b.started_ && b.isActiveAndEnabled()) b.LateUpdate();
     });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneLoading.h"
 #include "platform/engine/Statics.h"
+#include "platform/engine/detail/SceneRevision.h"
 #include "platform/engine/detail/Template.h"
 
 namespace engine {
@@ -74,6 +75,7 @@ void Engine::MarkDontDestroyOnLoad(GameObject* object) {
     if (it == from->roots_.end()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     from->roots_.erase(it);
+    detail::SceneRevision::OrderChanged();
     std::function<void(GameObject&)> move = [&](GameObject& o) {
         o.scene_ = ddol_.get();
         for (const auto& c : o.children_) move(*c);

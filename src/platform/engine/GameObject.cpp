@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/detail/SceneRevision.h"
 
 namespace engine {
 
@@ -15,12 +16,17 @@ GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)),
     transform_ = t.get();
     t->gameObject_ = this;
     components_.push_back(std::move(t));
+    if (Engine* e = Engine::TryCurrent()) e->registry_.Added(*transform_);
 }
 
 GameObject::~GameObject() {
     // Children go before this object's components, and components in reverse order of addition.
     children_.clear();
-    while (!components_.empty()) components_.pop_back();
+    Engine* e = Engine::TryCurrent();
+    while (!components_.empty()) {
+        if (e) e->registry_.Removed(*components_.back());
+        components_.pop_back();
+    }
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -79,7 +85,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     Component* c = component.get();
     components_.push_back(std::move(component));
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    Engine::Current().registry_.Added(*c);
+    if (auto* b = ComponentAs<Behaviour>(c)) {
         Engine::Current().RegisterBehaviour(b);
         if (activeInHierarchy_ && !dormant_) {
             Engine::CallAwake(*b);
@@ -94,6 +101,7 @@ void GameObject::RefreshActive() {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    detail::SceneRevision::ContentsChanged();
     if (now)
         NotifyActivated();
     else
@@ -105,7 +113,7 @@ void GameObject::NotifyActivated() {
     // A notification may change the hierarchy; every step re-checks what it relies on.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (!activeInHierarchy_) return;
-        auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+        auto* b = ComponentAs<Behaviour>(components_[i].get());
         if (!b) continue;
         if (!b->awoken_) Engine::CallAwake(*b);
         if (activeInHierarchy_ && b->enabled_ && !b->enableNotified_) Engine::CallOnEnable(*b);
@@ -123,7 +131,7 @@ void GameObject::NotifyActivated() {
 void GameObject::NotifyDeactivated() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (activeInHierarchy_) return;
-        auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+        auto* b = ComponentAs<Behaviour>(components_[i].get());
         if (!b) continue;
         if (b->enableNotified_) Engine::CallOnDisable(*b);
         b->StopAllCoroutines();
@@ -157,6 +165,8 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 
 const TypeInfo& Component::GetType() const { return StaticType(); }
+
+bool detail::ComponentIsA(const Component& component, const TypeInfo& type) { return component.GetType().IsA(type); }
 
 const TypeInfo& Component::StaticType() {
     static const TypeInfo& info = []() -> const TypeInfo& {
@@ -213,6 +223,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move(list[static_cast<std::size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(owned));
+    if (from != to) detail::SceneRevision::OrderChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -262,7 +273,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     Scene* scene = target ? target->scene_ : go.scene_;
     go.parent_ = target;
-    ++changeCount_;
+    Changed(true);
+    detail::SceneRevision::OrderChanged();
     auto& to = Siblings(*scene, target);
     to.push_back(std::move(owned));
     if (scene != go.scene_) {
@@ -277,8 +289,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(worldRot);
         Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale_ = {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
-                       div(worldScale.z, parentScale.z)};
+        SetLocalScale(
+            {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y), div(worldScale.z, parentScale.z)});
     }
     go.RefreshActive();
 }
@@ -304,8 +316,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 world) {
     Transform* pt = parent();
-    localPosition_ = pt ? pt->InverseTransformPoint(world) : world;
-    ++changeCount_;
+    SetLocalPosition(pt ? pt->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::rotation() const {
@@ -315,8 +326,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion world) {
     Transform* pt = parent();
-    localRotation_ = pt ? pt->rotation().Inverse() * world : world;
-    ++changeCount_;
+    SetLocalRotation(pt ? pt->rotation().Inverse() * world : world);
 }
 
 Vector3 Transform::lossyScale() const {

@@ -225,6 +225,9 @@ private:
 
 template <class T>
 const TypeInfo& RegisterComponentType(const char* name) {
+    // Searches trust the registered chain of bases to match the classes' own (ComponentAs).
+    if constexpr (!std::is_same_v<T, Component>)
+        static_assert(std::is_base_of_v<typename T::Base, T>, "PELLA_COMPONENT names a class that is not a base");
     static TypeInfo info;  // one per type, alive for the whole process
     info.name = name;
     if constexpr (!std::is_same_v<T, Component>) info.base = &T::Base::StaticType();

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/engine/Asset.h"
@@ -24,7 +27,7 @@ public:
     Result<std::shared_ptr<T>> Load(std::string_view path) {
         std::string key(path);
         if (!IsSafeResourcePath(key)) return Error{"bad resource path \"" + key + "\""};
-        auto slot = std::make_pair(std::type_index(typeid(T)), key);
+        Slot slot{&typeid(T), key};
         if (auto it = cache_.find(slot); it != cache_.end()) return std::static_pointer_cast<T>(it->second);
         if (loading_.count(slot)) return Error{"\"" + key + "\" refers to itself"};
         loading_.insert(slot);
@@ -57,9 +60,22 @@ public:
     static bool IsSafeResourcePath(const std::string& path);
 
 private:
+    // Hashed, and the type told by the address of its type_info: every field naming an asset asks
+    // here while a scene is built, and ordering by type compares the types' names as strings.
+    struct Slot {
+        const std::type_info* type;
+        std::string path;
+        bool operator==(const Slot&) const = default;
+    };
+    struct SlotHash {
+        std::size_t operator()(const Slot& s) const {
+            return std::hash<std::string>{}(s.path) * 31 + std::hash<const void*>{}(s.type);
+        }
+    };
+
     std::filesystem::path assetsDir_;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache_;
-    std::set<std::pair<std::type_index, std::string>> loading_;
+    std::unordered_map<Slot, std::shared_ptr<Asset>, SlotHash> cache_;
+    std::unordered_set<Slot, SlotHash> loading_;
 };
 
 // Loads through the running engine's cache.

@@ -32,20 +32,20 @@ public:
 
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) {
+        Changed(!(localPosition_ == p));
         localPosition_ = p;
-        ++changeCount_;
     }
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q) {
+        Changed(!(localRotation_ == q));
         localRotation_ = q;
-        ++changeCount_;
     }
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) {
+        Changed(!(localScale_ == s));
         localScale_ = s;
-        ++changeCount_;
     }
 
     Vector3 position() const;
@@ -58,19 +58,31 @@ public:
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
 
-    // Grows with every change of any transform's local values or parent. A cache of world
-    // placements (the ray casts' box frames) keeps the count it was made at and is stale once the
-    // count has moved on. It only ever grows, so it needs no reset between engines.
+    // Grows with every change of any transform's local values or parent (setting a value it
+    // already has is no change). A cache of world placements (the ray casts' box frames) keeps the
+    // count it was made at and is stale once the count has moved on. It only ever grows, so it
+    // needs no reset between engines.
     static std::uint64_t changeCount() { return changeCount_; }
+    // The same count for the transforms somebody watches: a cache that depends on a few of them
+    // (the user interface's elements) marks those, and ignores the rest of the scene moving.
+    void Watch() { watched_ = true; }
+    static std::uint64_t watchedChangeCount() { return watchedChangeCount_; }
 
 private:
+    void Changed(bool changed) {
+        if (!changed) return;
+        ++changeCount_;
+        if (watched_) ++watchedChangeCount_;
+    }
     static std::vector<std::unique_ptr<GameObject>>& Siblings(Scene& scene, GameObject* parent);
 
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_ = Vector3::One();
+    bool watched_ = false;
 
     static inline std::uint64_t changeCount_ = 1;
+    static inline std::uint64_t watchedChangeCount_ = 1;
 };
 
 }  // namespace engine

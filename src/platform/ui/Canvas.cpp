@@ -21,36 +21,19 @@ Vector2 ScreenSize() {
     return e ? e->input().screenSize() : Vector2{1080, 2340};
 }
 
-void CollectRootCanvases(GameObject& go, std::vector<Canvas*>& out) {
-    if (!go.activeInHierarchy()) return;
-    if (Canvas* c = go.GetComponent<Canvas>()) {
-        // Canvases below this one are its elements.
-        if (c->enabled()) out.push_back(c);
-        return;
-    }
-    for (const auto& child : go.children()) CollectRootCanvases(*child, out);
-}
-
 void WalkElements(GameObject& go, Canvas& canvas, const std::function<void(RectTransform&, Canvas&)>& fn) {
     if (!go.activeInHierarchy()) return;
-    if (RectTransform* rt = go.GetComponent<RectTransform>()) fn(*rt, canvas);
+    if (RectTransform* rt = go.GetComponent<RectTransform>()) {
+        // The hover test depends on where each element sits.
+        rt->transform().Watch();
+        fn(*rt, canvas);
+    }
     // A handler may reparent or destroy children; walk a snapshot by handle.
     std::vector<Ref<GameObject>> children;
     children.reserve(go.children().size());
     for (const auto& child : go.children()) children.emplace_back(child.get());
     for (const auto& child : children)
         if (GameObject* c = child.Get()) WalkElements(*c, canvas, fn);
-}
-
-std::vector<Canvas*> RootCanvasesInOrder() {
-    std::vector<Canvas*> canvases;
-    Engine* e = Engine::TryCurrent();
-    if (!e) return canvases;
-    for (Scene* scene : e->loadedScenes())
-        for (const auto& root : scene->roots()) CollectRootCanvases(*root, canvases);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return canvases;
 }
 
 }  // namespace
@@ -86,20 +69,32 @@ bool Canvas::isRootCanvas() const {
 Vector2 Canvas::ScreenToCanvas(Vector2 screenPoint) const { return screenPoint * (1 / scaleFactor()); }
 Vector2 Canvas::CanvasToScreen(Vector2 canvasPoint) const { return canvasPoint * scaleFactor(); }
 
+std::vector<Canvas*> RootCanvasesInDrawOrder() {
+    std::vector<Canvas*> canvases;
+    if (!Engine::TryCurrent()) return canvases;
+    // The first canvas of each object, enabled, with no canvas above it: canvases below another
+    // are its elements, even when the one above is disabled.
+    for (Canvas* c : FindObjectsOfType<Canvas>())
+        if (c->enabled() && c->gameObject().GetComponent<Canvas>() == c && c->isRootCanvas()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+
 void ForEachUiElementInDrawOrder(const std::function<void(RectTransform&, Canvas&)>& fn) {
     std::vector<Ref<Canvas>> canvases;
-    for (Canvas* c : RootCanvasesInOrder()) canvases.emplace_back(c);
+    for (Canvas* c : RootCanvasesInDrawOrder()) canvases.emplace_back(c);
     for (const auto& ref : canvases)
         if (Canvas* c = ref.Get()) WalkElements(c->gameObject(), *c, fn);
 }
 
 Vector2 ScreenToCanvasPoint(Vector2 screenPoint) {
-    auto canvases = RootCanvasesInOrder();
+    auto canvases = RootCanvasesInDrawOrder();
     return canvases.empty() ? screenPoint : canvases.front()->ScreenToCanvas(screenPoint);
 }
 
 Vector2 CanvasToScreenPoint(Vector2 canvasPoint) {
-    auto canvases = RootCanvasesInOrder();
+    auto canvases = RootCanvasesInDrawOrder();
     return canvases.empty() ? canvasPoint : canvases.front()->CanvasToScreen(canvasPoint);
 }
 

@@ -46,6 +46,10 @@ public:
     Vector2 CanvasToScreen(Vector2 canvasPoint) const;
 };
 
+// The enabled root canvases on active objects of every loaded scene, back to front (by
+// sortingOrder, then scene order): the order the elements are drawn and walked in.
+std::vector<Canvas*> RootCanvasesInDrawOrder();
+
 // The user-interface elements (objects with a RectTransform that are active in the hierarchy)
 // under enabled, active root canvases of every loaded scene, back to front. An inactive object
 // hides its whole subtree; objects without a RectTransform are walked through.

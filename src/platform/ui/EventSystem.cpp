@@ -7,6 +7,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/detail/SceneRevision.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -16,7 +17,7 @@ namespace engine {
 namespace {
 
 bool Live(const Component& c) {
-    if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->isActiveAndEnabled();
+    if (auto* b = ComponentAs<Behaviour>(&c)) return b->isActiveAndEnabled();
     return c.gameObject().activeInHierarchy();
 }
 
@@ -50,14 +51,6 @@ void Deliver(GameObject* target, Call call) {
     }
 }
 
-bool IsRaycastTarget(const GameObject& go) {
-    for (const auto& c : go.components()) {
-        auto* image = dynamic_cast<const Image*>(c.get());
-        if (image && image->raycastTarget && image->isActiveAndEnabled()) return true;
-    }
-    return false;
-}
-
 float ScaleAt(GameObject* go) {
     if (!go) return 1;
     if (auto* rt = go->GetComponentInParent<RectTransform>())
@@ -71,15 +64,36 @@ float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 }  // namespace
 
 std::vector<GameObject*> UiRaycastAll(Vector2 screenPoint) {
-    std::vector<GameObject*> hits;
-    ForEachUiElementInDrawOrder([&](RectTransform& element, Canvas&) {
-        if (!IsRaycastTarget(element.gameObject()) || !element.ContainsScreenPoint(screenPoint)) return;
+    // Only images take rays, so the test reads the list of images rather than walking every
+    // element. An image counts where the draw-order walk would meet it: on an object with a
+    // rectangle, below a root canvas that is drawn. Its place in that walk is its canvas's place
+    // among the drawn canvases, then scene order, which within one canvas is the walk's own.
+    const std::vector<Canvas*> canvases = RootCanvasesInDrawOrder();
+    auto rankOf = [&](const GameObject& go) {
+        Canvas* top = nullptr;
+        for (const GameObject* o = &go; o; o = o->parent())
+            if (Canvas* c = o->GetComponent<Canvas>()) top = c;
+        const auto at = std::find(canvases.begin(), canvases.end(), top);
+        return at == canvases.end() ? -1 : static_cast<int>(at - canvases.begin());
+    };
+    // Every element's rectangle builds on its parents'; each is worked out once in this test.
+    ScopedLayoutCache cache;
+    std::vector<std::pair<int, GameObject*>> hits;
+    for (Image* image : FindObjectsOfType<Image>()) {
+        if (!image->raycastTarget || !image->isActiveAndEnabled()) continue;
+        GameObject& go = image->gameObject();
+        if (!hits.empty() && hits.back().second == &go) continue;  // another image of the same object
+        const RectTransform* rect = go.GetComponent<RectTransform>();
+        if (!rect || !rect->ContainsScreenPoint(screenPoint)) continue;
         // What a mask clips away is not there to be hit either.
-        if (auto clip = ClipRectOf(element.gameObject()); clip && !clip->Contains(screenPoint)) return;
-        hits.push_back(&element.gameObject());
-    });
-    std::reverse(hits.begin(), hits.end());
-    return hits;
+        if (auto clip = ClipRectOf(go); clip && !clip->Contains(screenPoint)) continue;
+        if (const int rank = rankOf(go); rank >= 0) hits.emplace_back(rank, &go);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<GameObject*> topmostFirst;
+    topmostFirst.reserve(hits.size());
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it) topmostFirst.push_back(it->second);
+    return topmostFirst;
 }
 
 GameObject* UiRaycast(Vector2 screenPoint) {
@@ -108,6 +122,7 @@ void EventSystem::EarlyUpdate() {
         drag_.Reset();
         pressed_ = dragging_ = false;
         hasLastPosition_ = false;
+        hoverTested_ = false;
         data_ = {};
         return;
     }
@@ -119,10 +134,22 @@ void EventSystem::EarlyUpdate() {
     lastPosition_ = position;
     hasLastPosition_ = true;
 
-    GameObject* over = UiRaycast(position);
+    // The hover test is most of what a frame with a still pointer costs. When the pointer has not
+    // moved and nothing that decides what lies under it has changed since the last test, its
+    // answer stands; a press or a release always tests afresh.
+    const HoverInputs inputs{position, engine->input().screenSize(), detail::SceneRevision::contents(),
+                             Transform::changeCount()};
+    const bool stillAnswered =
+        hoverTested_ && inputs == hoverInputs_ && !pointer.pressedThisFrame && !pointer.releasedThisFrame;
+    GameObject* over = stillAnswered ? (hovered_.empty() ? nullptr : hovered_.front().Get()) : UiRaycast(position);
     Ref<GameObject> overRef(over);
     data_.pointerCurrent = over;
-    UpdateHover(over);
+    if (!stillAnswered) {
+        // What the test saw, not what the enter and exit handlers may change next.
+        hoverInputs_ = inputs;
+        hoverTested_ = true;
+        UpdateHover(over);
+    }
 
     auto refresh = [&] {
         data_.pointerCurrent = overRef.Get();

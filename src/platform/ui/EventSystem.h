@@ -41,10 +41,17 @@
 // units of the pressed target's canvas; "moved" compares this frame's position with last frame's.
 //
 // Only the polled state is read (InputState::pointer), so automation drives it by feeding pointer
-// positions and button states before frames. A handler may destroy or deactivate objects; events
+// positions and button states before frames.
+//
+// While the pointer stands still the hover test is not repeated until something it depends on
+// changes: an object, component, activation, enabling or parent in any loaded scene, a transform,
+// or the screen size. Layout and raycast fields written directly (sizeDelta, anchors, pivot,
+// raycastTarget, a canvas's sorting) count from the next such change or pointer movement; a press
+// or release always tests afresh. UiRaycast itself always tests. A handler may destroy or deactivate objects; events
 // then stop reaching them (captured objects that are gone or inactive are skipped, not replaced).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/EngineSystem.h"
@@ -139,7 +146,18 @@ private:
     void UpdateHover(GameObject* over);
     void Release(GameObject* over);
 
+    // What decides the hover test's answer, as of the last test.
+    struct HoverInputs {
+        Vector2 position;
+        Vector2 screen;
+        std::uint64_t scene = 0;       // SceneRevision::contents()
+        std::uint64_t transforms = 0;  // Transform::changeCount()
+        bool operator==(const HoverInputs&) const = default;
+    };
+
     PointerEventData data_;
+    HoverInputs hoverInputs_;
+    bool hoverTested_ = false;
     std::vector<Ref<GameObject>> hovered_;  // the hovered chain, target first
     Ref<GameObject> press_;
     Ref<GameObject> drag_;

@@ -1,6 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Reflection.h"
@@ -53,7 +54,53 @@ Rect LocalRect(const RectTransform& rt, const Rect& parent) {
     return PivotRect(rt, Mul(parent.size(), rt.anchorMax - rt.anchorMin) + rt.sizeDelta);
 }
 
-Frame FrameOf(const RectTransform& rt) {
+// While a ScopedLayoutCache lives, each element keeps its frame, stamped with the scope's number.
+int layoutCacheScopes = 0;
+std::uint64_t layoutCacheStamp = 0;
+
+Frame ComputeFrame(const RectTransform& rt);
+
+}  // namespace
+
+struct LayoutMemo {
+    // The outermost canvas among the element's object and its ancestors, taken from the nearest
+    // rectangle above it, whose answer covers everything further up.
+    static Canvas* TopCanvasOf(const RectTransform& rt) {
+        if (layoutCacheScopes > 0 && rt.memoCanvasAt_ == layoutCacheStamp) return rt.memoCanvas_;
+        Canvas* top = nullptr;
+        for (const GameObject* o = &rt.gameObject(); o; o = o->parent()) {
+            if (o != &rt.gameObject() && layoutCacheScopes > 0) {
+                if (const RectTransform* above = o->GetComponent<RectTransform>()) {
+                    if (Canvas* higher = TopCanvasOf(*above)) top = higher;
+                    break;
+                }
+            }
+            if (Canvas* c = o->GetComponent<Canvas>()) top = c;
+        }
+        if (layoutCacheScopes > 0) {
+            rt.memoCanvas_ = top;
+            rt.memoCanvasAt_ = layoutCacheStamp;
+        }
+        return top;
+    }
+
+    static Frame Of(const RectTransform& rt) {
+        if (layoutCacheScopes == 0) return ComputeFrame(rt);
+        if (rt.memoAt_ == layoutCacheStamp) return {rt.memoOffset_, rt.memoScale_, rt.memoRect_};
+        const Frame f = ComputeFrame(rt);
+        rt.memoOffset_ = f.offset;
+        rt.memoScale_ = f.scale;
+        rt.memoRect_ = f.rect;
+        rt.memoAt_ = layoutCacheStamp;
+        return f;
+    }
+};
+
+namespace {
+
+Frame FrameOf(const RectTransform& rt) { return LayoutMemo::Of(rt); }
+
+Frame ComputeFrame(const RectTransform& rt) {
     if (!rt.isAttached()) return {{}, {1, 1}, LocalRect(rt, {})};
     if (const Canvas* c = rt.GetComponent<Canvas>(); c && c->isRootCanvas()) {
         // A root canvas covers the screen whatever its own layout says.
@@ -67,11 +114,17 @@ Frame FrameOf(const RectTransform& rt) {
 }
 
 float ScaleOf(const RectTransform& rt) {
-    const Canvas* c = rt.isAttached() ? rt.canvas() : nullptr;
+    const Canvas* c = rt.isAttached() ? LayoutMemo::TopCanvasOf(rt) : nullptr;
     return c ? c->scaleFactor() : 1.0f;
 }
 
 }  // namespace
+
+ScopedLayoutCache::ScopedLayoutCache() {
+    if (layoutCacheScopes++ == 0) ++layoutCacheStamp;
+}
+
+ScopedLayoutCache::~ScopedLayoutCache() { --layoutCacheScopes; }
 
 Vector2 RectTransform::anchoredPosition() const {
     if (!isAttached()) return detachedPosition_;
@@ -137,12 +190,6 @@ RectTransform* RectTransform::parentRect() const {
     return nullptr;
 }
 
-Canvas* RectTransform::canvas() const {
-    if (!isAttached()) return nullptr;
-    Canvas* root = nullptr;
-    for (GameObject* o = &gameObject(); o; o = o->parent())
-        if (Canvas* c = o->GetComponent<Canvas>()) root = c;
-    return root;
-}
+Canvas* RectTransform::canvas() const { return isAttached() ? LayoutMemo::TopCanvasOf(*this) : nullptr; }
 
 }  // namespace engine

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -32,6 +33,7 @@
 namespace engine {
 
 class Canvas;
+struct LayoutMemo;
 
 class RectTransform final : public Component {
     PELLA_COMPONENT(RectTransform, Component)
@@ -73,7 +75,26 @@ public:
     Canvas* canvas() const;
 
 private:
+    friend struct LayoutMemo;
+
     Vector2 detachedPosition_{};
+    // The frame and the outermost canvas worked out under the ScopedLayoutCache numbered
+    // memoAt_ and memoCanvasAt_ (0: none).
+    mutable std::uint64_t memoAt_ = 0;
+    mutable Vector2 memoOffset_{}, memoScale_{};
+    mutable Rect memoRect_{};
+    mutable std::uint64_t memoCanvasAt_ = 0;
+    mutable Canvas* memoCanvas_ = nullptr;
+};
+
+// While one lives, each element's rectangle is worked out once and kept: for a pass over many
+// elements (a hit test) during which nothing moves. Scopes nest; the outermost ends the keeping.
+class ScopedLayoutCache {
+public:
+    ScopedLayoutCache();
+    ~ScopedLayoutCache();
+    ScopedLayoutCache(const ScopedLayoutCache&) = delete;
+    ScopedLayoutCache& operator=(const ScopedLayoutCache&) = delete;
 };
 
 }  // namespace engine

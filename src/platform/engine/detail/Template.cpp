@@ -2,6 +2,7 @@
 
 #include "platform/engine/Resources.h"
 
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -47,13 +48,16 @@ public:
     }
 };
 
-bool ParseNode(const Json& j, TemplateNode& node, ParseContext& ctx, const std::string& parentPath) {
+// J is `const Json` for a document the caller keeps, or `Json` for one handed over, whose
+// components' fields then move into the template instead of being copied.
+template <class J>
+bool ParseNode(J& j, TemplateNode& node, ParseContext& ctx, const std::string& parentPath) {
     if (!j.is_object()) return ctx.Fail("an object entry must be a JSON object, found " + JsonKindName(j));
     if (!j.contains("name") || !j["name"].is_string()) {
         PathScope s(ctx, "object under '" + parentPath + "'");
         return ctx.Fail("needs a \"name\" text");
     }
-    node.name = j["name"].get<std::string>();
+    node.name = j["name"].template get<std::string>();
     std::string path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
     PathScope scope(ctx, "object '" + path + "'");
     if (!OnlyKeys(j, {"id", "name", "active", "layer", "transform", "components", "children"}, ctx)) return false;
@@ -88,18 +92,18 @@ bool ParseNode(const Json& j, TemplateNode& node, ParseContext& ctx, const std::
         }
     }
     if (j.contains("components")) {
-        const Json& list = j["components"];
+        auto& list = j["components"];
         if (!list.is_array()) {
             PathScope s(ctx, "components");
             return ctx.Fail("expected a list, found " + JsonKindName(list));
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const Json& c = list[i];
+            auto& c = list[i];
             PathScope s(ctx, "component " + std::to_string(i));
             if (!c.is_object()) return ctx.Fail("expected an object, found " + JsonKindName(c));
             if (!OnlyKeys(c, {"type", "enabled", "fields"}, ctx)) return false;
             if (!c.contains("type") || !c["type"].is_string()) return ctx.Fail("needs a \"type\" text");
-            std::string typeName = c["type"].get<std::string>();
+            std::string typeName = c["type"].template get<std::string>();
             const TypeInfo* type = TypeRegistry::Get().Find(typeName);
             if (!type) return ctx.Fail("unknown component type \"" + typeName + "\"");
             if (type == &Transform::StaticType())
@@ -113,13 +117,16 @@ bool ParseNode(const Json& j, TemplateNode& node, ParseContext& ctx, const std::
             }
             if (c.contains("fields")) {
                 if (!c["fields"].is_object()) return ctx.Fail("\"fields\" must be an object");
-                cn.fields = c["fields"];
+                if constexpr (std::is_const_v<J>)
+                    cn.fields = c["fields"];
+                else
+                    cn.fields = std::move(c["fields"]);
             }
             node.components.push_back(std::move(cn));
         }
     }
     if (j.contains("children")) {
-        const Json& list = j["children"];
+        auto& list = j["children"];
         if (!list.is_array()) {
             PathScope s(ctx, "children");
             return ctx.Fail("expected a list, found " + JsonKindName(list));
@@ -165,19 +172,20 @@ bool CheckFields(const TemplateNode& node, ParseContext& ctx, const std::string&
 
 }  // namespace
 
-Result<std::shared_ptr<Template>> Template::FromJson(const Json& json, const std::string& where) {
+template <class J>
+Result<std::shared_ptr<Template>> Template::Read(J& json, const std::string& where, bool bounded) {
     ParseContext ctx;
     ctx.PushPath(where);
     auto t = std::make_shared<Template>();
     t->where_ = where;
-    // Files are bounded by ParseJson already; a document made elsewhere gets the same bound before
-    // the recursive walks below see it.
-    if (NestedDeeperThan(json, kMaxJsonDepth))
+    // A document made elsewhere gets the bound of parsed files before the recursive walks below
+    // see it.
+    if (!bounded && NestedDeeperThan(json, kMaxJsonDepth))
         return Error{where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
     if (!json.is_object()) return Error{where + ": expected an object with \"objects\", found " + JsonKindName(json)};
     if (!OnlyKeys(json, {"objects"}, ctx)) return Error{ctx.error()};
     if (!json.contains("objects") || !json["objects"].is_array()) return Error{where + ": needs an \"objects\" list"};
-    const Json& objects = json["objects"];
+    auto& objects = json["objects"];
     t->roots_.resize(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i)
         if (!ParseNode(objects[i], t->roots_[i], ctx, "")) return Error{ctx.error()};
@@ -188,11 +196,16 @@ Result<std::shared_ptr<Template>> Template::FromJson(const Json& json, const std
     return t;
 }
 
+Result<std::shared_ptr<Template>> Template::FromJson(const Json& json, const std::string& where) {
+    return Read(json, where, false);
+}
+
 Result<std::shared_ptr<Template>> Template::LoadAsset(const AssetSource& source) {
     std::string where = "assets/" + source.path + ".json";
     auto json = ReadJsonFile(source.File(".json"), where);
     if (!json) return Error{json.error()};
-    return FromJson(json.value(), where);
+    // ParseJson has bounded its depth already, and nothing else needs the document.
+    return Read(json.value(), where, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,7 +235,7 @@ public:
         for (const auto& c : node.components) {
             Component* comp = go->AddComponent(*c.type);
             if (!comp) continue;
-            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->enabled_ = c.enabled;
+            if (auto* b = ComponentAs<Behaviour>(comp)) b->enabled_ = c.enabled;
             fields_.push_back({comp, &c});
         }
         for (const auto& child : node.children) Build(child, go, scene);

@@ -56,6 +56,11 @@ public:
     const std::string& where() const { return where_; }
 
 private:
+    // J: `const Json`, or `Json` to move the fields out of a document nobody keeps. `bounded`:
+    // its depth is known to be within kMaxJsonDepth.
+    template <class J>
+    static Result<std::shared_ptr<Template>> Read(J& json, const std::string& where, bool bounded);
+
     std::vector<TemplateNode> roots_;
     std::string where_;
 };
