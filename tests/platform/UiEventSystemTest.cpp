@@ -207,6 +207,55 @@ TEST_F(UiEvents, ButtonThatCannotBeUsedGetsNothing) {
     }
 }
 
+// The hover test is skipped while nothing it depends on changes; everything that can put an
+// element under a still pointer or take it away must still be seen in the next frame.
+TEST_F(UiEvents, AStillPointerSeesWhatMovesUnderIt) {
+    RectTransform& a = Element("A", canvas, At(100, 100, 200, 200));
+    a.gameObject().AddComponent<Probe>();
+    GameObject& cover = Element("Cover", canvas, At(0, 0, 400, 400)).gameObject();
+    cover.AddComponent<Probe>();
+    cover.SetActive(false);
+    const Vector2 still{200, 200};
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        E expected;
+    };
+    const Case cases[] = {
+        {"nothing changes", [] {}, E{"A.Enter"}},
+        {"still nothing", [] {}, E{}},
+        {"a cover appears on top", [&] { cover.SetActive(true); }, E{"A.Exit", "Cover.Enter"}},
+        {"its image stops taking rays", [&] { cover.GetComponent<Image>()->SetEnabled(false); },
+         E{"Cover.Exit", "A.Enter"}},
+        {"A moves away",
+         [&] {
+             a.SetAnchoredPosition({600, 600});
+         },
+         E{"A.Exit"}},
+        {"and back",
+         [&] {
+             a.SetAnchoredPosition({100, 100});
+         },
+         E{"A.Enter"}},
+        {"A is put under the cover's object", [&] { a.transform().SetParent(&cover.transform(), false); },
+         E{"Cover.Enter"}},  // the same place, now with the cover's object in the hovered chain
+        {"the cover's object scaled to nothing",
+         [&] {
+             cover.transform().SetLocalScale({0, 0, 1});
+         },
+         E{"A.Exit", "Cover.Exit"}},
+        {"A destroyed while away", [&] { DestroyImmediate(&a.gameObject()); }, E{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        Events().clear();
+        engine.input().Feed(still * 0.5f, false);
+        engine.RunFrame();
+        EXPECT_EQ(Events(), c.expected);
+    }
+}
+
 TEST_F(UiEvents, EnterAndExitFollowTheHoveredChain) {
     GameObject& parent = Element("parent", canvas, At(100, 100, 400, 400)).gameObject();
     parent.AddComponent<Probe>();

@@ -44,7 +44,7 @@ public:
     Result<std::shared_ptr<T>> Reload(std::string_view path) {
         std::string key(path);
         if (!IsSafeResourcePath(key)) return Error{"bad resource path \"" + key + "\""};
-        auto slot = std::make_pair(std::type_index(typeid(T)), key);
+        Slot slot{&typeid(T), key};
         loading_.insert(slot);
         Result<std::shared_ptr<T>> r = T::LoadAsset(AssetSource{key, assetsDir_});
         loading_.erase(slot);
