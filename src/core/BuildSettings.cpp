@@ -20,6 +20,7 @@ void BuildSettings::Reflect(RecordBuilder<BuildSettings>& r) {
     r.Field("testDeviceIds", &BuildSettings::testDeviceIds);
     r.Field("privacyPolicyLink", &BuildSettings::privacyPolicyLink);
     r.Field("termsOfServiceLink", &BuildSettings::termsOfServiceLink);
+    r.Field("rateUsLink", &BuildSettings::rateUsLink);
 }
 
 namespace {
@@ -65,6 +66,8 @@ Status ValidateBuildSettings(const BuildSettings& s) {
         if (!AllOf(id, 32, IsUpperHex)) return bad("testDeviceIds", "a list of 32 uppercase hexadecimal digits each");
     if (!IsSafeWebLink(s.privacyPolicyLink)) return bad("privacyPolicyLink", "an http or https link");
     if (!IsSafeWebLink(s.termsOfServiceLink)) return bad("termsOfServiceLink", "an http or https link");
+    if (!s.rateUsLink.empty() && !IsSafeWebLink(s.rateUsLink))
+        return bad("rateUsLink", "empty or an http or https link");
     return {};
 }
 

@@ -30,6 +30,8 @@ struct BuildSettings : engine::DataAsset<BuildSettings> {
     // Absolute http or https links.
     std::string privacyPolicyLink;
     std::string termsOfServiceLink;
+    // The store page the rate-us popup's rate button opens; empty when the build has none.
+    std::string rateUsLink;
 
     static constexpr const char* kPath = "config/build";
 

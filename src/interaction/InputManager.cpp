@@ -45,9 +45,17 @@ void InputManager::MouseInput() {
     const std::int32_t mask = game && game->gameData ? game->gameData->interactableLayer.value() : 0;
     RaycastHit hit;
     if (!Physics::Raycast(cam->ScreenPointToRay(Input::pointerPosition()), hit, std::numeric_limits<float>::infinity(),
-                          mask))
+                          mask)) {
+        MissedUse();
         return;
+    }
     IsValidHit(hit);
+}
+
+// A selected item used on nothing that takes it goes back, as a dragged one does: its slot would
+// otherwise stay highlighted, and the next tap on any item would spend it there.
+void InputManager::MissedUse() {
+    if (InventorySlot* selected = InventoryManager::Instance()->selectedItem.Get()) selected->DeselectSlot();
 }
 
 void InputManager::IsValidHit(const RaycastHit& hit) {
@@ -58,6 +66,8 @@ void InputManager::IsValidHit(const RaycastHit& hit) {
     if (InventorySlot* selected = inventory->selectedItem.Get()) {
         if (InteractableItem* item = target->GetComponent<InteractableItem>())
             item->ObjectDropped(*selected, selected->inventoryItemType);
+        else
+            MissedUse();
         return;
     }
 

@@ -20,9 +20,13 @@ public:
     // Handles a press in this frame: only the frame the pointer goes down counts.
     void MouseInput();
     // What the nearest hit means: with a slot selected, always an attempt to use it on the hit
-    // object; otherwise the selection of the object's first interactable component that takes
-    // taps. Only the object owning the collider is looked at, never its parents or children.
+    // object (one without an InteractableItem, or no hit at all, deselects the slot); otherwise
+    // the selection of the object's first interactable component that takes taps. Only the
+    // object owning the collider is looked at, never its parents or children.
     void IsValidHit(const engine::RaycastHit& hit);
+
+private:
+    void MissedUse();
 
 protected:
     void Update() override;

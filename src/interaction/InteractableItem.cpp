@@ -66,7 +66,9 @@ void InteractableItem::ObjectSelected() {
         const int level = LevelManager::CurrentLevelNum;
         if (!tutorials->IsTutorial1Completed && level == 0) {
             tutorials->CompleteTutorial1Step(2);
-        } else if (!tutorials->IsTutorial2Completed && level == 1) {
+        } else if (!tutorials->IsTutorial2Completed && level == 1 && tutorials->currentStep == 0) {
+            // Only the tap the first step asks for: a later tap (on the door the last step points
+            // at) would hold the stage again with nothing left to give it back.
             tutorials->CompleteTutorial2Step(0);
             // Held until the tutorial's own overlay lowers it again.
             UIManager::uiOpenCount = UIManager::uiOpenCount.get() + 1;

@@ -64,8 +64,10 @@ void InventoryItem::ConsumeInventoryItem(const RaycastHit& hit) {
     GameObject* target = hit.gameObject();
     InteractableItem* item = target ? target->GetComponent<InteractableItem>() : nullptr;
     InventorySlot* slot = parentObj.Get();
-    if (!item || !slot) return;
-    if (item->canInteract)
+    if (!slot) return;
+    // Let go over something that cannot take it, the item goes back rather than hang on the stage
+    // with its slot still highlighted.
+    if (item && item->canInteract)
         item->ObjectDropped(*slot, slot->inventoryItemType);
     else
         ReturnToSlot();

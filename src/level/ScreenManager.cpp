@@ -81,8 +81,11 @@ void ScreenManager::OnClickRightBtn() {
     if (!input->IsInteractionAllowed) return;
     input->DisableInteraction();
     ++currentView;
+    // The pan completes the tutorial's step at once; the next step's cut-out waits until the view
+    // has settled, or the stage would slide underneath the spot it points at.
+    const bool tutorialStep = Tutorial1Pending() && LevelManager::CurrentLevelNum.get() == 0;
     Ref<ScreenManager> self(this);
-    Pan(-scrollAmount, [self] {
+    Pan(-scrollAmount, [self, tutorialStep] {
         ScreenManager* s = self.Get();
         if (!s) return;
         s->ShowLeftBtn();
@@ -92,11 +95,10 @@ void ScreenManager::OnClickRightBtn() {
         }
         InputManager::Instance()->EnableInteraction();
         if (Tutorial1Pending() && UserPrefs::Instance()->LevelIndex() == 0) s->HideLeftBtn();
+        if (TutorialManager* tutorials = TutorialManager::Instance(); tutorials && tutorialStep)
+            tutorials->StartTutorial1Step(-1);
     });
-    if (Tutorial1Pending() && LevelManager::CurrentLevelNum.get() == 0) {
-        TutorialManager::Instance()->CompleteTutorial1Step(1);
-        TutorialManager::Instance()->StartTutorial1Step(-1);
-    }
+    if (tutorialStep) TutorialManager::Instance()->CompleteTutorial1Step(1);
     if (currentView >= maxView) HideRightBtn();
 }
 

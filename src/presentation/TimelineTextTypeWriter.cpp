@@ -9,6 +9,7 @@ using namespace engine;
 
 PELLA_REFLECT(TimelineTextTypeWriter) {
     t.Field("text", &TimelineTextTypeWriter::text);
+    t.Field("backing", &TimelineTextTypeWriter::backing);
     t.Field("previousText", &TimelineTextTypeWriter::previousText);
     t.Field("charactersPerSecond", &TimelineTextTypeWriter::charactersPerSecond);
     t.Operation("SetText", &TimelineTextTypeWriter::SetText);
@@ -52,8 +53,17 @@ void TimelineTextTypeWriter::SetText(const std::string& t) {
     }
 }
 
+void TimelineTextTypeWriter::Awake() {
+    if (Image* image = backing.Get()) {
+        backingAlpha_ = image->color.a;
+        // Nothing is said before the first line.
+        image->color.a = 0;
+    }
+}
+
 void TimelineTextTypeWriter::SetColor(Color c) {
     if (Text* widget = text.Get()) widget->color = c;
+    if (Image* image = backing.Get()) image->color.a = backingAlpha_ * c.a;
 }
 
 void TimelineTextTypeWriter::Update() {

@@ -4,6 +4,9 @@
 // With `charactersPerSecond` above 0 a new line is typed out: it starts empty and gains that many
 // characters (code points) per second of game time, so it stands still while the time scale is 0.
 // At 0, the default, a line shows whole at once.
+//
+// `backing`, when set, is the picture behind the line: it is as opaque as the line (its own alpha
+// times the line's), so it fades in and out with the text and never stays up empty.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +14,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 class TimelineTextTypeWriter final : public engine::Behaviour {
@@ -18,6 +22,7 @@ class TimelineTextTypeWriter final : public engine::Behaviour {
 
 public:
     engine::Ref<engine::Text> text;
+    engine::Ref<engine::Image> backing;
     // The line last given to SetText, in full.
     std::string previousText;
     float charactersPerSecond = 0;
@@ -27,6 +32,7 @@ public:
     void SetColor(engine::Color c);
 
 protected:
+    void Awake() override;
     void Update() override;
 
 private:
@@ -36,4 +42,5 @@ private:
     double typingSeconds_ = 0;
     std::size_t shownCharacters_ = 0;
     bool typing_ = false;
+    float backingAlpha_ = 1;  // the backing's own opacity, as configured
 };

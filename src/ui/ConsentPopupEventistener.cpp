@@ -3,11 +3,11 @@
 #include "core/BuildSettings.h"
 #include "core/SplashManager.h"
 #include "core/UserPrefs.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Resources.h"
 #include "services/PluginsManager.h"
+#include "ui/OpenLink.h"
 
 using namespace engine;
 
@@ -20,13 +20,13 @@ PELLA_REFLECT(ConsentPopupEventistener) {
 }
 
 void ConsentPopupEventistener::OnClickTermsOfServiceButton() {
-    if (auto settings = Resources::LoadOrNull<BuildSettings>(BuildSettings::kPath))
-        Application::OpenURL(settings->termsOfServiceLink);
+    auto settings = Resources::LoadOrNull<BuildSettings>(BuildSettings::kPath);
+    OpenLinkOrSay(settings ? settings->termsOfServiceLink : "");
 }
 
 void ConsentPopupEventistener::OnClickPrivacyPolicyButton() {
-    if (auto settings = Resources::LoadOrNull<BuildSettings>(BuildSettings::kPath))
-        Application::OpenURL(settings->privacyPolicyLink);
+    auto settings = Resources::LoadOrNull<BuildSettings>(BuildSettings::kPath);
+    OpenLinkOrSay(settings ? settings->privacyPolicyLink : "");
 }
 
 void ConsentPopupEventistener::OnClickAcceptTermsButton() {

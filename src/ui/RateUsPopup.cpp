@@ -1,9 +1,12 @@
 #include "ui/RateUsPopup.h"
 
+#include "ads/BuildSettings.h"
 #include "core/AnalyticsEvents.h"
 #include "core/GAManager.h"
 #include "core/UserPrefs.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Resources.h"
+#include "ui/OpenLink.h"
 
 using namespace engine;
 
@@ -37,6 +40,8 @@ void RateUsPopup::OnClickRateNow() {
     prefs->isRateUsDone = true;
     prefs->SetValue("RateUs", 1);
     gameObject().SetActive(false);
+    auto settings = Resources::LoadOrNull<BuildSettings>(BuildSettings::kPath);
+    OpenLinkOrSay(settings ? settings->rateUsLink : "");
 }
 
 void RateUsPopup::OnClickLater() {

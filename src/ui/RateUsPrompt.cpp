@@ -9,6 +9,7 @@ PELLA_REFLECT(RateUsPrompt) {
     t.Field("popup", &RateUsPrompt::popup);
     t.Field("fromLevel", &RateUsPrompt::fromLevel);
     t.Field("delay", &RateUsPrompt::delay);
+    t.Field("covered", &RateUsPrompt::covered);
     t.Operation("ShowPopup", &RateUsPrompt::ShowPopup);
 }
 
@@ -17,8 +18,27 @@ void RateUsPrompt::OnEnable() {
 }
 
 // A panel closed before the delay is over (the player went on at once) asks nothing.
-void RateUsPrompt::OnDisable() { CancelInvoke("ShowPopup"); }
+void RateUsPrompt::OnDisable() {
+    CancelInvoke("ShowPopup");
+    ShowCovered(true);
+}
 
 void RateUsPrompt::ShowPopup() {
-    if (GameObject* p = popup.Get()) p->SetActive(true);
+    GameObject* p = popup.Get();
+    if (!p) return;
+    p->SetActive(true);
+    // A popup that closes itself at once (already rated in this run) hides nothing.
+    if (p->activeInHierarchy()) ShowCovered(false);
+}
+
+void RateUsPrompt::Update() {
+    GameObject* p = popup.Get();
+    if (covering_ && (!p || !p->activeInHierarchy())) ShowCovered(true);
+}
+
+void RateUsPrompt::ShowCovered(bool shown) {
+    if (shown && !covering_) return;
+    covering_ = !shown;
+    for (const Ref<GameObject>& part : covered)
+        if (GameObject* o = part.Get()) o->SetActive(shown);
 }

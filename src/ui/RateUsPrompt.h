@@ -1,7 +1,11 @@
 // RateUsPrompt: sits on the success panel and brings up the rate-us popup over it a moment after
 // the panel opens, once the player has solved enough levels to have an opinion. The popup itself
 // decides whether it stays (it closes at once after the player has agreed to rate in this run).
+// While it is up, the panel's own card and title step aside, so the two never show stacked; they
+// come back when the popup closes.
 #pragma once
+
+#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
@@ -15,6 +19,8 @@ public:
     int fromLevel = 2;
     // Seconds between the panel opening and the popup.
     float delay = 1.2f;
+    // The panel's parts hidden while the popup is up.
+    std::vector<engine::Ref<engine::GameObject>> covered;
 
     // Called by name once the delay is over.
     void ShowPopup();
@@ -22,4 +28,10 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
+
+private:
+    void ShowCovered(bool shown);
+
+    bool covering_ = false;
 };

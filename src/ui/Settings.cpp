@@ -5,13 +5,13 @@
 #include "core/BuildSettings.h"
 #include "core/GAManager.h"
 #include "core/UserPrefs.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/Tween.h"
+#include "ui/OpenLink.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -192,8 +192,8 @@ void Settings::OnClickSoundBtn() {
 
 void Settings::OnClickPrivacyPolicyBtn() {
     Design(AnalyticsEvents::kSettingsPrivacyPolicy);
-    if (auto settings = Resources::LoadOrNull<BuildSettings>(BuildSettings::kPath))
-        Application::OpenURL(settings->privacyPolicyLink);
+    auto settings = Resources::LoadOrNull<BuildSettings>(BuildSettings::kPath);
+    OpenLinkOrSay(settings ? settings->privacyPolicyLink : "");
 }
 
 void Settings::OnClickWithdrawConsentBtn() {

@@ -119,7 +119,11 @@ void TutorialManager::CompleteTutorial2() {
     GAManager::Instance()->NewDesignEvent(AnalyticsEvents::TutorialComplete(2));
 }
 
-void TutorialManager::TestTutStencil() { StartTutorial2Step(0); }
+// An item tapped before the delay ran out has taken the first step already; showing its card now
+// would leave it over the rest of the tutorial.
+void TutorialManager::TestTutStencil() {
+    if (currentStep == 0) StartTutorial2Step(0);
+}
 
 // Gives back the hold a tapped item took during the tutorial. When no item was tapped (the first
 // item was collected, not tapped) there is nothing to give back, and a count below zero would let

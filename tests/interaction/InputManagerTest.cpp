@@ -1,4 +1,6 @@
 // Taps on the stage: the input gate, what a tap selects, and taps while a slot is selected.
+#include <functional>
+
 #include "interaction/Collectable.h"
 #include "interaction/StageFixture.h"
 #include "platform/ui/Image.h"
@@ -141,14 +143,32 @@ TEST_F(StageInput, WithASlotSelectedATapIsAlwaysAnAttemptToUseIt) {
     Find("newItemPanel")->SetActive(false);
     slot(0).SelectItem();
 
-    Tap(Find("Bag"));
-    EXPECT_TRUE(Find("Bag")) << "a collectable is not collected while a slot is selected";
-    EXPECT_EQ(inventory().selectedItem.Get(), &slot(0));
+    // A use that misses gives the item back to its slot, highlight and all.
+    struct Miss {
+        const char* what;
+        std::function<void()> tap;
+    } misses[] = {
+        {"a collectable, which is not collected", [&] { Tap(Find("Bag")); }},
+        {"nothing (the sky)",
+         [&] {
+             TapAt({540, 2200});
+         }},
+        {"an object without an item",
+         [&] {
+             Tap(Box("Wall", {0, 2, 0}));
+         }},
+    };
+    for (const Miss& m : misses) {
+        SCOPED_TRACE(m.what);
+        slot(0).SelectItem();
+        m.tap();
+        EXPECT_FALSE(inventory().selectedItem);
+        EXPECT_FALSE(slot(0).selectedSprite->activeSelf());
+        EXPECT_EQ(slot(0).inventoryItemType, InventoryItemType::Item1);
+    }
+    EXPECT_TRUE(Find("Bag"));
 
-    TapAt({540, 2200});  // the sky: nothing there
-    EXPECT_EQ(inventory().selectedItem.Get(), &slot(0)) << "a tap on nothing leaves the selection";
-    Tap(Box("Wall", {0, 2, 0}));
-    EXPECT_EQ(inventory().selectedItem.Get(), &slot(0)) << "so does an object without an item";
+    slot(0).SelectItem();
 
     auto* door = Find("Door")->GetComponent<InteractableItem>();
     door->canInteract = false;

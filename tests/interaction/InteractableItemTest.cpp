@@ -172,6 +172,20 @@ TEST_F(SecondTutorial, ATapCompletesStepZeroAndHoldsTheStageUntilTheTutorialRele
     EXPECT_TRUE(Sent("Tutorial:2:Step:1:Complete"));
     EXPECT_EQ(UIManager::uiOpenCount.get(), 1);
     EXPECT_TRUE(allowed()) << "nothing to play: the switch is back on, the counter holds the stage";
+
+    // Only the first step is a tap: a later one takes no second hold that nothing would give back.
+    Find("Door")->GetComponent<InteractableItem>()->EnableItemInteraction();
+    Tap(Find("Door"));
+    EXPECT_EQ(UIManager::uiOpenCount.get(), 1);
+    auto ids = h.DesignEvents();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "Tutorial:2:Step:1:Complete"), 1);
+}
+
+TEST_F(SecondTutorial, AnItemTappedBeforeTheFirstCardShowsKeepsTheCardAway) {
+    Tap(Find("Door"));
+    h.Wait(0.5);
+    EXPECT_FALSE(Find("Tut2Step0")) << "its step is done; the card would stay over the rest";
+    EXPECT_FALSE(Sent("Tutorial:2:Step:1:Start"));
 }
 
 TEST_F(SecondTutorial, ClosingThePopupShowsTheCurrentStepAndAWrongDropStillCompletesStepTwo) {

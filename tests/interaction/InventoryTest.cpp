@@ -145,17 +145,16 @@ TEST_F(Bar, APopupOpenedAgainShowsAtFullSize) {
 }
 
 // Releases of a dragged picture, through the real event system.
-TEST_F(Bar, ADragReleasedWhereNoItemTakesItSnapsBackOrStaysAsTheRulesSay) {
+TEST_F(Bar, ADragReleasedWhereNoItemTakesItSnapsBackAndDeselects) {
     GameObject* wall = Box("Wall", {-3, 3, 0});  // on the layer, but no InteractableItem
     auto* sleeping = Item("Sleeping", {3, 3, 0}, false, nullptr, {{K::Item1, Cutscene("Never", 1)}});
     struct Case {
         const char* what;
         Vector2 to;
-        bool snapsBack;
     } cases[] = {
-        {"empty space", {540, 2200}, true},
-        {"an item that takes no taps", ScreenOf({3, 3, 0}), true},
-        {"an object without an item", ScreenOf({-3, 3, 0}), false},
+        {"empty space", {540, 2200}},
+        {"an item that takes no taps", ScreenOf({3, 3, 0})},
+        {"an object without an item", ScreenOf({-3, 3, 0})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,16 +162,10 @@ TEST_F(Bar, ADragReleasedWhereNoItemTakesItSnapsBackOrStaysAsTheRulesSay) {
         Collect({K::Item1});
         std::size_t haptics = Haptics().size();
         Drag(0, c.to);
-        Vector3 at = PicturePosition(0);
-        if (c.snapsBack) {
-            EXPECT_EQ(at, Vector3{});
-            EXPECT_EQ(slot(0).ItemImage->transform().localScale(), Vector3::One());
-            EXPECT_FALSE(inventory().selectedItem);
-            EXPECT_FALSE(Highlighted(0));
-        } else {
-            EXPECT_NE(at, Vector3{}) << "left where it was let go";
-            EXPECT_EQ(inventory().selectedItem.Get(), &slot(0));
-        }
+        EXPECT_EQ(PicturePosition(0), Vector3{});
+        EXPECT_EQ(slot(0).ItemImage->transform().localScale(), Vector3::One());
+        EXPECT_FALSE(inventory().selectedItem);
+        EXPECT_FALSE(Highlighted(0));
         EXPECT_EQ(slot(0).inventoryItemType, K::Item1);
         EXPECT_EQ(Haptics().size(), haptics) << "no haptic";
     }

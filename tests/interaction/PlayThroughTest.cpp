@@ -2,9 +2,12 @@
 // the inventory bar, cutscenes that end the level; the panels keep the stage out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/StageAutomation.h"
 #include "interaction/InputManager.h"
 #include "interaction/InventoryManager.h"
+#include "interaction/InventorySlot.h"
 #include "level/LevelManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PrefStore.h"
@@ -34,54 +37,57 @@ protected:
     support::Harness h;
 };
 
-TEST_F(PlayThrough, TheSecondLevelIsSolvedByCollectingTheKeyAndUsingItOnTheDoor) {
+// The second tutorial runs by its hooks: each card points at what to do, and doing it (through
+// the card's hole) is what moves the tutorial on; presses beside the hole stay off the stage.
+TEST_F(PlayThrough, TheSecondTutorialRunsByItsHooksFromTheBagToTheDoor) {
     Boot(1, /*tutorial1Done=*/true, /*tutorial2Done=*/false);
     app::Automation& a = h.automation();
+    auto sent = [&](const char* id) {
+        auto ids = h.DesignEvents();
+        return std::count(ids.begin(), ids.end(), id);
+    };
+    ASSERT_TRUE(Active("Tut2Step0")) << "the first card is up after a quarter second";
 
-    ASSERT_TRUE(h.Click("tutorialNextBtn").ok());  // the tutorial's first step
+    // The door is under the card's dark part: the press is the card's.
+    ASSERT_TRUE(app::TapObject(a, "Door").ok());
+    h.Frames(2);
+    EXPECT_TRUE(InputManager::Instance()->IsInteractionAllowed) << "no cutscene started";
+    EXPECT_TRUE(Active("Tut2Step0"));
+
+    // The bag shows through the hole: tapping it is the step.
     ASSERT_TRUE(app::TapObject(a, "Bag").ok());
-    h.Wait(0.6);
-    EXPECT_TRUE(Active("newItemPanel")) << "the collected item is shown";
+    h.Frames(1);
+    EXPECT_FALSE(Active("Tut2Step0"));
+    EXPECT_EQ(sent("Tutorial:2:Step:1:Complete"), 1);
+    EXPECT_EQ(UIManager::uiOpenCount.get(), 1) << "the tutorial holds the stage";
+    h.Wait(1.8);
+    ASSERT_TRUE(Active("newItemPanel")) << "the bag gave up the key";
+    EXPECT_EQ(InventoryManager::Instance()->Slots[0]->inventoryItemType, InventoryItemType::Item1);
+    EXPECT_FALSE(Active("Key")) << "the key left the stage";
+
     ASSERT_TRUE(h.Click("newItemCloseBtn").ok());
     h.Wait(0.8);
-    EXPECT_FALSE(Active("newItemPanel"));
-    // Closing the popup brought the tutorial's second step; its button goes on to the third.
+    ASSERT_TRUE(Active("Tut2Step1")) << "closing the popup brought the second card";
     ASSERT_TRUE(h.Click("tutorialNextBtn").ok());
+    EXPECT_TRUE(Active("Tut2Step2"));
     EXPECT_EQ(UIManager::uiOpenCount.get(), 0) << "the tutorial gave back no more than it held";
 
+    // The door shows through the last card's hole. Tapped instead of dragged onto, it plays its
+    // locked cutscene and takes no new hold, so the drag still works afterwards.
+    ASSERT_TRUE(app::TapObject(a, "Door").ok());
+    EXPECT_FALSE(InputManager::Instance()->IsInteractionAllowed) << "the locked cutscene plays";
+    h.Wait(2.5);
+    EXPECT_FALSE(UIManager::IsUIOpen());
+    EXPECT_EQ(sent("Tutorial:2:Step:1:Complete"), 1);
+
     ASSERT_TRUE(app::DragSlotTo(a, 0, "Door").ok());
+    EXPECT_EQ(sent("Tutorial:2:Step:3:Complete"), 1);
+    EXPECT_EQ(sent("Tutorial:2:Complete"), 1);
     EXPECT_FALSE(InputManager::Instance()->IsInteractionAllowed) << "the cutscene runs";
     h.Wait(3.5);
     EXPECT_TRUE(UIManager::Instance()->SuccessPanel->activeSelf());
     EXPECT_EQ(engine::Engine::Current().prefs().GetInt("Tutorial2Completed", 0), 1);
-    auto ids = h.DesignEvents();
-    EXPECT_NE(std::find(ids.begin(), ids.end(), "Gameplay:Level:2:Completed"), ids.end());
-}
-
-TEST_F(PlayThrough, TheSecondTutorialHoldsTheStageWhileItsCardsAreUpAndCannotBeTrappedByEarlyTaps) {
-    Boot(1, /*tutorial1Done=*/true, /*tutorial2Done=*/false);
-    app::Automation& a = h.automation();
-
-    // The first card is up: the bag behind it stays where it is.
-    ASSERT_TRUE(app::TapObject(a, "Bag").ok());
-    h.Wait(0.6);
-    EXPECT_FALSE(Active("newItemPanel"));
-    EXPECT_TRUE(Active("Bag"));
-
-    ASSERT_TRUE(h.Click("tutorialNextBtn").ok());
-    ASSERT_TRUE(app::TapObject(a, "Bag").ok());
-    h.Wait(0.6);
-    ASSERT_TRUE(h.Click("newItemCloseBtn").ok());
-    h.Wait(0.8);
-    ASSERT_TRUE(h.Click("tutorialNextBtn").ok());
-
-    // The last card asks for a drag: a tap on the door instead must not lock the stage for good.
-    ASSERT_TRUE(app::TapObject(a, "Door").ok());
-    h.Wait(3);
-    EXPECT_FALSE(UIManager::IsUIOpen());
-    ASSERT_TRUE(app::DragSlotTo(a, 0, "Door").ok());
-    h.Wait(3.5);
-    EXPECT_TRUE(UIManager::Instance()->SuccessPanel->activeSelf());
+    EXPECT_EQ(sent("Gameplay:Level:2:Completed"), 1);
 }
 
 TEST_F(PlayThrough, WithTheSettingsPanelOpenATapOnTheStageDoesNothing) {
@@ -126,7 +132,7 @@ TEST(PlayThroughScript, TapEnterAndDragVerbsPlayTheSecondLevel) {
         "wait 6\n"
         "network off\n"
         "tap Bag\n"
-        "wait 0.6\n"
+        "wait 1.8\n"
         "click newItemCloseBtn\n"
         "wait 0.8\n"
         "enter 0\n"

@@ -121,7 +121,7 @@ TEST_F(Screens, ASecondTapDuringAPanOnlyClicks) {
     EXPECT_NEAR(level().vCam->transform().position().x, -7.5f, 1e-4);
 }
 
-TEST_F(Screens, OnTheFirstLevelThePanAdvancesThePendingTutorialAndHidesTheLeftArrowAgain) {
+TEST_F(Screens, OnTheFirstLevelThePanAdvancesThePendingTutorialOnceItSettlesAndHidesTheLeftArrowAgain) {
     Start(0, /*tutorialsDone=*/false, /*levelIndex=*/0);
     TutorialManager& tutorials = *TutorialManager::Instance();
     ASSERT_TRUE(tutorials.isTutorialRunning);
@@ -133,8 +133,10 @@ TEST_F(Screens, OnTheFirstLevelThePanAdvancesThePendingTutorialAndHidesTheLeftAr
 
     ASSERT_TRUE(h.Click("rightBtn").ok());
     EXPECT_FALSE(step(1)->activeSelf());
-    EXPECT_TRUE(step(2)->activeSelf());
+    h.Frames(3);
+    EXPECT_FALSE(step(2)->activeSelf()) << "the cut-out waits while the stage slides";
     EndPan();
+    EXPECT_TRUE(step(2)->activeSelf()) << "and comes once the view has settled";
     EXPECT_EQ(screens().currentView, 1);
     EXPECT_FALSE(Left()) << "tutorial 1 pending and no progress stored";
     auto ids = h.DesignEvents();

@@ -1,6 +1,7 @@
 // What a frame looks like when it is drawn offscreen: tiny scenes whose pixels are known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -233,7 +234,7 @@ TEST_F(RenderScreenshot, FilledImagesShowOnlyTheirFraction) {
     }
 }
 
-TEST_F(RenderScreenshot, ANotEqualOverlayLeavesOutTheShapesOfItsMasks) {
+TEST_F(RenderScreenshot, ANotEqualOverlayLeavesOutTheShapesOfItsMasksForDrawingAndForHits) {
     GameObject& canvas = MakeCanvas();
     RectTransform& overlay = Element("Overlay", canvas, At(0, 0, 1080, 2340));
     overlay.GetComponent<Image>()->color = kYellow;
@@ -271,6 +272,10 @@ TEST_F(RenderScreenshot, ANotEqualOverlayLeavesOutTheShapesOfItsMasks) {
         for (const Probe& p : probes) {
             SCOPED_TRACE(::testing::Message() << state << ": " << p.what);
             EXPECT_TRUE(Looks(picture.PixelAt(p.x, p.y), expectedFor(p)));
+            // A press lands on the overlay wherever it is drawn, and goes through its holes.
+            auto hits = UiRaycastAll({static_cast<float>(p.x), static_cast<float>(p.y)});
+            const bool onOverlay = std::find(hits.begin(), hits.end(), &overlay.gameObject()) != hits.end();
+            EXPECT_EQ(onOverlay, !(expectedFor(p) == kBackground));
         }
     };
     // The mask's own red picture is not drawn: the holes show the stage.

@@ -11,6 +11,7 @@
 #include "platform/engine/Time.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/timeline/TimelineSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "presentation/SubtitleDataPlayable.h"
 #include "presentation/SubtitleMixer.h"
@@ -141,7 +142,7 @@ TEST(SubtitleMixer, LeavesObjectsWithoutATypeWriterAlone) {
 // ---------------------------------------------------------------------------------------------
 // The track on a playing cutscene
 
-TEST(SubtitleTrack, ClipsFadeByTheirEasesAndCrossFadeThroughZeroWhereTheyOverlap) {
+TEST(SubtitleTrack, ClipsFadeByTheirEasesAndCrossFadeThroughZeroWhereTheyOverlapAndTheBackingFadesAlong) {
     Engine engine({});
     TimelineSystem::Ensure(engine);
     GameObject* root = Build(R"({"objects": [{"id": 1, "name": "Cutscene", "components": [
@@ -153,10 +154,13 @@ TEST(SubtitleTrack, ClipsFadeByTheirEasesAndCrossFadeThroughZeroWhereTheyOverlap
           {"start": 4, "duration": 1}]}]},
         "bindings": [{"track": "Subtitles", "object": 2}]}}],
       "children": [{"id": 2, "name": "Subtitle", "components": [
-        {"type": "Text"}, {"type": "TimelineTextTypeWriter", "fields": {"text": 2}}]}]}]})");
+        {"type": "Text"}, {"type": "TimelineTextTypeWriter", "fields": {"text": 2, "backing": 3}}]},
+        {"id": 3, "name": "Backing", "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.5]}}]}]}]})");
     ASSERT_NE(root, nullptr);
     auto* director = root->GetComponent<PlayableDirector>();
     auto* text = Child(root, "Subtitle")->GetComponent<Text>();
+    auto* backing = Child(root, "Backing")->GetComponent<Image>();
+    EXPECT_EQ(backing->color.a, 0) << "no line yet";
 
     struct At {
         double time;
@@ -182,6 +186,7 @@ TEST(SubtitleTrack, ClipsFadeByTheirEasesAndCrossFadeThroughZeroWhereTheyOverlap
         const std::string where = "t = " + std::to_string(at.time);
         EXPECT_EQ(text->text, at.text) << where;
         ExpectColor(text->color, at.color, where);
+        EXPECT_NEAR(backing->color.a, 0.5f * at.color.a, 1e-4f) << where << ": the backing fades with its line";
     }
 }
 

@@ -69,7 +69,7 @@ TEST(RateUsPopup, AfterRateNowItClosesItselfWhenShownAgainWithoutAShowEvent) {
     EXPECT_TRUE(s.EventsSince(mark).empty());
 }
 
-TEST(RateUsPrompt, TheSuccessPanelOfTheSecondLevelOnBringsUpThePopupAfterAMoment) {
+TEST(RateUsPrompt, TheSuccessPanelOfTheSecondLevelOnBringsUpThePopupAfterAMomentInPlaceOfItsCard) {
     struct Case {
         const char* name;
         int level;         // counted from 0
@@ -91,6 +91,13 @@ TEST(RateUsPrompt, TheSuccessPanelOfTheSecondLevelOnBringsUpThePopupAfterAMoment
         if (c.closedEarly) s.ui().SuccessPanel->SetActive(false);
         s.h.Wait(0.5);
         EXPECT_EQ(popup->activeSelf(), c.popupShown);
+        if (!c.popupShown) continue;
+        // One card at a time: the panel's own card and title wait behind the popup.
+        engine::GameObject* window = &s.Find("HUD")->transform().Find("SuccessPanel/SuccessWindow")->gameObject();
+        EXPECT_FALSE(window->activeSelf());
+        ASSERT_TRUE(s.h.Click("rateNowBtn").ok());
+        s.h.Frames(1);
+        EXPECT_TRUE(window->activeSelf()) << "back once the popup has closed";
     }
 }
 

@@ -1,4 +1,5 @@
-// The settings panel on the real scene: the switches, the withdraw button and the privacy link.
+// The settings panel on the real scene: the switches, the withdraw button and the privacy link;
+// link buttons that cannot open their page.
 #include <gtest/gtest.h>
 
 #include "core/BuildSettings.h"
@@ -7,7 +8,9 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/detail/JsonFile.h"
+#include "platform/services/Toast.h"
 #include "ui/HudFixture.h"
+#include "ui/OpenLink.h"
 
 namespace {
 
@@ -126,6 +129,43 @@ TEST(SettingsButtons, PrivacyPolicyOpensTheBuildsLinkSilently) {
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(opener->opened, std::vector<std::string>{settings->privacyPolicyLink});
     EXPECT_TRUE(s.Sent("HUD:Settings:PrivacyPolicy"));
+}
+
+// A button whose page cannot be opened says so on screen; one that opens it says nothing.
+TEST(LinkButtons, APageThatCannotBeOpenedSaysSoInAToast) {
+    struct Refusing final : engine::UrlOpener {
+        bool Open(const std::string&) override { return false; }
+    };
+    struct Case {
+        const char* what;
+        const char* panel;  // opened first by its HUD button, or shown directly
+        const char* button;
+        bool openerRefuses;
+        bool toast;
+    } cases[] = {
+        {"privacy policy opened", "settingBtn", "privacyPolicyBtn", false, false},
+        {"privacy policy with no browser to take it", "settingBtn", "privacyPolicyBtn", true, true},
+        {"rate now in a build without a store page", "RateUsPopup", "rateNowBtn", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameplayScene s;
+        if (c.openerRefuses) s.h.engine().application().opener = std::make_unique<Refusing>();
+        if (std::string(c.panel).ends_with("Btn"))
+            ASSERT_TRUE(s.h.Click(c.panel).ok());
+        else
+            s.Find("HUD")->transform().Find(c.panel)->gameObject().SetActive(true);
+        s.h.Wait(0.2);
+        ASSERT_TRUE(s.h.Click(c.button).ok());
+        auto* toast = dynamic_cast<engine::RecordingToast*>(s.h.engine().GetSystem<engine::ToastService>());
+        ASSERT_NE(toast, nullptr);
+        if (c.toast) {
+            ASSERT_EQ(toast->shown().size(), 1u);
+            EXPECT_EQ(toast->shown()[0].text, kLinkNotOpenedToast);
+        } else {
+            EXPECT_TRUE(toast->shown().empty());
+        }
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/Material.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/StencilHoles.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -102,58 +103,26 @@ void AddImage(DrawList& list, const Image& image, Rect rect, Color color) {
     }
 }
 
-// The stencil comparison the image's object asks for, through the first enabled modifier on it.
-std::optional<StencilComparison> StencilOf(const GameObject& go) {
-    for (const auto& c : go.components()) {
-        const auto* modifier = dynamic_cast<const IMaterialModifier*>(c.get());
-        const auto* behaviour = dynamic_cast<const Behaviour*>(c.get());
-        if (!modifier || (behaviour && !behaviour->enabled())) continue;
-        if (auto comp = modifier->materialForRendering().GetInt(UiMaterial::kStencilComp))
-            return static_cast<StencilComparison>(*comp);
-        return std::nullopt;
+// The holes a graphic drawn "not equal" leaves out, as outlines in screen pixels.
+std::vector<std::vector<Vector2>> HoleOutlines(const std::vector<StencilHole>& holes) {
+    std::vector<std::vector<Vector2>> outlines;
+    for (const StencilHole& hole : holes) {
+        std::vector<Vector2> outline;
+        switch (hole.shape) {
+            case MaskShape::Ellipse:
+                outline = EllipseOutline(hole.rect.size());
+                break;
+            case MaskShape::RoundedRectangle:
+                outline = RoundedRectangleOutline(hole.rect.size(), hole.cornerRadius);
+                break;
+            case MaskShape::Rectangle:
+                outline = BoxOutline(hole.rect.size());
+                break;
+        }
+        for (Vector2& p : outline) p = p + hole.rect.center();
+        outlines.push_back(std::move(outline));
     }
-    return std::nullopt;
-}
-
-const Mask* ActiveMask(const GameObject& go) {
-    const Mask* mask = go.GetComponent<Mask>();
-    return mask && mask->isActiveAndEnabled() && go.GetComponent<RectTransform>() ? mask : nullptr;
-}
-
-void AddMaskOutline(const GameObject& go, const Mask& mask, float scale, std::vector<std::vector<Vector2>>& holes) {
-    const Rect r = go.GetComponent<RectTransform>()->screenRect();
-    std::vector<Vector2> outline;
-    switch (mask.shape) {
-        case MaskShape::Ellipse:
-            outline = EllipseOutline(r.size());
-            break;
-        case MaskShape::RoundedRectangle:
-            outline = RoundedRectangleOutline(r.size(), mask.cornerRadius * scale);
-            break;
-        case MaskShape::Rectangle:
-            outline = BoxOutline(r.size());
-            break;
-    }
-    for (Vector2& p : outline) p = p + r.center();
-    holes.push_back(std::move(outline));
-}
-
-void CollectDescendantMasks(const GameObject& go, float scale, std::vector<std::vector<Vector2>>& holes) {
-    for (const auto& child : go.children()) {
-        if (!child->activeInHierarchy()) continue;
-        if (const Mask* mask = ActiveMask(*child)) AddMaskOutline(*child, *mask, scale, holes);
-        CollectDescendantMasks(*child, scale, holes);
-    }
-}
-
-// The shapes masks have written that an image drawn "not equal" leaves out: the masks on its own
-// element, above it and below it.
-std::vector<std::vector<Vector2>> HolesFor(const GameObject& go, float scale) {
-    std::vector<std::vector<Vector2>> holes;
-    for (const GameObject* o = &go; o; o = o->parent())
-        if (const Mask* mask = ActiveMask(*o)) AddMaskOutline(*o, *mask, scale, holes);
-    CollectDescendantMasks(go, scale, holes);
-    return holes;
+    return outlines;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -326,8 +295,9 @@ void ComposeCanvas(Engine& engine, DrawList& list) {
                 else if (pointer.held && rect.Contains(pointer.position))
                     color = Multiply(color, kButtonPressedTint);
             }
-            if (StencilOf(go) == StencilComparison::NotEqual && (!image->filled || image->fillAmount >= 1))
-                list.AddRectWithHoles(image->sprite, rect, color, HolesFor(go, canvas.scaleFactor()));
+            if (StencilComparisonOf(go) == StencilComparison::NotEqual && (!image->filled || image->fillAmount >= 1))
+                list.AddRectWithHoles(image->sprite, rect, color,
+                                      HoleOutlines(StencilHolesOf(go, canvas.scaleFactor())));
             else
                 AddImage(list, *image, rect, color);
         }

@@ -1,5 +1,6 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/StencilHoles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,12 +70,16 @@ std::vector<GameObject*> UiRaycastAll(Vector2 screenPoint) {
     // rectangle, below a root canvas that is drawn. Its place in that walk is its canvas's place
     // among the drawn canvases, then scene order, which within one canvas is the walk's own.
     const std::vector<Canvas*> canvases = RootCanvasesInDrawOrder();
-    auto rankOf = [&](const GameObject& go) {
+    auto rootCanvasOf = [](const GameObject& go) {
         Canvas* top = nullptr;
         for (const GameObject* o = &go; o; o = o->parent())
             if (Canvas* c = o->GetComponent<Canvas>()) top = c;
-        const auto at = std::find(canvases.begin(), canvases.end(), top);
-        return at == canvases.end() ? -1 : static_cast<int>(at - canvases.begin());
+        return top;
+    };
+    auto inAHole = [&](const GameObject& go, const Canvas& canvas) {
+        for (const StencilHole& hole : StencilHolesOf(go, canvas.scaleFactor()))
+            if (hole.Contains(screenPoint)) return true;
+        return false;
     };
     // Every element's rectangle builds on its parents'; each is worked out once in this test.
     ScopedLayoutCache cache;
@@ -85,9 +90,12 @@ std::vector<GameObject*> UiRaycastAll(Vector2 screenPoint) {
         if (!hits.empty() && hits.back().second == &go) continue;  // another image of the same object
         const RectTransform* rect = go.GetComponent<RectTransform>();
         if (!rect || !rect->ContainsScreenPoint(screenPoint)) continue;
-        // What a mask clips away is not there to be hit either.
+        // What a mask clips away is not there to be hit either, nor what a hole leaves out.
         if (auto clip = ClipRectOf(go); clip && !clip->Contains(screenPoint)) continue;
-        if (const int rank = rankOf(go); rank >= 0) hits.emplace_back(rank, &go);
+        Canvas* top = rootCanvasOf(go);
+        const auto at = std::find(canvases.begin(), canvases.end(), top);
+        if (at == canvases.end() || inAHole(go, *top)) continue;
+        hits.emplace_back(static_cast<int>(at - canvases.begin()), &go);
     }
     std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<GameObject*> topmostFirst;

@@ -2,7 +2,9 @@
 // user-interface element under it.
 //
 // Raycast targets are active objects carrying an enabled Image with raycastTarget set, laid out on
-// an enabled root canvas, whose screen rectangle contains the point. Of several, the topmost is the
+// an enabled root canvas, whose screen rectangle contains the point, outside any RectMask2D above
+// them cuts away and outside the holes a "not equal" image leaves (StencilHoles.h): a press in a
+// cut-out's hole reaches whatever shows through it. Of several, the topmost is the
 // last in draw order (see Canvas): later siblings above earlier ones, children above parents,
 // canvases with a higher sortingOrder above lower ones.
 //
