@@ -1,7 +1,10 @@
 #include "core/UserPrefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <filesystem>
@@ -306,23 +309,48 @@ TEST(UserPrefsRuns, MusicOffIsForgottenAndSoundOffRememberedAfterPauseOrQuit) {
     }
 }
 
-TEST(UserPrefsRuns, ProgressReachesStorageOnlyAtTheNextSave) {
-    TempFolder data;
-    {
+// The program plays frames, and a changed store reaches the disk within one autosave period of
+// play; a kill before that keeps only what the last save wrote. The run is a child process that
+// is really killed (SIGKILL), so nothing of the quit path can help it.
+TEST(UserPrefsRuns, ASolvedLevelIsOnDiskWithinTheAutosavePeriodAndSurvivesAKill) {
+    constexpr int kFramesPerSecond = 60;  // the engine's default fixed step
+    const int periodFrames = static_cast<int>(Engine::kAutosaveSeconds * kFramesPerSecond) + 1;
+    struct Case {
+        const char* what;
+        int framesAfterSolving;
+        int storedAfterTheKill;
+    } cases[] = {{"killed at once", 0, 3}, {"killed one autosave period later", periodFrames, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder data;
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            engine::LogSinks::Get().SetStderr(false);
+            auto run = StartRun(data);
+            UserPrefs::Instance()->SetLevelIndex(3);
+            run->SetPaused(true);  // saved
+            run->SetPaused(false);
+            UserPrefs::Instance()->SetLevelIndex(4);  // the next level solved
+            run->RunFrames(c.framesAfterSolving);
+            if (::write(ready[1], "r", 1) != 1) ::_exit(2);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char signal = 0;
+        ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+        ::close(ready[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
         auto run = StartRun(data);
-        UserPrefs::Instance()->SetLevelIndex(3);
-        run->SetPaused(true);
-        run->SetPaused(false);
-        UserPrefs::Instance()->SetLevelIndex(4);
-    }  // level completed, then the process ends without a pause or quit
-    {
-        auto run = StartRun(data);
-        EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), 3);
-        UserPrefs::Instance()->SetLevelIndex(4);
-        run->SetPaused(true);
+        EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), c.storedAfterTheKill);
     }
-    auto run = StartRun(data);
-    EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), 4);
 }
 
 // ---------------------------------------------------------------------------------------------

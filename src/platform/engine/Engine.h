@@ -68,6 +68,11 @@ public:
     void RunFrame();
     void RunFrames(int count);
 
+    // A changed preference store is written at the end of the first frame by which this much
+    // unscaled time has passed since the last autosave (or the start); after a failed write the
+    // next try waits the longer time.
+    static constexpr double kAutosaveSeconds = 2, kAutosaveRetrySeconds = 30;
+
     // The application going to the background (true) or coming back (false): every awake
     // behaviour hears it; going to the background flushes the preference store.
     void SetPaused(bool paused);
@@ -180,7 +185,6 @@ private:
     ResourceCache resources_;
     std::unique_ptr<FileLayer> files_;
     std::unique_ptr<PrefStore> prefs_;
-    static constexpr double kAutosaveSeconds = 2, kAutosaveRetrySeconds = 30;
     double nextAutosave_ = kAutosaveSeconds;
     bool headless_;
     std::uint64_t seed_;
