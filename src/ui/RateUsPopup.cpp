@@ -1,7 +1,7 @@
 #include "ui/RateUsPopup.h"
 
-#include "ads/BuildSettings.h"
 #include "core/AnalyticsEvents.h"
+#include "core/BuildSettings.h"
 #include "core/GAManager.h"
 #include "core/UserPrefs.h"
 #include "platform/engine/Reflection.h"
