@@ -34,6 +34,9 @@ using engine::TrackKind;
 // The signals after which the stage takes taps again or the level is over.
 constexpr const char* kEndsLevel[] = {"OnLevelCompleteSignal", "OnLevelFailSignal"};
 constexpr const char* kGivesInputBack = "AddNonInteractableItemSignal";
+// A cutscene that hands a collectable over opens the new-item popup, whose closing turns the stage
+// back on.
+constexpr const char* kHandsOverACollectable = "ObjectSelected";
 
 Problem At(const LevelSession& session, const GameObject& go, const std::string& where, std::string message) {
     Location at = session.Locate(go);
@@ -283,7 +286,7 @@ void CheckCutscenesGiveInputBack(LevelSession& session, std::vector<Problem>& ou
         for (const TimelineTrack& track : director->playableAsset()->tracks())
             for (const engine::SignalMarker& marker : track.markers) {
                 if (marker.time > director->duration() + 1e-9) continue;
-                if (marker.operation == kGivesInputBack) return;
+                if (marker.operation == kGivesInputBack || marker.operation == kHandsOverACollectable) return;
                 for (const char* end : kEndsLevel)
                     if (marker.operation == end) return;
             }

@@ -30,6 +30,15 @@ std::string Joined(const std::vector<Move>& moves) {
     return text.empty() ? "the start" : text;
 }
 
+// The kinds in the inventory bar now, one entry per slot that holds one.
+std::multiset<InventoryItemType> KindsInTheBar() {
+    std::multiset<InventoryItemType> out;
+    if (InventoryManager* inventory = InventoryManager::RegisteredInstance())
+        for (const auto& slot : inventory->Slots)
+            if (slot.Get() && slot->inventoryItemType != InventoryItemType::None) out.insert(slot->inventoryItemType);
+    return out;
+}
+
 std::vector<std::string> Texts(const std::vector<Move>& moves) {
     std::vector<std::string> out;
     for (const Move& m : moves) out.push_back(m.text);
@@ -66,13 +75,9 @@ public:
                 std::vector<Move> next = path;
                 next.push_back(moves[i]);
                 const auto used = ScenariosThatMayPlay(*at, moves[i]);
-                const engine::Ref<GameObject> target =
-                    moves[i].object >= 0 ? at->Objects()[static_cast<std::size_t>(moves[i].object)] : nullptr;
-                const bool collectable = target && target->GetComponent<Collectable>();
+                const std::multiset<InventoryItemType> before = KindsInTheBar();
                 const LevelSession::Outcome outcome = at->Play(moves[i]);
-                // A tap that took a collectable off the stage collected it.
-                if (collectable && moves[i].kind == Move::Kind::Tap && !target->activeSelf())
-                    collected_.insert(moves[i].object);
+                NoteCollected(*at, before);
                 const std::set<std::string> played = at->TakePlayedCutscenes();
                 for (const auto& [scenario, cutscene] : used)
                     if (played.count(cutscene)) scenariosPlayed_.insert(scenario);
@@ -178,6 +183,20 @@ private:
                                                  std::to_string(j) + "]"),
                             "'" + s.Locate(collider->gameObject()).path + "' is listed on screen " +
                                 std::to_string(view) + " but lies outside the view when that screen is shown"});
+        }
+    }
+
+    // A collectable is collected when the move put one more of its kind into the bar and took it off
+    // the stage: by the tap on it, or by a cutscene that reveals it and hands it over.
+    void NoteCollected(LevelSession& s, const std::multiset<InventoryItemType>& before) {
+        const std::multiset<InventoryItemType> after = KindsInTheBar();
+        const auto& objects = s.Objects();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            GameObject* go = objects[i].Get();
+            auto* collectable = go ? go->GetComponent<Collectable>() : nullptr;
+            if (!collectable || go->activeSelf()) continue;
+            const InventoryItemType kind = collectable->inventoryItemType;
+            if (after.count(kind) > before.count(kind)) collected_.insert(static_cast<int>(i));
         }
     }
 
