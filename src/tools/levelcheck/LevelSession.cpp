@@ -136,11 +136,12 @@ std::vector<std::string> LevelSession::Errors() const {
 }
 
 void LevelSession::NoteCutscenes() {
-    for (const auto& ref : objects_) {
-        GameObject* go = ref.Get();
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* go = objects_[i].Get();
         if (!go) continue;
         if (auto* director = go->GetComponent<engine::PlayableDirector>())
             if (director->state() == engine::PlayState::Playing) played_.insert(Locate(*go).path);
+        if (go->activeInHierarchy() && go->GetComponent<Collectable>()) shownCollectables_.insert(i);
     }
 }
 

@@ -82,6 +82,8 @@ public:
     int currentView() const;
     // Paths (in their files) of the cutscenes that played since the last call.
     std::set<std::string> TakePlayedCutscenes();
+    // Whether the collectable at Objects()[index] has been on the stage in any frame so far.
+    bool WasShown(std::size_t index) const { return shownCollectables_.count(index) > 0; }
 
 private:
     bool PointerStep(engine::Vector2 at, bool down);
@@ -97,6 +99,7 @@ private:
     std::size_t logStart_ = 0;
     Outcome startOutcome_ = Outcome::Settled;
     std::set<std::string> played_;
+    std::set<std::size_t> shownCollectables_;
     // Every item kind a drop scenario of the level asks for, once per scenario.
     std::multiset<InventoryItemType> spendable_;
 };

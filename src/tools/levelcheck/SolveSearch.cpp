@@ -186,15 +186,16 @@ private:
         }
     }
 
-    // A collectable is collected when the move put one more of its kind into the bar and took it off
-    // the stage: by the tap on it, or by a cutscene that reveals it and hands it over.
+    // A collectable is collected when it has been on the stage, is off it after a move that put one
+    // more of its kind into the bar: by the tap on it, or by a cutscene that reveals it and hands it
+    // over.
     void NoteCollected(LevelSession& s, const std::multiset<InventoryItemType>& before) {
         const std::multiset<InventoryItemType> after = KindsInTheBar();
         const auto& objects = s.Objects();
         for (std::size_t i = 0; i < objects.size(); ++i) {
             GameObject* go = objects[i].Get();
             auto* collectable = go ? go->GetComponent<Collectable>() : nullptr;
-            if (!collectable || go->activeSelf()) continue;
+            if (!collectable || go->activeSelf() || !s.WasShown(i)) continue;
             const InventoryItemType kind = collectable->inventoryItemType;
             if (after.count(kind) > before.count(kind)) collected_.insert(static_cast<int>(i));
         }
