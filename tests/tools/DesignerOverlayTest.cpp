@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "platform/engine/detail/Template.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/FrameComposer.h"
+#include "support/AssetsCopy.h"
 #include "support/Harness.h"
 #include "tools/designer/DesignerOverlay.h"
 #include "ui/UIManager.h"
@@ -25,22 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A copy of the checkout's assets, so a test may edit a level on disk.
-const fs::path& Assets() {
-    struct Folder {
-        fs::path path;
-        ~Folder() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    };
-    static const Folder folder{[] {
-        fs::path out = fs::temp_directory_path() / ("pella-designer-" + std::to_string(::getpid()));
-        fs::remove_all(out);
-        fs::copy(fs::path(PELLA_SOURCE_DIR) / "assets", out, fs::copy_options::recursive);
-        return out;
-    }()};
-    return folder.path;
-}
+const fs::path& Assets() { return support::AssetsCopy("designer"); }
 
 class Designer : public ::testing::Test {
 protected:

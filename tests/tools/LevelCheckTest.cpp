@@ -3,8 +3,6 @@
 // with a line that names the file, the object, the field and the fault.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +11,7 @@
 
 #include "app/LocalServices.h"
 #include "platform/engine/detail/JsonFile.h"
+#include "support/AssetsCopy.h"
 #include "tools/levelcheck/LevelCheck.h"
 #include "tools/levelcheck/LevelRules.h"
 
@@ -28,22 +27,7 @@ constexpr const char* kFile = "assets/Levels/2.json";
 void Services(engine::Engine& e) { app::InstallLocalServices(e, std::nullopt); }
 
 // The checkout's assets, copied once per test program; each case writes its level over Levels/2.
-const fs::path& Assets() {
-    struct Folder {
-        fs::path path;
-        ~Folder() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    };
-    static const Folder folder{[] {
-        fs::path out = fs::temp_directory_path() / ("pella-levelcheck-" + std::to_string(::getpid()));
-        fs::remove_all(out);
-        fs::copy(fs::path(PELLA_SOURCE_DIR) / "assets", out, fs::copy_options::recursive);
-        return out;
-    }()};
-    return folder.path;
-}
+const fs::path& Assets() { return support::AssetsCopy("levelcheck"); }
 
 Json Fixture() {
     auto json = engine::ReadJsonFile(fs::path(PELLA_SOURCE_DIR) / "tests/tools/fixtures/level.json", "level.json");
