@@ -23,11 +23,7 @@ Vector2 ScreenSize() {
 
 void WalkElements(GameObject& go, Canvas& canvas, const std::function<void(RectTransform&, Canvas&)>& fn) {
     if (!go.activeInHierarchy()) return;
-    if (RectTransform* rt = go.GetComponent<RectTransform>()) {
-        // The hover test depends on where each element sits.
-        rt->transform().Watch();
-        fn(*rt, canvas);
-    }
+    if (RectTransform* rt = go.GetComponent<RectTransform>()) fn(*rt, canvas);
     // A handler may reparent or destroy children; walk a snapshot by handle.
     std::vector<Ref<GameObject>> children;
     children.reserve(go.children().size());

@@ -81,7 +81,8 @@ std::vector<GameObject*> UiRaycastAll(Vector2 screenPoint) {
             if (hole.Contains(screenPoint)) return true;
         return false;
     };
-    // Every element's rectangle builds on its parents'; each is worked out once in this test.
+    // Every element's rectangle builds on its parents'; each is worked out once in this test, and
+    // its transform watched, so the event system knows when the answer may have changed.
     ScopedLayoutCache cache;
     std::vector<std::pair<int, GameObject*>> hits;
     for (Image* image : FindObjectsOfType<Image>()) {

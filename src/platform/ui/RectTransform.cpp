@@ -87,6 +87,8 @@ struct LayoutMemo {
     static Frame Of(const RectTransform& rt) {
         if (layoutCacheScopes == 0) return ComputeFrame(rt);
         if (rt.memoAt_ == layoutCacheStamp) return {rt.memoOffset_, rt.memoScale_, rt.memoRect_};
+        // A pass that keeps rectangles (the hover test) is told when any of these moves.
+        if (rt.isAttached()) rt.transform().Watch();
         const Frame f = ComputeFrame(rt);
         rt.memoOffset_ = f.offset;
         rt.memoScale_ = f.scale;
