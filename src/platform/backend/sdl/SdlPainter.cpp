@@ -91,7 +91,11 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir, 
 SdlPainter::~SdlPainter() {
     for (auto& [key, draw] : prepared_)
         if (draw.texture) SDL_DestroyTexture(draw.texture);
-    for (auto& [path, sprite] : sprites_) SDL_DestroyTexture(sprite.texture);
+    for (auto& [key, tinted] : tinted_) SDL_DestroyTexture(tinted.texture);
+    for (auto& [path, sprite] : sprites_) {
+        SDL_DestroyTexture(sprite.texture);
+        if (sprite.pixels) SDL_FreeSurface(sprite.pixels);
+    }
     for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
     for (auto& [key, tint] : tints_) SDL_DestroyTexture(tint.texture);
     for (auto& [key, font] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(font));
@@ -157,6 +161,7 @@ const SdlPainter::SpriteTexture* SdlPainter::Sprite(const std::string& path, Vec
         const auto [w, h] = held.vector ? RasterSize(held.declared, drawn) : std::pair{held.width, held.height};
         if (w <= held.width * 5 / 4 && h <= held.height * 5 / 4) return &held;
         SDL_DestroyTexture(held.texture);
+        if (held.pixels) SDL_FreeSurface(held.pixels);
         sprites_.erase(it);
     }
     std::filesystem::path file = FindSpriteFile(assetsDir_, path);
@@ -172,7 +177,10 @@ const SdlPainter::SpriteTexture* SdlPainter::Sprite(const std::string& path, Vec
             made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             made.width = surface->w;
             made.height = surface->h;
-            SDL_FreeSurface(surface);
+            if (software_ && made.texture)
+                made.pixels = surface;
+            else
+                SDL_FreeSurface(surface);
         }
         if (!made.texture) LogError(file.string() + ": cannot make a texture: " + SDL_GetError());
     }
@@ -181,6 +189,7 @@ const SdlPainter::SpriteTexture* SdlPainter::Sprite(const std::string& path, Vec
         missing_.insert(path);
         return nullptr;
     }
+    made.path = path;
     return &(sprites_[path] = made);
 }
 
@@ -460,6 +469,36 @@ std::optional<TurnedQuad> AsTurnedQuad(const std::vector<SDL_Vertex>& v, const s
 
 }  // namespace
 
+SDL_Texture* SdlPainter::Tinted(const SpriteTexture& sprite, SDL_Color color) {
+    if (!sprite.pixels) return nullptr;
+    const std::uint32_t rgb = (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b;
+    auto [it, made] = tinted_.try_emplace(TintKey{sprite.path, sprite.width, sprite.height, rgb});
+    it->second.lastFrame = frame_;
+    if (!made) return it->second.texture;
+    SDL_Surface* copy = SDL_DuplicateSurface(sprite.pixels);
+    if (!copy) return nullptr;
+    const SDL_PixelFormat* f = copy->format;
+    const Uint32 keep = f->Amask;
+    SDL_LockSurface(copy);
+    for (int y = 0; y < copy->h; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + static_cast<std::ptrdiff_t>(y) * copy->pitch);
+        for (int x = 0; x < copy->w; ++x) {
+            const Uint32 p = row[x];
+            // As the renderer modulates: each channel times the colour's, over 255.
+            auto channel = [p](Uint32 mask, Uint8 shift, Uint32 by) {
+                return ((((p & mask) >> shift) * by / 255) << shift) & mask;
+            };
+            row[x] = (p & keep) | channel(f->Rmask, f->Rshift, color.r) | channel(f->Gmask, f->Gshift, color.g) |
+                     channel(f->Bmask, f->Bshift, color.b);
+        }
+    }
+    SDL_UnlockSurface(copy);
+    it->second.texture = SDL_CreateTextureFromSurface(renderer_, copy);
+    SDL_FreeSurface(copy);
+    return it->second.texture;
+}
+
 void SdlPainter::SetClip(const PixelRect& clip) {
     clip_ = clip;
     const SDL_Rect r{clip.x, clip.y, clip.width, clip.height};
@@ -485,8 +524,9 @@ void SdlPainter::DrawTriangles(const std::vector<SDL_Vertex>& vertices, const st
         }
         const QuadCopy copy = CopyOf(*quad, sprite->width, sprite->height);
         const bool opaque = unblended || (sprite->opaque && c.a == 255);
+        if (SDL_Texture* tinted = (c.r & c.g & c.b) != 255 ? Tinted(*sprite, c) : nullptr) texture = tinted;
         SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        if (texture == sprite->texture) SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
         if (copy.flip == SDL_FLIP_NONE)
             SDL_RenderCopy(renderer_, texture, &copy.src, &copy.dst);
@@ -511,8 +551,9 @@ void SdlPainter::DrawTriangles(const std::vector<SDL_Vertex>& vertices, const st
                                static_cast<int>(std::lround(turned->uvMin.y * h)),
                                std::max(1, static_cast<int>(std::lround((turned->uvMax.x - turned->uvMin.x) * w))),
                                std::max(1, static_cast<int>(std::lround((turned->uvMax.y - turned->uvMin.y) * h)))};
+            if (SDL_Texture* tinted = (c.r & c.g & c.b) != 255 ? Tinted(*sprite, c) : nullptr) texture = tinted;
             SDL_SetTextureBlendMode(texture, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+            if (texture == sprite->texture) SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(texture, c.a);
             // Nearest, as triangles sample; a smooth turn would cost nine times as much.
             SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
@@ -777,6 +818,7 @@ void SdlPainter::DropUnused() {
     };
     drop(texts_);
     drop(tints_);
+    drop(tinted_);
     for (auto it = prepared_.begin(); it != prepared_.end();) {
         if (frame_ - it->second.lastFrame > kPreparedFramesKept) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);

@@ -22,6 +22,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Color;
 
 namespace engine::sdl {
 
@@ -94,7 +95,17 @@ private:
         bool vector = false;   // an SVG, rasterised at the size it is drawn at
         bool opaque = false;   // every pixel has full alpha
         PictureSize declared;  // the size its file gives
+        std::string path;
+        // Its pixels, kept on software renderers to make tinted copies of.
+        SDL_Surface* pixels = nullptr;
     };
+    // A sprite with a colour multiplied into its pixels. Software renderers tint pixel by pixel
+    // at every draw, at several times the cost of a plain copy; a lit heroine is drawn tinted.
+    struct TintedSprite {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastFrame = 0;
+    };
+    using TintKey = std::tuple<std::string, int, int, std::uint32_t>;  // path, size, colour
     // A draw made into a picture of its own, covering `box` (output pixels).
     struct PreparedDraw {
         SDL_Texture* texture = nullptr;
@@ -131,6 +142,8 @@ private:
 
     // `cut`: only part of the draw is being painted anew.
     void PaintMesh(const DrawMesh& mesh, const DrawList& list, const Viewport& viewport, bool cut);
+    // The sprite with the colour's red, green and blue multiplied in; null when it cannot be made.
+    SDL_Texture* Tinted(const SpriteTexture& sprite, SDL_Color color);
     // Draws the triangles (output pixels) now; into a prepared picture (`unblended`), every
     // pixel is written as the draw makes it rather than blended over what is there.
     void DrawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
@@ -176,6 +189,7 @@ private:
     bool fontReported_ = false;
     std::map<TextKey, TextTexture> texts_;
     std::map<std::uint32_t, TintTexture> tints_;
+    std::map<TintKey, TintedSprite> tinted_;
     std::uint64_t frame_ = 0;
 };
 
