@@ -54,9 +54,11 @@ struct Reader {
         return true;
     }
     bool Only(const Json& object, std::initializer_list<const char*> names, const std::string& where) {
-        for (const auto& [key, value] : object.items())
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();  // a named reference: clang 14 cannot capture a binding
             if (std::none_of(names.begin(), names.end(), [&](const char* n) { return key == n; }))
                 return Fail(where + key + ": unknown member");
+        }
         return true;
     }
 };

@@ -7,12 +7,9 @@
 
 namespace engine {
 
-Result<RemoteConfigFile> ReadRemoteConfigFile(const std::filesystem::path& file) {
-    const std::string where = file.string();
-    Result<Json> read = ReadJsonObjectFile(file, where);
-    if (!read) return Error{read.error()};
-    const Json& doc = read.value();
+namespace {
 
+Result<RemoteConfigFile> FromDocument(const Json& doc, const std::string& where) {
     RemoteConfigFile config;
     bool haveValues = false;
     for (const auto& [member, value] : doc.items()) {
@@ -39,6 +36,23 @@ Result<RemoteConfigFile> ReadRemoteConfigFile(const std::filesystem::path& file)
     }
     if (!haveValues) return Error{where + ": values: missing"};
     return config;
+}
+
+}  // namespace
+
+Result<RemoteConfigFile> ParseRemoteConfig(const std::string& text, const std::string& where) {
+    Result<Json> parsed = ParseJson(text, where);
+    if (!parsed) return Error{parsed.error()};
+    if (!parsed.value().is_object())
+        return Error{where + ": expected an object, found " + JsonKindName(parsed.value())};
+    return FromDocument(parsed.value(), where);
+}
+
+Result<RemoteConfigFile> ReadRemoteConfigFile(const std::filesystem::path& file) {
+    const std::string where = file.string();
+    Result<Json> read = ReadJsonObjectFile(file, where);
+    if (!read) return Error{read.error()};
+    return FromDocument(read.value(), where);
 }
 
 void ApplyRemoteConfigFile(LocalGameAnalytics& service, const RemoteConfigFile& config) {

@@ -25,6 +25,8 @@ struct RemoteConfigFile {
 // value that is not a text, or a "ready" that is neither "start" nor a number of seconds 0 or more
 // is refused with `FILE: member: reason`.
 Result<RemoteConfigFile> ReadRemoteConfigFile(const std::filesystem::path& file);
+// The same checks on text already read; `where` names the file in messages.
+Result<RemoteConfigFile> ParseRemoteConfig(const std::string& text, const std::string& where);
 
 // Hands the file's values to the service as the file says: ready at start, or delivered later.
 void ApplyRemoteConfigFile(LocalGameAnalytics& service, const RemoteConfigFile& config);

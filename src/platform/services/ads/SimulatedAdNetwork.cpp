@@ -363,7 +363,7 @@ public:
         std::erase_if(appStateHandlers_, [id](const auto& h) { return h.first == id; });
     }
     void AppStateChanged(AppState state) {
-        for (const auto& [id, handler] : appStateHandlers_) Deliver([handler, state] { handler(state); });
+        for (const auto& entry : appStateHandlers_) Deliver([handler = entry.second, state] { handler(state); });
     }
 };
 
