@@ -30,13 +30,7 @@ public:
         Slot slot{&typeid(T), key};
         if (auto it = cache_.find(slot); it != cache_.end()) return std::static_pointer_cast<T>(it->second);
         if (loading_.count(slot)) return Error{"\"" + key + "\" refers to itself"};
-        loading_.insert(slot);
-        Result<std::shared_ptr<T>> r = T::LoadAsset(AssetSource{key, assetsDir_});
-        loading_.erase(slot);
-        if (!r) return r;
-        static_cast<Asset&>(*r.value()).path_ = key;
-        cache_[slot] = r.value();
-        return r;
+        return ReadIntoCache<T>(slot, key);
     }
     // Reads the asset from its file again. On success the fresh one replaces the cached one (what
     // was built from the old one keeps it); on failure the cache keeps the old one.
@@ -44,14 +38,7 @@ public:
     Result<std::shared_ptr<T>> Reload(std::string_view path) {
         std::string key(path);
         if (!IsSafeResourcePath(key)) return Error{"bad resource path \"" + key + "\""};
-        Slot slot{&typeid(T), key};
-        loading_.insert(slot);
-        Result<std::shared_ptr<T>> r = T::LoadAsset(AssetSource{key, assetsDir_});
-        loading_.erase(slot);
-        if (!r) return r;
-        static_cast<Asset&>(*r.value()).path_ = key;
-        cache_[slot] = r.value();
-        return r;
+        return ReadIntoCache<T>(Slot{&typeid(T), key}, key);
     }
     void Clear() { cache_.clear(); }
 
@@ -72,6 +59,18 @@ private:
             return std::hash<std::string>{}(s.path) * 31 + std::hash<const void*>{}(s.type);
         }
     };
+
+    // Reads the asset's file and, on success, keeps it under `slot` in place of what was there.
+    template <class T>
+    Result<std::shared_ptr<T>> ReadIntoCache(const Slot& slot, const std::string& key) {
+        loading_.insert(slot);
+        Result<std::shared_ptr<T>> r = T::LoadAsset(AssetSource{key, assetsDir_});
+        loading_.erase(slot);
+        if (!r) return r;
+        static_cast<Asset&>(*r.value()).path_ = key;
+        cache_[slot] = r.value();
+        return r;
+    }
 
     std::filesystem::path assetsDir_;
     std::unordered_map<Slot, std::shared_ptr<Asset>, SlotHash> cache_;
