@@ -27,6 +27,16 @@ void Behaviour::SetEnabled(bool value) {
         Engine::CallOnDisable(*this);
 }
 
+void Behaviour::Update() {
+    hasUpdate_ = false;
+    Engine::Current().SyncFrameLists(*this);
+}
+
+void Behaviour::LateUpdate() {
+    hasLateUpdate_ = false;
+    Engine::Current().SyncFrameLists(*this);
+}
+
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && isAttached() && gameObject().activeInHierarchy(); }
 
 RoutineId Behaviour::StartCoroutine(Routine routine) {

@@ -50,8 +50,8 @@ protected:
     virtual void Start() {}
     // Overrides never call these two: the empty versions tell the engine that the behaviour has
     // none, and its frame passes stop calling them.
-    virtual void Update() { hasUpdate_ = false; }
-    virtual void LateUpdate() { hasLateUpdate_ = false; }
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -73,7 +73,11 @@ private:
     bool hasUpdate_ = true;
     bool hasLateUpdate_ = true;
     bool enableNotified_ = false;  // OnEnable ran and OnDisable has not yet
-    std::size_t registryIndex_ = 0;
+    // Membership of the engine's frame lists, which follows from the flags above.
+    bool inStartList_ = false;
+    bool inUpdateList_ = false;
+    bool inLateUpdateList_ = false;
+    std::uint64_t serial_ = 0;  // registration order; 0 until registered
     std::vector<RunningRoutine> routines_;
 };
 

@@ -54,43 +54,48 @@ Engine& Engine::Current() {
 // Behaviours and lifecycle
 
 void Engine::RegisterBehaviour(Behaviour* b) {
-    b->registryIndex_ = behaviours_.size();
-    behaviours_.push_back(b);
+    b->serial_ = nextBehaviourSerial_++;
+    registered_.Add(b->serial_, b);
 }
 
 void Engine::UnregisterBehaviour(Behaviour* b) {
-    if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
-        if (b->awoken_ && !b->started_) --awaitingStart_;
-        behaviours_[b->registryIndex_] = nullptr;
-        behavioursDirty_ = true;
-    }
+    if (b->serial_ == 0) return;
+    SyncFrameLists(*b, true);
+    registered_.Remove(b->serial_, b);
+    b->serial_ = 0;
 }
 
-void Engine::CompactBehaviours() {
-    if (!behavioursDirty_) return;
-    std::size_t out = 0;
-    for (Behaviour* b : behaviours_) {
-        if (!b) continue;
-        b->registryIndex_ = out;
-        behaviours_[out++] = b;
-    }
-    behaviours_.resize(out);
-    behavioursDirty_ = false;
+void Engine::SyncFrameLists(Behaviour& b, bool gone) {
+    const bool live = !gone && b.enableNotified_;
+    const auto sync = [&b](detail::BehaviourList& list, bool& member, bool belongs) {
+        if (belongs == member) return;
+        member = belongs;
+        if (belongs)
+            list.Add(b.serial_, &b);
+        else
+            list.Remove(b.serial_, &b);
+    };
+    sync(starting_, b.inStartList_, live && b.awoken_ && !b.started_);
+    sync(updating_, b.inUpdateList_, live && b.started_ && b.hasUpdate_);
+    sync(lateUpdating_, b.inLateUpdateList_, live && b.started_ && b.hasLateUpdate_);
 }
 
 void Engine::CallAwake(Behaviour& b) {
     b.awoken_ = true;
-    if (!b.started_) ++Current().awaitingStart_;
     b.Awake();
 }
 
+// The lists change before the notification runs, so whatever it does to the behaviour (disable
+// it again, destroy it) finds them up to date.
 void Engine::CallOnEnable(Behaviour& b) {
     b.enableNotified_ = true;
+    Current().SyncFrameLists(b);
     b.OnEnable();
 }
 
 void Engine::CallOnDisable(Behaviour& b) {
     b.enableNotified_ = false;
+    Current().SyncFrameLists(b);
     b.OnDisable();
 }
 

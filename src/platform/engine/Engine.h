@@ -29,6 +29,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/detail/BehaviourList.h"
 #include "platform/engine/detail/ComponentRegistry.h"
 #include "platform/engine/detail/FileLayer.h"
 
@@ -146,9 +147,12 @@ private:
     void CancelInvokes(const Behaviour* target, std::string_view operation);  // empty: all
     bool HasInvoke(const Behaviour* target, std::string_view operation) const;
 
-    // The behaviour registry.
+    // The behaviour registry, and the frame lists: who waits to start (awake, enabled, not
+    // started), who has an Update and who a LateUpdate (started and enabled). Membership follows
+    // from the behaviour's flags; whatever changes one of them calls SyncFrameLists.
     void RegisterBehaviour(Behaviour* b);
     void UnregisterBehaviour(Behaviour* b);
+    void SyncFrameLists(Behaviour& b, bool gone = false);
 
     // Lifecycle calls, in one place so the order is written once.
     static void CallAwake(Behaviour& b);
@@ -163,14 +167,11 @@ private:
     void InvokePass();
     void ProcessDestroyQueue();
     void ProcessSceneLoad();
-    void CompactBehaviours();
     void Autosave();
-    // Behaviours added during the pass wait for the next frame; removed ones leave a null.
+    // Every registered behaviour; those registered during the walk wait for the next one.
     template <class Fn>
     void ForEachBehaviour(Fn fn) {
-        const std::size_t n = behaviours_.size();
-        for (std::size_t i = 0; i < n; ++i)
-            if (Behaviour* b = behaviours_[i]) fn(*b);
+        registered_.Walk(nextBehaviourSerial_, fn);
     }
 
     // The object table must outlive every object: it is declared first.
@@ -194,9 +195,8 @@ private:
     std::unique_ptr<Scene> ddol_;
     std::shared_ptr<AsyncOperation> pendingLoad_;
 
-    std::vector<Behaviour*> behaviours_;  // creation order; null where one was destroyed
-    std::size_t awaitingStart_ = 0;       // awake, not started, not destroyed
-    bool behavioursDirty_ = false;
+    std::uint64_t nextBehaviourSerial_ = 1;
+    detail::BehaviourList registered_, starting_, updating_, lateUpdating_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<Ref<Behaviour>> routineOwners_;

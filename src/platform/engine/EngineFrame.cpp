@@ -27,7 +27,6 @@ void Engine::RunFrame() {
 
     ProcessDestroyQueue();
     ProcessSceneLoad();
-    CompactBehaviours();
     for (auto& s : systems_) s->EndOfFrame();
     Autosave();
 }
@@ -45,30 +44,23 @@ void Engine::RunFrames(int count) {
     for (int i = 0; i < count; ++i) RunFrame();
 }
 
+// Only the listed behaviours are visited: most frames have nothing to start, and most behaviours
+// have no Update and no LateUpdate.
 void Engine::StartPass() {
-    // Most frames have nothing to start; they skip the walk.
-    if (awaitingStart_ == 0) return;
-    ForEachBehaviour([this](Behaviour& b) {
-        if (!b.started_ && b.awoken_ && b.isActiveAndEnabled()) {
-            b.started_ = true;
-            --awaitingStart_;
-            b.Start();
-        }
+    if (starting_.empty()) return;
+    starting_.Walk(nextBehaviourSerial_, [this](Behaviour& b) {
+        b.started_ = true;
+        SyncFrameLists(b);
+        b.Start();
     });
 }
 
-// The flags are read first: most behaviours have no Update or no LateUpdate, and those are not
-// even asked whether they are active.
 void Engine::UpdatePass() {
-    ForEachBehaviour([](Behaviour& b) {
-        if (b.hasUpdate_ && b.started_ && b.isActiveAndEnabled()) b.Update();
-    });
+    updating_.Walk(nextBehaviourSerial_, [](Behaviour& b) { b.Update(); });
 }
 
 void Engine::LateUpdatePass() {
-    ForEachBehaviour([](Behaviour& b) {
-        if (b.hasLateUpdate_ && b.started_ && b.isActiveAndEnabled()) b.LateUpdate();
-    });
+    lateUpdating_.Walk(nextBehaviourSerial_, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 }  // namespace engine
