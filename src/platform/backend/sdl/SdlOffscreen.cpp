@@ -24,8 +24,8 @@ Result<std::unique_ptr<OffscreenTarget>> OffscreenTarget::Create(int width, int 
     if (!target->surface_) return Error{std::string("cannot make an offscreen picture: ") + SDL_GetError()};
     target->renderer_ = SDL_CreateSoftwareRenderer(target->surface_);
     if (!target->renderer_) return Error{std::string("cannot start the software renderer: ") + SDL_GetError()};
-    target->painter_ =
-        std::make_unique<SdlPainter>(target->renderer_, std::move(assetsDir), target->surface_->format->format);
+    target->painter_ = std::make_unique<SdlPainter>(target->renderer_, std::move(assetsDir),
+                                                    target->surface_->format->format, target->surface_);
     return target;
 }
 

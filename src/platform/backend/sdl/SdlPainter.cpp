@@ -81,14 +81,24 @@ bool EveryPixelOpaque(SDL_Surface* surface) {
 
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir, std::uint32_t targetFormat)
-    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {
+SdlPainter::SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir, std::uint32_t targetFormat,
+                       SDL_Surface* targetPixels)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)), targetPixels_(targetPixels) {
     std::tie(spriteFormat_, tintFormat_) = LayoutsLike(targetFormat);
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (software_) {
+        // The painter blends pixels with alpha in their top byte, the colours in any order below.
+        spriteLayout_ = SDL_AllocFormat(spriteFormat_);
+        if (spriteLayout_ && (spriteLayout_->BytesPerPixel != 4 || spriteLayout_->Amask != 0xFF000000u)) {
+            SDL_FreeFormat(spriteLayout_);
+            spriteLayout_ = nullptr;
+        }
+    }
 }
 
 SdlPainter::~SdlPainter() {
+    if (spriteLayout_) SDL_FreeFormat(spriteLayout_);
     for (auto& [key, draw] : prepared_)
         if (draw.texture) SDL_DestroyTexture(draw.texture);
     for (auto& [key, tinted] : tinted_) SDL_DestroyTexture(tinted.texture);
@@ -177,10 +187,17 @@ const SdlPainter::SpriteTexture* SdlPainter::Sprite(const std::string& path, Vec
             made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             made.width = surface->w;
             made.height = surface->h;
-            if (software_ && made.texture)
+            if (software_ && made.texture) {
                 made.pixels = surface;
-            else
+                if (spriteLayout_ && !SDL_MUSTLOCK(surface))
+                    made.blend = std::make_unique<BlendPicture>(static_cast<const std::uint32_t*>(surface->pixels),
+                                                                surface->w, surface->h, surface->pitch / 4);
+                SDL_ScaleMode mode = SDL_ScaleModeNearest;
+                SDL_GetTextureScaleMode(made.texture, &mode);
+                made.sampling = mode == SDL_ScaleModeNearest ? Sampling::Nearest : Sampling::Linear;
+            } else {
                 SDL_FreeSurface(surface);
+            }
         }
         if (!made.texture) LogError(file.string() + ": cannot make a texture: " + SDL_GetError());
     }
@@ -190,7 +207,7 @@ const SdlPainter::SpriteTexture* SdlPainter::Sprite(const std::string& path, Vec
         return nullptr;
     }
     made.path = path;
-    return &(sprites_[path] = made);
+    return &(sprites_[path] = std::move(made));
 }
 
 void* SdlPainter::Font(int pixelSize, FontWeight weight) {
@@ -417,6 +434,9 @@ namespace {
 // upright part of the picture): drawn as a turned copy, which a software renderer does in a
 // fraction of the time its triangles take, sampling the picture the same way.
 struct TurnedQuad {
+    // Where the corner of the picture's part at uvMin lands, and where the part's top and left
+    // edges run from there.
+    Vector2 origin, across, down;
     SDL_FRect dst;   // the rectangle before turning
     double degrees;  // clockwise on screen
     Vector2 uvMin, uvMax;
@@ -452,6 +472,9 @@ std::optional<TurnedQuad> AsTurnedQuad(const std::vector<SDL_Vertex>& v, const s
         std::abs(fourth.x) + std::abs(fourth.y) > 0.05f)
         return std::nullopt;
     TurnedQuad turned;
+    turned.origin = at(corner[0][0]);
+    turned.across = across;
+    turned.down = down;
     // Mirrored on screen: the picture is flipped, then turned so its top runs the other way.
     const bool mirrored = across.x * down.y - across.y * down.x < 0;
     if (mirrored) {
@@ -465,6 +488,14 @@ std::optional<TurnedQuad> AsTurnedQuad(const std::vector<SDL_Vertex>& v, const s
     turned.uvMax = {u1, v1};
     turned.color = v[0].color;
     return turned;
+}
+
+// The picture's pixels a turned quad shows.
+PixelRect TurnedSource(const TurnedQuad& turned, int width, int height) {
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    return {static_cast<int>(std::lround(turned.uvMin.x * w)), static_cast<int>(std::lround(turned.uvMin.y * h)),
+            std::max(1, static_cast<int>(std::lround((turned.uvMax.x - turned.uvMin.x) * w))),
+            std::max(1, static_cast<int>(std::lround((turned.uvMax.y - turned.uvMin.y) * h)))};
 }
 
 }  // namespace
@@ -546,20 +577,19 @@ void SdlPainter::DrawTriangles(const std::vector<SDL_Vertex>& vertices, const st
     if (texture && software_)
         if (auto turned = AsTurnedQuad(vertices, indices)) {
             const SDL_Color c = turned->color;
-            const auto w = static_cast<float>(sprite->width), h = static_cast<float>(sprite->height);
-            const SDL_Rect src{static_cast<int>(std::lround(turned->uvMin.x * w)),
-                               static_cast<int>(std::lround(turned->uvMin.y * h)),
-                               std::max(1, static_cast<int>(std::lround((turned->uvMax.x - turned->uvMin.x) * w))),
-                               std::max(1, static_cast<int>(std::lround((turned->uvMax.y - turned->uvMin.y) * h)))};
+            const PixelRect part = TurnedSource(*turned, sprite->width, sprite->height);
+            const SDL_Rect src{part.x, part.y, part.width, part.height};
             if (SDL_Texture* tinted = (c.r & c.g & c.b) != 255 ? Tinted(*sprite, c) : nullptr) texture = tinted;
             SDL_SetTextureBlendMode(texture, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             if (texture == sprite->texture) SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(texture, c.a);
             // Nearest, as triangles sample; a smooth turn would cost nine times as much.
+            SDL_ScaleMode mode = SDL_ScaleModeNearest;
+            SDL_GetTextureScaleMode(texture, &mode);
             SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
             SDL_RenderCopyExF(renderer_, texture, &src, &turned->dst, turned->degrees, nullptr,
                               static_cast<SDL_RendererFlip>(turned->flip));
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+            SDL_SetTextureScaleMode(texture, mode);
             return;
         }
     if (texture) SDL_SetTextureBlendMode(texture, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -630,6 +660,45 @@ bool SdlPainter::DrawPrepared(const std::string& spritePath, const SpriteTexture
     return true;
 }
 
+// A part of a picture reaching past it (texture coordinates outside 0..1) is left to the
+// renderer, which clamps it its own way.
+bool SdlPainter::InsidePicture(const PixelRect& part, const SpriteTexture& sprite) {
+    return part.x >= 0 && part.y >= 0 && part.x + part.width <= sprite.width && part.y + part.height <= sprite.height;
+}
+
+bool SdlPainter::DrawDirect(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                            const SpriteTexture* sprite) {
+    if (!direct_.pixels || !sprite || !sprite->blend) return false;
+    auto modulation = [this](SDL_Color c) {
+        if ((c.r & c.g & c.b & c.a) == 255) return kNoModulation;
+        return ModulationOf(SDL_MapRGBA(spriteLayout_, c.r, c.g, c.b, c.a));
+    };
+    if (auto quad = AsPlainQuad(vertices, indices)) {
+        const QuadCopy copy = CopyOf(*quad, sprite->width, sprite->height);
+        // An opaque picture copied as it is: the renderer's own copy is as fast as copies come.
+        if (sprite->opaque && IsPlainCopy(copy, quad->color)) return false;
+        UprightCopy upright{{copy.src.x, copy.src.y, copy.src.w, copy.src.h},
+                            {copy.dst.x, copy.dst.y, copy.dst.w, copy.dst.h},
+                            (copy.flip & SDL_FLIP_HORIZONTAL) != 0,
+                            (copy.flip & SDL_FLIP_VERTICAL) != 0,
+                            modulation(quad->color),
+                            sprite->sampling};
+        if (!InsidePicture(upright.source, *sprite)) return false;
+        SDL_RenderFlush(renderer_);
+        BlendUpright(direct_, clip_, *sprite->blend, upright);
+        return true;
+    }
+    if (auto turned = AsTurnedQuad(vertices, indices)) {
+        const TurnedCopy copy{TurnedSource(*turned, sprite->width, sprite->height), turned->origin, turned->across,
+                              turned->down, modulation(turned->color)};
+        if (!InsidePicture(copy.source, *sprite)) return false;
+        SDL_RenderFlush(renderer_);
+        BlendTurned(direct_, clip_, *sprite->blend, copy);
+        return true;
+    }
+    return false;
+}
+
 void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Viewport& viewport, bool cut) {
     if (mesh.vertices.empty() || mesh.indices.empty()) return;
     const Mapping map{viewport, list.screenSize()};
@@ -637,6 +706,7 @@ void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Vie
     vertices.reserve(mesh.vertices.size());
     for (const DrawVertex& v : mesh.vertices) vertices.push_back({map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
     const SpriteTexture* sprite = mesh.sprite.empty() ? nullptr : Sprite(mesh.sprite, FullPictureSize(vertices));
+    if (DrawDirect(vertices, mesh.indices, sprite)) return;
     if (software_) {
         // Plain fills and copies are as cheap as copying a prepared picture would be.
         bool cheap = false;
@@ -832,6 +902,16 @@ void SdlPainter::DropUnused() {
 void SdlPainter::Paint(const DrawList& list, const Viewport& viewport) {
     ++frame_;
     stats_ = {};
+    direct_ = {};
+    if (spriteLayout_ && !SDL_GetRenderTarget(renderer_)) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        SDL_Surface* surface = targetPixels_ ? targetPixels_ : window ? SDL_GetWindowSurface(window) : nullptr;
+        const SDL_PixelFormat* f = surface ? surface->format : nullptr;
+        if (f && f->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface) && surface->pitch % 4 == 0 &&
+            f->Rmask == spriteLayout_->Rmask && f->Gmask == spriteLayout_->Gmask && f->Bmask == spriteLayout_->Bmask &&
+            (f->Amask == 0 || f->Amask == spriteLayout_->Amask))
+            direct_ = {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+    }
     // The viewport's whole pixels: the bars take the fractions, so nothing bleeds onto them.
     const int left = static_cast<int>(std::ceil(viewport.x)), top = static_cast<int>(std::ceil(viewport.y));
     viewportClip_ = {left, top, static_cast<int>(std::floor(viewport.x + viewport.width)) - left,

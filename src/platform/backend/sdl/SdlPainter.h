@@ -14,6 +14,7 @@
 
 #include "platform/backend/sdl/Letterbox.h"
 #include "platform/backend/sdl/PictureSize.h"
+#include "platform/backend/sdl/PixelBlit.h"
 #include "platform/backend/sdl/PixelSpans.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/SpriteFile.h"
@@ -23,6 +24,7 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 struct SDL_Color;
+struct SDL_PixelFormat;
 
 namespace engine::sdl {
 
@@ -39,10 +41,16 @@ namespace engine::sdl {
 // tinted, mirrored or turned, triangles) and that repeats unchanged from one frame to the next is
 // drawn once into a picture of its own, which later frames copy: scaling, tinting and rasterising
 // triangles cost a software renderer many times what a copy does.
+//
+// A software renderer drawing into pixels the painter can reach (its window's, or `targetPixels`)
+// gets its pictures scaled, mirrored, turned, tinted and blended by the painter itself, straight
+// into those pixels: SDL's general-purpose blitter takes several times as long for each.
 class SdlPainter {
 public:
-    // `targetFormat`: the SDL pixel format of what the renderer draws into.
-    SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir, std::uint32_t targetFormat);
+    // `targetFormat`: the SDL pixel format of what the renderer draws into; `targetPixels`: what
+    // a software renderer made for a surface draws into (a window's renderer needs none).
+    SdlPainter(SDL_Renderer* renderer, std::filesystem::path assetsDir, std::uint32_t targetFormat,
+               SDL_Surface* targetPixels = nullptr);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -98,6 +106,9 @@ private:
         std::string path;
         // Its pixels, kept on software renderers to make tinted copies of.
         SDL_Surface* pixels = nullptr;
+        // Its pixels ready to be drawn by the painter, on software renderers.
+        std::unique_ptr<const BlendPicture> blend;
+        Sampling sampling = Sampling::Nearest;  // as the texture is scaled
     };
     // A sprite with a colour multiplied into its pixels. Software renderers tint pixel by pixel
     // at every draw, at several times the cost of a plain copy; a lit heroine is drawn tinted.
@@ -140,6 +151,10 @@ private:
         Vector2 screen;
     };
 
+    static bool InsidePicture(const PixelRect& part, const SpriteTexture& sprite);
+    // Draws a picture's quad straight into the target's pixels; false when the painter cannot.
+    bool DrawDirect(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                    const SpriteTexture* sprite);
     // `cut`: only part of the draw is being painted anew.
     void PaintMesh(const DrawMesh& mesh, const DrawList& list, const Viewport& viewport, bool cut);
     // The sprite with the colour's red, green and blue multiplied in; null when it cannot be made.
@@ -177,6 +192,10 @@ private:
     std::uint32_t tintFormat_;    // the target's layout without one
     // Software renderers get prepared draws, by the draw's exact content, and turned copies.
     bool software_ = false;
+    SDL_Surface* targetPixels_;
+    SDL_PixelFormat* spriteLayout_ = nullptr;  // of spriteFormat_, when the painter can draw it itself
+    // The pixels the painter draws into itself during a Paint; none when it cannot.
+    PixelBuffer direct_;
     std::map<std::string, PreparedDraw> prepared_;
     PixelRect clip_;   // the renderer's clip rectangle as last set
     PixelRect shown_;  // where the command being drawn shows: its clip inside the viewport

@@ -1,0 +1,341 @@
+#include "platform/backend/sdl/PixelBlit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::sdl {
+
+namespace {
+
+// Gaps this narrow inside a row's runs are kept in the run: a run costs a search per row drawn,
+// a transparent pixel inside one only a test.
+constexpr int kRunJoinGap = 8;
+
+// round(x / 255) in each of the two 16-bit lanes of `v`, for lanes up to 255 * 255; the result
+// back in 0x00ff00ff form.
+inline std::uint32_t Div255Lanes(std::uint32_t v) {
+    v += 0x00800080u;
+    return ((v + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Every channel times `f` / 255, rounded.
+inline std::uint32_t Scale(std::uint32_t p, std::uint32_t f) {
+    return Div255Lanes((p & 0x00FF00FFu) * f) | (Div255Lanes(((p >> 8) & 0x00FF00FFu) * f) << 8);
+}
+
+// Each channel times the same channel of `m` / 255, rounded.
+inline std::uint32_t Modulate(std::uint32_t p, std::uint32_t m) {
+    const std::uint32_t rb = ((p & 0xFFu) * (m & 0xFFu)) | ((((p >> 16) & 0xFFu) * ((m >> 16) & 0xFFu)) << 16);
+    const std::uint32_t ag =
+        (((p >> 8) & 0xFFu) * ((m >> 8) & 0xFFu)) | ((((p >> 24) & 0xFFu) * ((m >> 24) & 0xFFu)) << 16);
+    return Div255Lanes(rb) | (Div255Lanes(ag) << 8);
+}
+
+// A premultiplied pixel over another. The colours stay within their alpha, so no channel carries
+// into the next.
+inline std::uint32_t Over(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    return a == 255 ? s : s + Scale(d, 255 - a);
+}
+
+// `a` to `b` by `w` / 256.
+inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    const std::uint32_t rb = ((((a & 0x00FF00FFu) * (256 - w) + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu);
+    const std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * (256 - w) + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u);
+    return rb | ag;
+}
+
+#if defined(__SSE2__)
+// round(x / 255) in each 16-bit lane, for lanes up to 255 * 255: the same as Div255Lanes.
+inline __m128i Div255(__m128i v) {
+    v = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+#endif
+
+// The premultiplied `line` over `out`, `count` pixels, each channel multiplied by the same
+// channel of `m` first unless it is kNoModulation. Rounds exactly as Modulate and Over do, four
+// pixels at a time where it can.
+void BlendLine(std::uint32_t* out, const std::uint32_t* line, int count, std::uint32_t m) {
+    int k = 0;
+    const bool modulated = m != kNoModulation;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+    const __m128i m16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(m)), zero);
+    for (; k + 4 <= count; k += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + k));
+        if (modulated)
+            s = _mm_packus_epi16(Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), m16)),
+                                 Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), m16)));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+        const __m128i rest = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
+        const __m128i rest16 = _mm_or_si128(rest, _mm_slli_epi32(rest, 16));
+        const __m128i low = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(rest16, rest16)));
+        const __m128i high = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(rest16, rest16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_add_epi8(s, _mm_packus_epi16(low, high)));
+    }
+#endif
+    for (; k < count; ++k) out[k] = Over(modulated ? Modulate(line[k], m) : line[k], out[k]);
+}
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+bool Inside(const PixelRect& inner, int width, int height) {
+    return inner.x >= 0 && inner.y >= 0 && inner.width > 0 && inner.height > 0 && inner.x + inner.width <= width &&
+           inner.y + inner.height <= height;
+}
+
+// Where each target pixel along one axis of an upright copy samples the source: the nearer and
+// the further of the two pixels a smooth sample blends (the same one, nearest sampled), as
+// offsets into the source rectangle before mirroring, and the weight of the further one in 256ths.
+// Both offsets never decrease along the axis.
+struct AxisSamples {
+    std::vector<int> near, far;
+    std::vector<std::uint32_t> weight;
+};
+
+// `first`, `count`: the target pixels wanted, counted from the copy's start on that axis.
+void SampleAxis(int sourceSize, int targetSize, int first, int count, Sampling sampling, AxisSamples& out) {
+    out.near.resize(static_cast<std::size_t>(count));
+    out.far.resize(static_cast<std::size_t>(count));
+    out.weight.resize(static_cast<std::size_t>(count));
+    const auto source = static_cast<std::int64_t>(sourceSize), target = static_cast<std::int64_t>(targetSize);
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t j = first + i;
+        if (sampling == Sampling::Nearest) {
+            out.near[i] = out.far[i] = static_cast<int>((2 * j + 1) * source / (2 * target));
+            out.weight[i] = 0;
+            continue;
+        }
+        // The centre of the pixel in source pixels, less half a pixel: 0 at the first pixel's centre.
+        const std::int64_t at = (2 * j + 1) * source * 128 / target - 128;
+        if (at <= 0) {
+            out.near[i] = out.far[i] = 0;
+            out.weight[i] = 0;
+        } else if (at >= (source - 1) * 256) {
+            out.near[i] = out.far[i] = sourceSize - 1;
+            out.weight[i] = 0;
+        } else {
+            out.near[i] = static_cast<int>(at >> 8);
+            out.far[i] = out.near[i] + 1;
+            out.weight[i] = static_cast<std::uint32_t>(at & 255);
+        }
+    }
+}
+
+struct Range {
+    int begin, end;
+};
+
+// The target columns (indices into the samples) whose samples touch the source columns
+// [begin, end) of the source rectangle, before mirroring.
+Range ColumnsTouching(const AxisSamples& samples, int begin, int end) {
+    const auto first = std::lower_bound(samples.far.begin(), samples.far.end(), begin) - samples.far.begin();
+    const auto last = std::lower_bound(samples.near.begin(), samples.near.end(), end) - samples.near.begin();
+    return {static_cast<int>(first), static_cast<int>(last)};
+}
+
+// Adds the target columns that the runs of one source row reach.
+void AddRunColumns(const BlendPicture& picture, int row, const UprightCopy& copy, const AxisSamples& columns,
+                   std::vector<Range>& ranges) {
+    const int left = copy.source.x, right = copy.source.x + copy.source.width;
+    for (const BlendPicture::Run* run = picture.RunsBegin(row); run != picture.RunsEnd(row); ++run) {
+        const int begin = std::max(run->begin, left), end = std::min(run->end, right);
+        if (end <= begin) continue;
+        const Range r = copy.mirrorX ? ColumnsTouching(columns, right - end, right - begin)
+                                     : ColumnsTouching(columns, begin - left, end - left);
+        if (r.end > r.begin) ranges.push_back(r);
+    }
+}
+
+}  // namespace
+
+BlendPicture::BlendPicture(const std::uint32_t* straight, int width, int height, int stride)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    rowRuns_.reserve(static_cast<std::size_t>(height_) + 1);
+    for (int y = 0; y < height_; ++y) {
+        rowRuns_.push_back(static_cast<int>(runs_.size()));
+        const std::uint32_t* in = straight + static_cast<std::ptrdiff_t>(y) * stride;
+        std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        const std::size_t rowStart = runs_.size();
+        for (int x = 0; x < width_; ++x) {
+            const std::uint32_t p = in[x], a = p >> 24;
+            out[x] = a == 0 ? 0 : (Scale(p, a) & 0x00FFFFFFu) | (a << 24);
+            if (a == 0) continue;
+            if (runs_.size() > rowStart && x - runs_.back().end <= kRunJoinGap)
+                runs_.back().end = x + 1;
+            else
+                runs_.push_back({x, x + 1});
+        }
+    }
+    rowRuns_.push_back(static_cast<int>(runs_.size()));
+}
+
+std::uint32_t ModulationOf(std::uint32_t color) {
+    const std::uint32_t a = color >> 24;
+    return (Scale(color, a) & 0x00FFFFFFu) | (a << 24);
+}
+
+void BlendUpright(const PixelBuffer& target, const PixelRect& clip, const BlendPicture& picture,
+                  const UprightCopy& copy) {
+    if (copy.modulation >> 24 == 0 || !Inside(copy.source, picture.width(), picture.height())) return;
+    if (copy.target.width <= 0 || copy.target.height <= 0) return;
+    const PixelRect drawn = Intersect(Intersect(copy.target, clip), {0, 0, target.width, target.height});
+    if (drawn.width <= 0) return;
+    // Reused from draw to draw: a frame makes hundreds of copies.
+    thread_local AxisSamples columns, rows;
+    thread_local std::vector<Range> ranges;
+    SampleAxis(copy.source.width, copy.target.width, drawn.x - copy.target.x, drawn.width, copy.sampling, columns);
+    SampleAxis(copy.source.height, copy.target.height, drawn.y - copy.target.y, drawn.height, copy.sampling, rows);
+    thread_local std::vector<int> sourceColumns[2];
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<int>& offsets = side == 0 ? columns.near : columns.far;
+        sourceColumns[side].resize(offsets.size());
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+            sourceColumns[side][i] =
+                copy.mirrorX ? copy.source.x + copy.source.width - 1 - offsets[i] : copy.source.x + offsets[i];
+    }
+    // Each target pixel of a row samples the next source pixel: the row is blended as it is.
+    const bool unscaledColumns = copy.source.width == copy.target.width && !copy.mirrorX;
+    thread_local std::vector<std::uint32_t> line;
+    const int* nearColumn = sourceColumns[0].data();
+    const int* farColumn = sourceColumns[1].data();
+    const std::uint32_t* weights = columns.weight.data();
+    for (int i = 0; i < drawn.height; ++i) {
+        auto sourceRow = [&copy](int offset) {
+            return copy.mirrorY ? copy.source.y + copy.source.height - 1 - offset : copy.source.y + offset;
+        };
+        const int nearRow = sourceRow(rows.near[i]), farRow = sourceRow(rows.far[i]);
+        const std::uint32_t rowWeight = rows.weight[i];
+        ranges.clear();
+        AddRunColumns(picture, nearRow, copy, columns, ranges);
+        if (farRow != nearRow) {
+            AddRunColumns(picture, farRow, copy, columns, ranges);
+            // Runs of the two rows overlap; each pixel is to be drawn once.
+            std::sort(ranges.begin(), ranges.end(), [](Range a, Range b) { return a.begin < b.begin; });
+            std::size_t kept = 0;
+            for (const Range& r : ranges) {
+                if (kept > 0 && r.begin <= ranges[kept - 1].end)
+                    ranges[kept - 1].end = std::max(ranges[kept - 1].end, r.end);
+                else
+                    ranges[kept++] = r;
+            }
+            ranges.resize(kept);
+        }
+        std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(drawn.y + i) * target.stride +
+                             static_cast<std::ptrdiff_t>(drawn.x);
+        const std::uint32_t* nearPixels = picture.Row(nearRow);
+        const std::uint32_t* farPixels = picture.Row(farRow);
+        for (const Range& r : ranges) {
+            const int count = r.end - r.begin;
+            if (unscaledColumns) {
+                BlendLine(out + r.begin, nearPixels + nearColumn[r.begin], count, copy.modulation);
+                continue;
+            }
+            if (line.size() < static_cast<std::size_t>(count)) line.resize(static_cast<std::size_t>(count));
+            std::uint32_t* sampled = line.data();
+            if (copy.sampling == Sampling::Nearest) {
+                for (int k = r.begin; k < r.end; ++k) sampled[k - r.begin] = nearPixels[nearColumn[k]];
+            } else {
+                for (int k = r.begin; k < r.end; ++k) {
+                    const std::uint32_t a = nearPixels[nearColumn[k]], b = nearPixels[farColumn[k]];
+                    const std::uint32_t c = farPixels[nearColumn[k]], d = farPixels[farColumn[k]];
+                    sampled[k - r.begin] =
+                        (a | b | c | d) == 0 ? 0 : Lerp(Lerp(a, b, weights[k]), Lerp(c, d, weights[k]), rowWeight);
+                }
+            }
+            BlendLine(out + r.begin, sampled, count, copy.modulation);
+        }
+    }
+}
+
+void BlendTurned(const PixelBuffer& target, const PixelRect& clip, const BlendPicture& picture,
+                 const TurnedCopy& copy) {
+    if (copy.modulation >> 24 == 0 || !Inside(copy.source, picture.width(), picture.height())) return;
+    const double det =
+        static_cast<double>(copy.across.x) * copy.down.y - static_cast<double>(copy.across.y) * copy.down.x;
+    if (std::abs(det) < 1e-6) return;
+    const Vector2 o = copy.origin, a = copy.across, d = copy.down;
+    const float xs[4] = {o.x, o.x + a.x, o.x + d.x, o.x + a.x + d.x};
+    const float ys[4] = {o.y, o.y + a.y, o.y + d.y, o.y + a.y + d.y};
+    const int left = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
+    const int right = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
+    const int top = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
+    const int bottom = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
+    const PixelRect drawn =
+        Intersect(Intersect({left, top, right - left, bottom - top}, clip), {0, 0, target.width, target.height});
+    if (drawn.width <= 0) return;
+    // Source pixels (u across, v down) as linear functions of the target pixel's centre.
+    const double sw = copy.source.width, sh = copy.source.height;
+    const double uPerX = d.y / det * sw, uPerY = -d.x / det * sw;
+    const double vPerX = -a.y / det * sh, vPerY = a.x / det * sh;
+    constexpr double kOne = 65536.0;
+    const auto uStep = static_cast<std::int32_t>(std::lround(uPerX * kOne));
+    const auto vStep = static_cast<std::int32_t>(std::lround(vPerX * kOne));
+    thread_local std::vector<std::uint32_t> line;
+    for (int y = drawn.y; y < drawn.y + drawn.height; ++y) {
+        const double qy = y + 0.5 - o.y;
+        // Where along the row both u and v are inside, with a pixel to spare for rounding; the
+        // test at each pixel decides.
+        double from = drawn.x, to = drawn.x + drawn.width;
+        // Keeps the x where at0 + perX * x lies in [0, size).
+        auto narrow = [&from, &to](double at0, double perX, double size) {
+            if (std::abs(perX) < 1e-12) {
+                if (at0 < 0 || at0 >= size) to = from;
+                return;
+            }
+            double x0 = -at0 / perX, x1 = (size - at0) / perX;
+            if (x0 > x1) std::swap(x0, x1);
+            from = std::max(from, std::floor(x0) - 1);
+            to = std::min(to, std::ceil(x1) + 1);
+        };
+        const double u0 = uPerY * qy + uPerX * (0.5 - o.x), v0 = vPerY * qy + vPerX * (0.5 - o.x);
+        narrow(u0, uPerX, sw);
+        narrow(v0, vPerX, sh);
+        if (to <= from) continue;
+        // Only the columns the runs of the source rows this row crosses cover can show.
+        const double vFrom = v0 + vPerX * from, vTo = v0 + vPerX * to;
+        const int rowFirst = std::max(0, static_cast<int>(std::floor(std::min(vFrom, vTo))) - 1);
+        const int rowEnd = std::min(copy.source.height, static_cast<int>(std::ceil(std::max(vFrom, vTo))) + 1);
+        int columnBegin = copy.source.width, columnEnd = 0;
+        for (int row = rowFirst; row < rowEnd; ++row) {
+            const BlendPicture::Run* begin = picture.RunsBegin(copy.source.y + row);
+            const BlendPicture::Run* end = picture.RunsEnd(copy.source.y + row);
+            if (begin == end) continue;
+            columnBegin = std::min(columnBegin, begin->begin - copy.source.x);
+            columnEnd = std::max(columnEnd, (end - 1)->end - copy.source.x);
+        }
+        columnBegin = std::max(columnBegin, 0);
+        columnEnd = std::min(columnEnd, copy.source.width);
+        if (columnEnd <= columnBegin) continue;
+        narrow(u0 - columnBegin, uPerX, columnEnd - columnBegin);
+        if (to <= from) continue;
+        const int first = static_cast<int>(from), end = static_cast<int>(to);
+        auto u = static_cast<std::int32_t>(std::lround((u0 + uPerX * first) * kOne));
+        auto v = static_cast<std::int32_t>(std::lround((v0 + vPerX * first) * kOne));
+        if (line.size() < static_cast<std::size_t>(end - first)) line.resize(static_cast<std::size_t>(end - first));
+        std::uint32_t* sampled = line.data();
+        for (int x = first; x < end; ++x, u += uStep, v += vStep) {
+            const int su = u >> 16, sv = v >> 16;
+            const bool inside = static_cast<unsigned>(su) < static_cast<unsigned>(copy.source.width) &&
+                                static_cast<unsigned>(sv) < static_cast<unsigned>(copy.source.height);
+            sampled[x - first] = inside ? picture.Row(copy.source.y + sv)[copy.source.x + su] : 0;
+        }
+        BlendLine(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + first, sampled, end - first,
+                  copy.modulation);
+    }
+}
+
+}  // namespace engine::sdl
