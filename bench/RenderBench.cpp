@@ -158,6 +158,30 @@ BENCHMARK(BM_RenderFirstLevelWithHudRepaint)->Unit(benchmark::kMillisecond);
 void BM_RenderFirstLevelTutorialCutoutRepaint(benchmark::State& state) { RenderFirstLevel(state, true, Paint::Whole); }
 BENCHMARK(BM_RenderFirstLevelTutorialCutoutRepaint)->Unit(benchmark::kMillisecond);
 
+// Building the first level's draw list alone (its HUD, no tutorial step), with a game frame run
+// between compositions (not timed), as a window does at every frame.
+void BM_ComposeFirstLevel(benchmark::State& state) {
+    EngineOptions options;
+    options.assetsDir = PELLA_SOURCE_DIR "/assets";
+    Engine engine(std::move(options));
+    app::InstallLocalServices(engine, std::nullopt);
+    engine.prefs().SetInt("Is_gdpr_consent_Set", 1);
+    engine.prefs().SetInt("Tutorial1Completed", 1);
+    engine.LoadSceneAsync(0);
+    engine.RunFrames(6 * 60 + 30);
+    std::size_t commands = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.RunFrame();
+        state.ResumeTiming();
+        DrawList list = ComposeFrame(engine);
+        commands = list.commands.size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["commands"] = static_cast<double>(commands);
+}
+BENCHMARK(BM_ComposeFirstLevel)->Unit(benchmark::kMicrosecond);
+
 void BM_ComposeFrameOnly(benchmark::State& state) {
     Engine engine{{}};
     BuildScene();

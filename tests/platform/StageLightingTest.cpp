@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <variant>
 
 #include "EngineFixtures.h"
@@ -12,6 +14,7 @@
 #include "platform/engine/detail/Template.h"
 #include "platform/render/FrameComposer.h"
 #include "platform/render/Lightmapping.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace {
 
@@ -53,6 +56,16 @@ protected:
         return out;
     }
 
+    // The red of a mesh's vertices on its left edge (the darkest) and its right edge (the brightest).
+    static std::pair<float, float> EdgeReds(const DrawMesh& mesh) {
+        float left = 1, right = 0;
+        for (const DrawVertex& v : mesh.vertices) {
+            if (v.uv.x == 0) left = std::min(left, v.color.r);
+            if (v.uv.x == 1) right = std::max(right, v.color.r);
+        }
+        return {left, right};
+    }
+
     TempAssets assets;
     Engine engine{AssetsAt(assets.path())};
 };
@@ -62,11 +75,7 @@ TEST_F(StageLighting, LightmapTexelsAndTheNearestProbeMultiplyTheColours) {
     const auto meshes = Meshes();
     ASSERT_EQ(meshes.size(), 2u);
     // The wall: darkest at its left edge, full light at its right edge, blended between.
-    float left = 1, right = 0;
-    for (const DrawVertex& v : meshes[0].vertices) {
-        if (v.uv.x == 0) left = std::min(left, v.color.r);
-        if (v.uv.x == 1) right = std::max(right, v.color.r);
-    }
+    const auto [left, right] = EdgeReds(meshes[0]);
     EXPECT_NEAR(left, 0x40 / 255.0f, 1e-3f);
     EXPECT_NEAR(right, 1, 1e-3f);
     // The heroine: tinted by the probe's ambient light, about (0.8, 0.64, 0.48).
@@ -86,6 +95,52 @@ TEST_F(StageLighting, WithLightingOffEverythingKeepsItsOwnColour) {
     for (const DrawMesh& m : meshes)
         for (const DrawVertex& v : m.vertices) EXPECT_EQ(v.color, (Color{1, 1, 1, 1}));
     EXPECT_EQ(meshes[0].vertices.size(), 4u);
+}
+
+// The light a lit rectangle was last drawn with is kept between frames; each of these changes the
+// light it must be drawn with, and the next frame has to show it, as a first frame would.
+TEST_F(StageLighting, ALitRectangleIsRelitWhenWhatItsLightComesFromChanges) {
+    assets.Write("lm/grey.json", R"({"width": 1, "height": 1, "intensity": 1, "texels": ["#808080"]})");
+    auto wall = [] { return FindObjectByName("Wall")->GetComponent<SpriteRenderer>(); };
+    auto grey = [] { return LightmapData{Resources::Load<LightmapTexture>("lm/grey").value(), nullptr, nullptr}; };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        float left, right;  // the red of the vertices on the wall's left and right edges
+    };
+    const float dark = 0x40 / 255.0f, mid = 0x80 / 255.0f;
+    const Case cases[] = {
+        {"nothing", [] {}, dark, 1},
+        {"another lightmap at the same index",
+         [&] {
+             LightmapSettings::SetLightmaps({grey(), grey()});
+         },
+         mid, mid},
+        {"the index, to the other entry of the list", [&] { wall()->lightmapIndex = 1; }, mid, mid},
+        {"the scale and offset, onto the bright texel",
+         [&] {
+             wall()->lightmapScaleOffset = {0.25f, 1, 0.75f, 0};
+         },
+         1, 1},
+        {"the size (the light follows the renderer's own square)",
+         [&] {
+             wall()->size = {2, 1};
+         },
+         dark, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        if (GameObject* old = FindObjectByName("Stage")) DestroyImmediate(old);
+        Build();
+        LightmapSettings::SetLightmaps({LightmapSettings::lightmaps()[0], grey()});
+        Meshes();  // the first frame, which reads the light
+        c.apply();
+        const auto meshes = Meshes();
+        ASSERT_EQ(meshes.size(), 2u);
+        const auto [left, right] = EdgeReds(meshes[0]);
+        EXPECT_NEAR(left, c.left, 1e-3f);
+        EXPECT_NEAR(right, c.right, 1e-3f);
+    }
 }
 
 TEST_F(StageLighting, AnIndexOutsideTheListLeavesTheRendererToTheProbes) {

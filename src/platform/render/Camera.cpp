@@ -38,11 +38,6 @@ Vector2 ToCentred(Vector2 pixels) {
     return {pixels.x / s.x * 2 - 1, pixels.y / s.y * 2 - 1};
 }
 
-Vector2 ToPixels(Vector2 centred) {
-    Vector2 s = ScreenPixels();
-    return {(centred.x + 1) * 0.5f * s.x, (centred.y + 1) * 0.5f * s.y};
-}
-
 }  // namespace
 
 Camera* Camera::main() {
@@ -79,14 +74,26 @@ Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
     return {t.position() + rotation * (local * nearClipPlane), (rotation * local).Normalized()};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return screenProjection()(world); }
+
+Camera::ScreenProjection Camera::screenProjection() const {
     const Transform& t = transform();
-    Vector3 local = t.rotation().Inverse() * (world - t.position());
+    return {t.rotation().Inverse(),
+            t.position(),
+            orthographic,
+            orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * kDegToRad),
+            aspect(),
+            ScreenPixels()};
+}
+
+Vector3 Camera::ScreenProjection::operator()(Vector3 world) const {
+    const Vector3 local = toCamera * (world - origin);
     float depth = local.z;
     if (!orthographic && std::abs(depth) < kMinDepth) depth = std::copysign(kMinDepth, depth);
-    Vector2 half = HalfExtentsAt(depth);
-    Vector2 pixels = ToPixels({local.x / half.x, local.y / half.y});
-    return {pixels.x, pixels.y, local.z};
+    const float h = orthographic ? halfHeight : halfHeight * depth;
+    const Vector2 half{h * aspect, h};
+    const Vector2 centred{local.x / half.x, local.y / half.y};
+    return {(centred.x + 1) * 0.5f * screen.x, (centred.y + 1) * 0.5f * screen.y, local.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {

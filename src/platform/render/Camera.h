@@ -41,6 +41,20 @@ public:
     // The inverse: the world point at screen (x, y) and depth z in front of the camera.
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
 
+    // WorldToScreenPoint with the camera's placement and the screen's size read once, for the many
+    // points of one frame: the same numbers, without walking the camera's parents at every point.
+    // It holds while neither the camera nor the screen changes.
+    struct ScreenProjection {
+        Quaternion toCamera;
+        Vector3 origin;
+        bool orthographic = true;
+        float halfHeight = 1;  // orthographic: of the view; perspective: at a depth of 1
+        float aspect = 1;
+        Vector2 screen{1, 1};
+        Vector3 operator()(Vector3 world) const;
+    };
+    ScreenProjection screenProjection() const;
+
 private:
     // Half the width and height of the view at a depth.
     Vector2 HalfExtentsAt(float depth) const;

@@ -1,9 +1,10 @@
 #include "platform/render/FrameComposer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <functional>
 #include <optional>
+#include <span>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
@@ -35,22 +36,15 @@ constexpr float kSmallestTextPixels = 2;
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-// One stage item waiting for its turn in the sort.
-struct StageItem {
-    int order;
-    float depth;
-    std::size_t sequence;
-    std::function<void(DrawList&)> draw;
-};
-
 // A flat outline in an object's XY plane, through the transform and the camera. False when a
 // point lands behind a perspective camera, where the projection means nothing.
-bool ProjectOutline(const Camera& camera, const Transform& transform, const std::vector<Vector2>& outline, Color color,
-                    Vector2 size, bool flipX, bool flipY, std::vector<DrawVertex>& out) {
+bool ProjectOutline(const Camera::ScreenProjection& camera, const Transform& transform,
+                    std::span<const Vector2> outline, Color color, Vector2 size, bool flipX, bool flipY,
+                    std::vector<DrawVertex>& out) {
     out.clear();
     out.reserve(outline.size());
     for (Vector2 p : outline) {
-        Vector3 screen = camera.WorldToScreenPoint(transform.TransformPoint({p.x, p.y, 0}));
+        Vector3 screen = camera(transform.TransformPoint({p.x, p.y, 0}));
         if (!camera.orthographic && screen.z <= 0) return false;
         float u = size.x != 0 ? p.x / size.x + 0.5f : 0.5f;
         float v = size.y != 0 ? 0.5f - p.y / size.y : 0.5f;
@@ -59,9 +53,9 @@ bool ProjectOutline(const Camera& camera, const Transform& transform, const std:
     return true;
 }
 
-std::vector<Vector2> BoxOutline(Vector2 size) {
+std::array<Vector2, 4> BoxOutline(Vector2 size) {
     const float hx = size.x / 2, hy = size.y / 2;
-    return {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+    return {{{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}}};
 }
 
 std::vector<Vector2> ShapeOutline(const ShapeRenderer& shape) {
@@ -73,7 +67,8 @@ std::vector<Vector2> ShapeOutline(const ShapeRenderer& shape) {
         case ShapeKind::Box:
             break;
     }
-    return BoxOutline(shape.size);
+    const auto box = BoxOutline(shape.size);
+    return {box.begin(), box.end()};
 }
 
 void AddImage(DrawList& list, const Image& image, Rect rect, Color color) {
@@ -115,9 +110,11 @@ std::vector<std::vector<Vector2>> HoleOutlines(const std::vector<StencilHole>& h
             case MaskShape::RoundedRectangle:
                 outline = RoundedRectangleOutline(hole.rect.size(), hole.cornerRadius);
                 break;
-            case MaskShape::Rectangle:
-                outline = BoxOutline(hole.rect.size());
+            case MaskShape::Rectangle: {
+                const auto box = BoxOutline(hole.rect.size());
+                outline.assign(box.begin(), box.end());
                 break;
+            }
         }
         for (Vector2& p : outline) p = p + hole.rect.center();
         outlines.push_back(std::move(outline));
@@ -132,6 +129,7 @@ std::vector<std::vector<Vector2>> HoleOutlines(const std::vector<StencilHole>& h
 
 // Cells a side of the grid a lightmapped rectangle is drawn as.
 constexpr int kLightmapGrid = 8;
+constexpr std::size_t kGridPoints = (kLightmapGrid + 1) * (kLightmapGrid + 1);
 
 struct StageLighting {
     bool enabled = false;
@@ -173,7 +171,9 @@ Color LightmapLight(const RendererLight& light, Vector2 local01) {
     return light.lightmap->Sample(local01.x * so.x + so.z, local01.y * so.y + so.w);
 }
 
-void ApplyLight(const RendererLight& light, Vector2 size, const std::vector<Vector2>& outline,
+Color Lit(Color color, Color light) { return Multiply(color, {light.r, light.g, light.b, 1}); }
+
+void ApplyLight(const RendererLight& light, Vector2 size, std::span<const Vector2> outline,
                 std::vector<DrawVertex>& vertices) {
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         Color l = light.tint;
@@ -182,48 +182,123 @@ void ApplyLight(const RendererLight& light, Vector2 size, const std::vector<Vect
             l = LightmapLight(light,
                               {size.x != 0 ? p.x / size.x + 0.5f : 0.5f, size.y != 0 ? p.y / size.y + 0.5f : 0.5f});
         }
-        vertices[i].color = Multiply(vertices[i].color, {l.r, l.g, l.b, 1});
+        vertices[i].color = Lit(vertices[i].color, l);
     }
 }
 
-// A lightmapped rectangle as a grid of lit quads; false when a corner lands behind the camera.
-bool AddLitRectangle(DrawList& list, const Camera& camera, const Transform& transform, const std::string& sprite,
-                     Vector2 size, bool flipX, bool flipY, Color color, const RendererLight& light) {
+// The point (i, j) of the lightmap grid in the renderer's own square (0..1, v up).
+Vector2 GridPoint(int i, int j) {
+    return {static_cast<float>(i) / kLightmapGrid, static_cast<float>(j) / kLightmapGrid};
+}
+
+// Two triangles a cell, the grid's points row by row from the bottom.
+const std::vector<int>& GridIndices() {
+    static const std::vector<int> indices = [] {
+        constexpr int n = kLightmapGrid;
+        std::vector<int> out;
+        for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < n; ++i) {
+                const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+                out.insert(out.end(), {a, b, d, a, d, c});
+            }
+        }
+        return out;
+    }();
+    return indices;
+}
+
+// The screen positions of the grid's points, row by row from the bottom; false when one lands
+// behind the camera. Through an orthographic camera the rectangle maps to the screen by an affine
+// map, so the points between the corners are the corners blended: 4 points through the transforms
+// instead of 81.
+bool ProjectGrid(const Camera::ScreenProjection& camera, const Transform& transform, Vector2 size,
+                 std::array<Vector2, kGridPoints>& out) {
+    auto project = [&](Vector2 local01) {
+        return camera(transform.TransformPoint({(local01.x - 0.5f) * size.x, (local01.y - 0.5f) * size.y, 0}));
+    };
     constexpr int n = kLightmapGrid;
+    if (!camera.orthographic) {
+        for (int j = 0; j <= n; ++j) {
+            for (int i = 0; i <= n; ++i) {
+                const Vector3 screen = project(GridPoint(i, j));
+                if (screen.z <= 0) return false;
+                out[static_cast<std::size_t>(j * (n + 1) + i)] = {screen.x, screen.y};
+            }
+        }
+        return true;
+    }
+    auto flat = [](Vector3 v) { return Vector2{v.x, v.y}; };
+    const Vector2 c00 = flat(project({0, 0})), c10 = flat(project({1, 0}));
+    const Vector2 c01 = flat(project({0, 1})), c11 = flat(project({1, 1}));
+    auto lerp = [](Vector2 a, Vector2 b, float t) { return t == 0 ? a : t == 1 ? b : a + (b - a) * t; };
+    for (int j = 0; j <= n; ++j) {
+        const float v = GridPoint(0, j).y;
+        for (int i = 0; i <= n; ++i) {
+            const float u = GridPoint(i, 0).x;
+            out[static_cast<std::size_t>(j * (n + 1) + i)] = lerp(lerp(c00, c10, u), lerp(c01, c11, u), v);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// What the composer keeps on a renderer between frames.
+struct StageRendererMemo {
+    // The light at each grid point, read from the lightmap again only when the lightmap list, the
+    // renderer's index or its scale-offset changed since it was last read.
+    static const std::vector<Color>& GridLight(const Renderer& renderer, const RendererLight& light) {
+        Renderer::LightmapGridLight& memo = renderer.gridLight_;
+        const std::uint64_t revision = LightmapSettings::lightmapsRevision();
+        if (memo.lightmapsRevision == revision && memo.lightmapIndex == renderer.lightmapIndex &&
+            memo.scaleOffset == light.scaleOffset && memo.light.size() == kGridPoints)
+            return memo.light;
+        memo.light.clear();
+        memo.light.reserve(kGridPoints);
+        for (int j = 0; j <= kLightmapGrid; ++j)
+            for (int i = 0; i <= kLightmapGrid; ++i) memo.light.push_back(LightmapLight(light, GridPoint(i, j)));
+        memo.lightmapsRevision = revision;
+        memo.lightmapIndex = renderer.lightmapIndex;
+        memo.scaleOffset = light.scaleOffset;
+        return memo.light;
+    }
+};
+
+namespace {
+
+// A lightmapped rectangle as a grid of lit quads; false when a corner lands behind the camera.
+bool AddLitRectangle(DrawList& list, const Camera::ScreenProjection& camera, const Renderer& renderer,
+                     const std::string& sprite, Vector2 size, bool flipX, bool flipY, Color color,
+                     const RendererLight& light) {
+    constexpr int n = kLightmapGrid;
+    std::array<Vector2, kGridPoints> positions;
+    if (!ProjectGrid(camera, renderer.transform(), size, positions)) return false;
+    const std::vector<Color>& gridLight = StageRendererMemo::GridLight(renderer, light);
     DrawMesh mesh;
     mesh.sprite = sprite;
-    mesh.vertices.reserve((n + 1) * (n + 1));
+    mesh.vertices.reserve(kGridPoints);
     for (int j = 0; j <= n; ++j) {
         for (int i = 0; i <= n; ++i) {
-            const Vector2 local01{static_cast<float>(i) / n, static_cast<float>(j) / n};
-            const Vector3 screen = camera.WorldToScreenPoint(
-                transform.TransformPoint({(local01.x - 0.5f) * size.x, (local01.y - 0.5f) * size.y, 0}));
-            if (!camera.orthographic && screen.z <= 0) return false;
-            const Color l = LightmapLight(light, local01);
+            const std::size_t k = static_cast<std::size_t>(j * (n + 1) + i);
+            const Vector2 local01 = GridPoint(i, j);
             const float u = local01.x, v = 1 - local01.y;
-            mesh.vertices.push_back(
-                {{screen.x, screen.y}, Multiply(color, {l.r, l.g, l.b, 1}), {flipX ? 1 - u : u, flipY ? 1 - v : v}});
+            mesh.vertices.push_back({positions[k], Lit(color, gridLight[k]), {flipX ? 1 - u : u, flipY ? 1 - v : v}});
         }
     }
-    for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < n; ++i) {
-            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-            mesh.indices.insert(mesh.indices.end(), {a, b, d, a, d, c});
-        }
-    }
+    mesh.indices = GridIndices();
     list.AddMesh(std::move(mesh));
     return true;
 }
 
 // One stage renderer's outline, through the camera and its light.
-void AddStageRenderer(DrawList& out, const Camera& camera, const Renderer& renderer, const std::string& sprite,
-                      const std::vector<Vector2>& outline, bool rectangle, Vector2 size, bool flipX, bool flipY,
-                      Color color, const StageLighting& lighting) {
+void AddStageRenderer(DrawList& out, const Camera::ScreenProjection& camera, const Renderer& renderer,
+                      const std::string& sprite, std::span<const Vector2> outline, bool rectangle, Vector2 size,
+                      bool flipX, bool flipY, Color color, const StageLighting& lighting) {
     const RendererLight light = LightFor(renderer, lighting);
     const std::string& picture = DrawsPicture(renderer) ? sprite : kNoPicture;
     color = MaterialColor(renderer, color);
     if (light.lightmap && rectangle) {
-        AddLitRectangle(out, camera, renderer.transform(), picture, size, flipX, flipY, color, light);
+        AddLitRectangle(out, camera, renderer, picture, size, flipX, flipY, color, light);
         return;
     }
     std::vector<DrawVertex> vertices;
@@ -232,12 +307,35 @@ void AddStageRenderer(DrawList& out, const Camera& camera, const Renderer& rende
     out.AddConvexPolygon(picture, vertices);
 }
 
+// One stage renderer waiting for its turn in the sort: one of the two kinds.
+struct StageItem {
+    int order;
+    float depth;
+    std::size_t sequence;
+    const SpriteRenderer* sprite;
+    const ShapeRenderer* shape;
+};
+
+void AddStageItem(DrawList& out, const Camera::ScreenProjection& camera, const StageItem& item,
+                  const StageLighting& lighting) {
+    if (const SpriteRenderer* sprite = item.sprite) {
+        const auto outline = BoxOutline(sprite->size);
+        AddStageRenderer(out, camera, *sprite, sprite->sprite, outline, true, sprite->size, sprite->flipX,
+                         sprite->flipY, sprite->color, lighting);
+    } else {
+        const ShapeRenderer& shape = *item.shape;
+        AddStageRenderer(out, camera, shape, kNoPicture, ShapeOutline(shape), shape.shape == ShapeKind::Box, shape.size,
+                         false, false, shape.color, lighting);
+    }
+}
+
 }  // namespace
 
-void ComposeStage(Engine& engine, DrawList& list) {
+void ComposeStage(Engine&, DrawList& list) {
     Camera* camera = Camera::main();
     if (!camera) return;
     list.background = camera->backgroundColor;
+    const Camera::ScreenProjection projection = camera->screenProjection();
 
     StageLighting lighting;
     lighting.enabled = LightmapSettings::lightingEnabled();
@@ -247,34 +345,21 @@ void ComposeStage(Engine& engine, DrawList& list) {
     }
 
     std::vector<StageItem> items;
-    auto consider = [&](const Behaviour& renderer, int order, std::function<void(DrawList&)> draw) {
-        if (!renderer.isActiveAndEnabled()) return;
-        float depth = camera->WorldToScreenPoint(renderer.transform().position()).z;
-        if (depth < camera->nearClipPlane || depth > camera->farClipPlane) return;
-        items.push_back({order, depth, items.size(), std::move(draw)});
-    };
-    engine.ForEachObject([&](GameObject& go) {
-        if (!go.activeInHierarchy()) return;
-        for (const auto& c : go.components()) {
-            if (auto* sprite = dynamic_cast<SpriteRenderer*>(c.get())) {
-                consider(*sprite, sprite->order, [camera, sprite, &lighting](DrawList& out) {
-                    AddStageRenderer(out, *camera, *sprite, sprite->sprite, BoxOutline(sprite->size), true,
-                                     sprite->size, sprite->flipX, sprite->flipY, sprite->color, lighting);
-                });
-            } else if (auto* shape = dynamic_cast<ShapeRenderer*>(c.get())) {
-                consider(*shape, shape->order, [camera, shape, &lighting](DrawList& out) {
-                    AddStageRenderer(out, *camera, *shape, kNoPicture, ShapeOutline(*shape),
-                                     shape->shape == ShapeKind::Box, shape->size, false, false, shape->color, lighting);
-                });
-            }
-        }
-    });
+    for (Renderer* renderer : FindObjectsOfType<Renderer>()) {
+        if (!renderer->isActiveAndEnabled()) continue;
+        const SpriteRenderer* sprite = ComponentAs<SpriteRenderer>(renderer);
+        const ShapeRenderer* shape = sprite ? nullptr : ComponentAs<ShapeRenderer>(renderer);
+        if (!sprite && !shape) continue;
+        const float depth = projection(renderer->transform().position()).z;
+        if (depth < camera->nearClipPlane || depth > camera->farClipPlane) continue;
+        items.push_back({sprite ? sprite->order : shape->order, depth, items.size(), sprite, shape});
+    }
     std::sort(items.begin(), items.end(), [](const StageItem& a, const StageItem& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.sequence < b.sequence;
     });
-    for (const StageItem& item : items) item.draw(list);
+    for (const StageItem& item : items) AddStageItem(list, projection, item, lighting);
 }
 
 void ComposeCanvas(Engine& engine, DrawList& list) {

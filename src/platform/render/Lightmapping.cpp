@@ -14,6 +14,7 @@ namespace {
 Static<std::vector<LightmapData>> globalLightmaps{"LightmapSettings.lightmaps", {}};
 Static<LightmapsMode> globalMode{"LightmapSettings.lightmapsMode", LightmapsMode::NonDirectional};
 Static<bool> lighting{"LightmapSettings.lightingEnabled", true};
+std::uint64_t lightmapsSet = 1;
 
 struct TextureFile {
     int width = 0, height = 0;
@@ -73,7 +74,11 @@ Result<std::shared_ptr<LightmapTexture>> LightmapTexture::LoadAsset(const AssetS
 }
 
 const std::vector<LightmapData>& LightmapSettings::lightmaps() { return globalLightmaps.get(); }
-void LightmapSettings::SetLightmaps(std::vector<LightmapData> lightmaps) { globalLightmaps = std::move(lightmaps); }
+void LightmapSettings::SetLightmaps(std::vector<LightmapData> lightmaps) {
+    globalLightmaps = std::move(lightmaps);
+    ++lightmapsSet;
+}
+std::uint64_t LightmapSettings::lightmapsRevision() { return lightmapsSet; }
 LightmapsMode LightmapSettings::lightmapsMode() { return globalMode.get(); }
 void LightmapSettings::SetLightmapsMode(LightmapsMode mode) { globalMode = mode; }
 bool LightmapSettings::lightingEnabled() { return lighting.get(); }

@@ -2,6 +2,7 @@
 // lightmaps with its mode, and the switch that turns lighting off for comparison pictures.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     LightmapSettings() = delete;
     static const std::vector<LightmapData>& lightmaps();
     static void SetLightmaps(std::vector<LightmapData> lightmaps);
+    // Moves on at every SetLightmaps, so light read from the list can tell it may be stale (a
+    // lightmap's texels are never edited in place; another list is set instead). It only ever
+    // grows, across engines too, and is never 0.
+    static std::uint64_t lightmapsRevision();
     static LightmapsMode lightmapsMode();
     static void SetLightmapsMode(LightmapsMode mode);
 

@@ -2,6 +2,7 @@
 // baked lightmap.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,19 @@ public:
 
 protected:
     Renderer() = default;
+
+private:
+    friend struct StageRendererMemo;
+
+    // The light at the points of the grid a lightmapped rectangle is drawn as, read from the
+    // lightmap for the list revision, index and scale-offset it names (see FrameComposer.cpp).
+    struct LightmapGridLight {
+        std::uint64_t lightmapsRevision = 0;  // 0: never read
+        int lightmapIndex = -1;
+        Vector4 scaleOffset{};
+        std::vector<Color> light;
+    };
+    mutable LightmapGridLight gridLight_;
 };
 
 }  // namespace engine
