@@ -75,6 +75,16 @@ PELLA_REFLECT(Gauge) {
     t.Operation("Reset", &Gauge::Reset);
 }
 
+// Gives its own meaning to a name its base already uses.
+class Dial : public Gauge {
+    PELLA_COMPONENT(Dial, Gauge)
+
+public:
+    int notch = 0;
+};
+
+PELLA_REFLECT(Dial) { t.Field("level", &Dial::notch); }
+
 Json Dump(const Component& c) {
     Json out = Json::object();
     c.GetType().ForEachField([&](const FieldInfo<Component>& f) { out[f.name] = f.write(c); });
@@ -250,6 +260,17 @@ TEST_F(Reflection, TypesAreFoundByTheirRegisteredName) {
     EXPECT_NE(type->FindField("enabled"), nullptr) << "inherited fields are found too";
     Component* made = GameObject::Create("h")->AddComponent(*type);
     EXPECT_NE(dynamic_cast<Gauge*>(made), nullptr);
+}
+
+TEST_F(Reflection, ATypesOwnFieldHidesItsBasesOfTheSameName) {
+    auto* dial = GameObject::Create("d")->AddComponent<Dial>();
+    PlainReadContext ctx;
+    ASSERT_TRUE(ReadFields<Component>(Json{{"level", 3}, {"ratio", 0.5}}, *dial, ctx, [](std::string_view n) {
+        return Dial::StaticType().FindField(n);
+    })) << ctx.error();
+    EXPECT_EQ(dial->notch, 3);
+    EXPECT_EQ(dial->level, 0) << "the base's field of that name is out of reach";
+    EXPECT_EQ(dial->ratio, 0.5f) << "the base's other fields are not";
 }
 
 }  // namespace

@@ -29,10 +29,15 @@ const char* ArgKindName(ArgKind kind) {
 }
 
 const FieldInfo<Component>* TypeInfo::FindField(std::string_view fieldName) const {
+    auto it = fieldIndex_.find(fieldName);
+    return it == fieldIndex_.end() ? nullptr : it->second;
+}
+
+void TypeInfo::IndexFields() {
+    fieldIndex_.clear();
+    // Nearest first, and a name already taken stays: a type's own field hides a base's.
     for (const TypeInfo* t = this; t; t = t->base)
-        for (const auto& f : t->fields)
-            if (f.name == fieldName) return &f;
-    return nullptr;
+        for (const auto& f : t->fields) fieldIndex_.emplace(f.name, &f);
 }
 
 const OperationInfo* TypeInfo::FindOperation(std::string_view operationName) const {
@@ -59,15 +64,16 @@ TypeRegistry& TypeRegistry::Get() {
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
-    for (const TypeInfo* t : types_)
-        if (t->name == name) return t;
-    return nullptr;
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 void TypeRegistry::Add(TypeInfo* type) {
     for (TypeInfo* t : types_)
         if (t == type) return;
     types_.push_back(type);
+    // The first type registered under a name keeps it, as the search along the list found it.
+    byName_.emplace(type->name, type);
 }
 
 // ---------------------------------------------------------------------------------------------

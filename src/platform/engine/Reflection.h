@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -75,10 +76,17 @@ public:
 
     // Own first, then the base types'.
     const FieldInfo<Component>* FindField(std::string_view fieldName) const;
+    // Called once the type's fields are registered, its bases' before it: from then on
+    // FindField looks names up in a table rather than comparing them along the chain.
+    void IndexFields();
     const OperationInfo* FindOperation(std::string_view operationName) const;
     bool IsA(const TypeInfo& other) const;
     // Base types' fields first, in registration order.
     void ForEachField(const std::function<void(const FieldInfo<Component>&)>& fn) const;
+
+private:
+    // Keys view the names in `fields` of this type and its bases, which no longer change.
+    std::unordered_map<std::string_view, const FieldInfo<Component>*> fieldIndex_;
 };
 
 class TypeRegistry {
@@ -90,6 +98,8 @@ public:
 
 private:
     std::vector<TypeInfo*> types_;
+    // Every file names each of its components' types.
+    std::unordered_map<std::string_view, TypeInfo*> byName_;
 };
 
 // Converting an argument to the parameter type of an operation.
@@ -235,6 +245,7 @@ const TypeInfo& RegisterComponentType(const char* name) {
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     TypeBuilder<T> builder(info);
     T::Reflect(builder);
+    info.IndexFields();
     TypeRegistry::Get().Add(&info);
     return info;
 }

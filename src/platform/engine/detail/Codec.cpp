@@ -13,8 +13,9 @@ bool ReadContext::Fail(const std::string& message) {
 }
 
 std::string ReadContext::Where() const {
-    std::string out;
-    for (const std::string& s : path_) {
+    std::string out = LeadingPath();
+    for (std::size_t i = 0; i < depth_; ++i) {
+        const std::string& s = path_[i];
         if (!out.empty() && !(s.size() && s[0] == '[')) out += ' ';
         out += s;
     }
@@ -47,8 +48,17 @@ bool ReadFloats(const Json& j, float* out, std::size_t n, ReadContext& ctx) {
     if (!j.is_array() || j.size() != n)
         return ctx.Fail("expected a list of " + std::to_string(n) + " numbers, found " + JsonKindName(j));
     for (std::size_t i = 0; i < n; ++i) {
+        // The element's place is named only for the message of one that does not fit.
+        const Json& element = j[i];
+        if (element.is_number()) {
+            const double v = element.get<double>();
+            if (std::isfinite(v) && std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max())) {
+                out[i] = static_cast<float>(v);
+                continue;
+            }
+        }
         PathScope scope(ctx, "[" + std::to_string(i) + "]");
-        if (!Codec<float>::Read(j[i], out[i], ctx)) return false;
+        if (!Codec<float>::Read(element, out[i], ctx)) return false;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -46,8 +47,16 @@ public:
     bool Failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
 
-    void PushPath(std::string segment) { path_.push_back(std::move(segment)); }
-    void PopPath() { path_.pop_back(); }
+    // Segments keep their buffers when popped: a file pushes and pops one per field it reads,
+    // and the next push of a segment that fits costs no allocation.
+    void PushPath(std::string_view segment) {
+        if (depth_ == path_.size())
+            path_.emplace_back(segment);
+        else
+            path_[depth_].assign(segment);
+        ++depth_;
+    }
+    void PopPath() { --depth_; }
     std::string Where() const;
 
     // An object reference by its id inside the same file. Null when the id is unknown; the
@@ -58,15 +67,20 @@ public:
     // While validating: whether the object with this id will carry a component of this type.
     virtual bool ObjectHasComponent(std::int64_t id, const TypeInfo& type) = 0;
 
+protected:
+    // The place before the pushed segments, worked out only when a message needs it.
+    virtual std::string LeadingPath() const { return {}; }
+
 private:
     std::vector<std::string> path_;
+    std::size_t depth_ = 0;
     std::string error_;
 };
 
 // RAII path segment.
 class PathScope {
 public:
-    PathScope(ReadContext& ctx, std::string segment) : ctx_(ctx) { ctx_.PushPath(std::move(segment)); }
+    PathScope(ReadContext& ctx, std::string_view segment) : ctx_(ctx) { ctx_.PushPath(segment); }
     ~PathScope() { ctx_.PopPath(); }
     PathScope(const PathScope&) = delete;
     PathScope& operator=(const PathScope&) = delete;

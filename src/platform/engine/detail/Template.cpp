@@ -213,7 +213,7 @@ Result<std::shared_ptr<Template>> Template::LoadAsset(const AssetSource& source)
 
 class SceneBuilder {
 public:
-    explicit SceneBuilder(const Template& source) : source_(source) {}
+    explicit SceneBuilder(const Template& source) : ctx_(source.where()) {}
 
     GameObject* Build(const TemplateNode& node, GameObject* parent, Scene& scene) {
         std::unique_ptr<GameObject> owned(new GameObject(node.name, &scene));
@@ -250,12 +250,11 @@ public:
             // reached every compiler.
             Component* comp = entry.first;
             const TemplateNode::ComponentNode* node = entry.second;
-            ctx_.PushPath(source_.where() + ": object '" + comp->gameObject().Path() + "' component '" +
-                          node->type->name + "' field");
+            ctx_.reading = comp;
+            ctx_.readingType = node->type;
             if (!ReadFields<Component>(node->fields, *comp, ctx_,
                                        [node](std::string_view n) { return node->type->FindField(n); }))
                 LogError(ctx_.error());
-            ctx_.PopPath();
         }
         std::vector<Ref<GameObject>> refs;
         for (GameObject* go : built_) go->dormant_ = false;
@@ -267,7 +266,12 @@ public:
 private:
     class BuildContext final : public ReadContext {
     public:
+        explicit BuildContext(const std::string& where) : where_(where) {}
+
         std::unordered_map<std::int64_t, GameObject*> ids;
+        // The component whose fields are being read, named in messages.
+        const Component* reading = nullptr;
+        const TypeInfo* readingType = nullptr;
         GameObject* ResolveObject(std::int64_t id) override {
             auto it = ids.find(id);
             if (it == ids.end()) {
@@ -278,9 +282,19 @@ private:
         }
         bool Validating() const override { return false; }
         bool ObjectHasComponent(std::int64_t, const TypeInfo&) override { return false; }
+
+    protected:
+        // The object's path is long to work out and wanted only when a field fails.
+        std::string LeadingPath() const override {
+            if (!reading) return where_;
+            return where_ + ": object '" + reading->gameObject().Path() + "' component '" + readingType->name +
+                   "' field";
+        }
+
+    private:
+        const std::string& where_;
     };
 
-    const Template& source_;
     BuildContext ctx_;
     std::vector<GameObject*> built_;
     std::vector<std::pair<Component*, const TemplateNode::ComponentNode*>> fields_;
