@@ -200,6 +200,7 @@ private:
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<Ref<Behaviour>> routineOwners_;
+    std::vector<RoutineId> readyRoutines_;  // the routine pass's, kept for its capacity
 
     struct PendingInvoke {
         Ref<Behaviour> target;

@@ -10,16 +10,22 @@
 namespace engine {
 
 void Engine::RoutinePass() {
+    if (routineOwners_.empty()) return;
     const double now = time_.time;
     const std::uint64_t frame = time_.frameCount;
-    std::vector<Ref<Behaviour>> owners = routineOwners_;
-    for (const Ref<Behaviour>& ref : owners) {
+    // Owners that start their first routine during the pass join the end of the list and wait for
+    // the next frame; nothing leaves the list before the sweep at the end.
+    const std::size_t owners = routineOwners_.size();
+    for (std::size_t i = 0; i < owners; ++i) {
+        const Ref<Behaviour> ref = routineOwners_[i];  // a copy: the list may grow while it runs
         Behaviour* b = ref.Get();
         if (!b) continue;
-        std::vector<RoutineId> ready;
+        std::vector<RoutineId>& ready = readyRoutines_;
+        ready.clear();
         for (const auto& r : b->routines_)
             if (r.routine.Ready(now, frame)) ready.push_back(r.id);
-        for (RoutineId id : ready) {
+        for (std::size_t k = 0; k < ready.size(); ++k) {
+            const RoutineId id = ready[k];
             b = ref.Get();
             if (!b || !b->gameObject().activeInHierarchy()) break;
             auto it =

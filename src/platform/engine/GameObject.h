@@ -9,6 +9,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/detail/SmallObjectPool.h"
 
 namespace engine {
 
@@ -17,6 +18,8 @@ class Behaviour;
 
 class GameObject final : public Object {
 public:
+    PELLA_POOLED_ALLOCATION(::engine::detail::SmallObjectPool::Own<GameObject>())
+
     // Makes an active object at the root of the active scene, or under `parent`.
     static GameObject* Create(std::string name, Transform* parent = nullptr);
 

@@ -8,6 +8,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/engine/detail/SmallObjectPool.h"
+
 namespace engine {
 
 // A value id into the engine's object table: the slot and the generation the slot had when the
@@ -20,8 +22,12 @@ struct ObjectId {
     friend bool operator==(ObjectId, ObjectId) = default;
 };
 
+// Objects and components come from the small-object pool, so the ones a level makes together lie
+// together in memory and the frame's walks over them read it in order.
 class Object {
 public:
+    PELLA_POOLED_ALLOCATION(::engine::detail::SmallObjectPool::Shared())
+
     Object();
     virtual ~Object();
     Object(const Object&) = delete;

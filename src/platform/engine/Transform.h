@@ -9,6 +9,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/detail/SmallObjectPool.h"
 
 namespace engine {
 
@@ -18,6 +19,8 @@ class Transform final : public Component {
     PELLA_COMPONENT(Transform, Component)
 
 public:
+    PELLA_POOLED_ALLOCATION(::engine::detail::SmallObjectPool::Own<Transform>())
+
     Transform* parent() const;
     // Moves the object under a new parent (null: the root of its scene). With worldPositionStays
     // the world position, rotation and scale are kept; otherwise the local values are.

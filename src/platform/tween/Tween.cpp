@@ -8,6 +8,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/detail/Track.h"
+#include "platform/tween/detail/TransformTrack.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -20,29 +21,14 @@ std::unique_ptr<detail::Track> TrackOf(Object* owner, std::function<V()> get, st
     return std::make_unique<detail::ValueTrack<V>>(Ref<Object>(owner), std::move(get), std::move(set), end);
 }
 
-// One axis of a position, read and written in world or local space. The getter and setter touch
-// the transform only while it exists (the track checks first), so holding it raw is safe.
-std::unique_ptr<detail::Track> AxisTrack(Transform* t, int axis, bool local, float end) {
-    auto read = [t, local] { return local ? t->localPosition() : t->position(); };
-    auto pick = [](Vector3& v, int a) -> float& { return a == 0 ? v.x : (a == 1 ? v.y : v.z); };
-    return TrackOf<float>(
-        t,
-        [read, pick, axis] {
-            Vector3 p = read();
-            return pick(p, axis);
-        },
-        [t, read, pick, axis, local](float value) {
-            Vector3 p = read();
-            pick(p, axis) = value;
-            local ? t->SetLocalPosition(p) : t->SetPosition(p);
-        },
-        end);
+std::unique_ptr<detail::Track> PositionTrack(Transform* t, bool local, int axis, Vector3 end) {
+    using detail::TransformTrack;
+    return std::make_unique<TransformTrack>(
+        t, local ? TransformTrack::Value::LocalPosition : TransformTrack::Value::Position, axis, end);
 }
 
-std::unique_ptr<detail::Track> PositionTrack(Transform* t, bool local, Vector3 end) {
-    return TrackOf<Vector3>(
-        t, [t, local] { return local ? t->localPosition() : t->position(); },
-        [t, local](Vector3 p) { local ? t->SetLocalPosition(p) : t->SetPosition(p); }, end);
+std::unique_ptr<detail::Track> AxisTrack(Transform* t, int axis, bool local, float end) {
+    return PositionTrack(t, local, axis, {end, 0, 0});
 }
 
 }  // namespace
@@ -57,7 +43,8 @@ TweenHandle Tween::NoTarget(const char* what) {
 }
 
 TweenHandle Tween::Move(Transform* target, Vector3 end, float duration) {
-    return target ? Adopt(PositionTrack(target, false, end), duration) : NoTarget("Move");
+    return target ? Adopt(PositionTrack(target, false, detail::TransformTrack::kAllAxes, end), duration)
+                  : NoTarget("Move");
 }
 TweenHandle Tween::MoveX(Transform* target, float end, float duration) {
     return target ? Adopt(AxisTrack(target, 0, false, end), duration) : NoTarget("MoveX");
@@ -69,7 +56,8 @@ TweenHandle Tween::MoveZ(Transform* target, float end, float duration) {
     return target ? Adopt(AxisTrack(target, 2, false, end), duration) : NoTarget("MoveZ");
 }
 TweenHandle Tween::LocalMove(Transform* target, Vector3 end, float duration) {
-    return target ? Adopt(PositionTrack(target, true, end), duration) : NoTarget("LocalMove");
+    return target ? Adopt(PositionTrack(target, true, detail::TransformTrack::kAllAxes, end), duration)
+                  : NoTarget("LocalMove");
 }
 TweenHandle Tween::LocalMoveX(Transform* target, float end, float duration) {
     return target ? Adopt(AxisTrack(target, 0, true, end), duration) : NoTarget("LocalMoveX");
@@ -83,9 +71,9 @@ TweenHandle Tween::LocalMoveZ(Transform* target, float end, float duration) {
 
 TweenHandle Tween::Scale(Transform* target, Vector3 end, float duration) {
     if (!target) return NoTarget("Scale");
+    using detail::TransformTrack;
     return Adopt(
-        TrackOf<Vector3>(
-            target, [target] { return target->localScale(); }, [target](Vector3 s) { target->SetLocalScale(s); }, end),
+        std::make_unique<TransformTrack>(target, TransformTrack::Value::LocalScale, TransformTrack::kAllAxes, end),
         duration);
 }
 

@@ -146,8 +146,10 @@ void EventSystem::EarlyUpdate() {
     // The hover test is most of what a frame with a still pointer costs. When the pointer has not
     // moved and nothing that decides what lies under it has changed since the last test, its
     // answer stands; a press or a release always tests afresh.
+    // Of the transforms, only those of the rectangles the last test worked out count: the stage
+    // moving under the interface changes nothing there.
     const HoverInputs inputs{position, engine->input().screenSize(), detail::SceneRevision::contents(),
-                             Transform::changeCount()};
+                             Transform::watchedChangeCount()};
     const bool stillAnswered =
         hoverTested_ && inputs == hoverInputs_ && !pointer.pressedThisFrame && !pointer.releasedThisFrame;
     GameObject* over = stillAnswered ? (hovered_.empty() ? nullptr : hovered_.front().Get()) : UiRaycast(position);

@@ -153,7 +153,7 @@ private:
         Vector2 position;
         Vector2 screen;
         std::uint64_t scene = 0;       // SceneRevision::contents()
-        std::uint64_t transforms = 0;  // Transform::changeCount()
+        std::uint64_t transforms = 0;  // Transform::watchedChangeCount()
         bool operator==(const HoverInputs&) const = default;
     };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine::detail {
 
@@ -21,7 +22,8 @@ Sample SampleAt(const Timeline& timeline, double elapsed) {
 
     const double loop = std::floor((std::max(local, 0.0) + kTimeSlack) / duration);
     double progress = std::clamp((local - loop * duration) / duration, 0.0, 1.0);
-    if (timeline.loopType == LoopType::Yoyo && std::fmod(loop, 2.0) == 1.0) progress = 1 - progress;
+    // Odd loops of a yoyo run backwards.
+    if (timeline.loopType == LoopType::Yoyo && (static_cast<std::int64_t>(loop) & 1) != 0) progress = 1 - progress;
     return {Sample::Phase::Running, EaseValue(timeline.ease, static_cast<float>(progress))};
 }
 

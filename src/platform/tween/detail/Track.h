@@ -7,6 +7,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/detail/SmallObjectPool.h"
 
 namespace engine::detail {
 
@@ -26,8 +27,11 @@ inline Vector2 Round(Vector2 v) { return {std::round(v.x), std::round(v.y)}; }
 inline Vector3 Round(Vector3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
 inline Color Round(Color v) { return {std::round(v.r), std::round(v.g), std::round(v.b), std::round(v.a)}; }
 
+// Tracks and their tweens come from the small-object pool: a burst of tweens made together is
+// stepped together, and lies together in memory.
 class Track {
 public:
+    PELLA_POOLED_ALLOCATION(SmallObjectPool::Shared())
     // A null owner ties the tween to nothing: it lives until it ends or is killed.
     explicit Track(Ref<Object> owner) : owner_(owner), owned_(owner.Get() != nullptr) {}
     virtual ~Track() = default;
