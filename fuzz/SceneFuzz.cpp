@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)running;
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // As the loader reads a file, and as a document made elsewhere is checked.
+    auto document = engine::ParseData(text, "fuzz.json");
+    if (document) (void)engine::Template::FromData(document.value().root(), "fuzz.json");
     auto json = engine::ParseJson(text, "fuzz.json");
     if (!json) return 0;
     auto loaded = engine::Template::FromJson(json.value(), "fuzz.json");

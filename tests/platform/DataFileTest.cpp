@@ -9,6 +9,7 @@
 
 #include "EngineFixtures.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/RegularFile.h"
 #include "platform/engine/detail/JsonFile.h"
@@ -37,6 +38,14 @@ public:
     Ref<Partner> partner;
     Ref<Transform> anchor;
 };
+class Spawner : public Behaviour {
+    PELLA_COMPONENT(Spawner, Behaviour)
+
+public:
+    std::shared_ptr<Template> piece;
+};
+PELLA_REFLECT(Spawner) { t.Field("piece", &Spawner::piece); }
+
 PELLA_REFLECT(Stock) {
     t.Field("count", &Stock::count);
     t.Field("lives", &Stock::lives);
@@ -108,6 +117,23 @@ const BadFile kBadFiles[] = {
     {"UnknownTopLevelMember", R"({"objects": [], "scene": 1})", {"unknown member \"scene\""}},
     {"ObjectEntryIsNotAnObject", R"({"objects": [3]})", {"an object entry must be a JSON object"}},
     {"ObjectEntryWithoutName", R"({"objects": [{"id": 1}]})", {"needs a \"name\" text"}},
+    {"TruncatedText", Tree(R"({"lives": 3})").substr(0, 60), {"parse error"}, false},
+    // Of a member named twice the later value is the one read, bad or good.
+    {"FieldNamedTwiceWithTheLaterValueWrong",
+     Tree(R"({"lives": 3, "lives": "x"})"),
+     {"field lives", "expected an integer, found a text"}},
+    // Members are read in the order of their names, so the bad value comes before the unknown.
+    {"BadValueBeforeAnUnknownField", Tree(R"({"zz": 1, "lives": "x"})"), {"field lives", "found a text"}},
+    {"FieldsThatAreNotAnObject", Tree("3"), {"object 'Root/Kid'", "component 0", "\"fields\" must be an object"}},
+    {"ItemOfAVectorOfTheWrongKind",
+     Tree("{}", R"(, "transform": {"position": [0, "x", 0]})"),
+     {"object 'Root/Kid'", "transform position[1]", "expected a number, found a text"}},
+    {"ComponentWithAnUnknownMember", Tree("{}", "", "\", \"x\": \"y"), {"component 0", "unknown member \"x\""}},
+    {"TemplateInPlaceWithABadField",
+     R"({"objects": [{"name": "S", "components": [{"type": "Spawner", "fields": {"piece": )" +
+         Tree(R"({"lives": true})") + "}}]}]}",
+     {"object 'S'", "field piece", "the template in place", "object 'Root/Kid'", "field lives",
+      "expected an integer, found a boolean"}},
 };
 
 class BadDataFile : public ::testing::TestWithParam<BadFile> {
@@ -164,6 +190,54 @@ TEST(DataFile, GoodFileBuildsWithReferencesToItsOwnFreshObjects) {
     EXPECT_EQ(other->target.Get(), second);
 }
 
+// Of a member named twice the later value is the one read; a template given in place is read
+// and checked as a file of its own.
+TEST(DataFile, GoodFileReadsTheLaterOfTwiceNamedFieldsAndTemplatesInPlace) {
+    TempAssets assets;
+    Engine engine(testing::AssetsAt(assets.path()));
+    const std::string piece = Tree(R"({"lives": "x", "lives": 7, "label": "inner"})");
+    assets.Write("twice.json", R"({"objects": [{"name": "S", "components": [{"type": "Spawner", "fields": {"piece": )" +
+                                   piece + R"(}}]}, {"name": "T", "components": [{"type": "Stock", "fields": )" +
+                                   R"({"label": "a", "count": 1, "label": "b"}}]}]})");
+    auto loaded = Resources::Load<Template>("twice");
+    ASSERT_TRUE(loaded) << loaded.error();
+    InstantiateInto(*loaded.value(), engine.activeScene());
+    GameObject* s = FindObjectByName("S");
+    GameObject* t = FindObjectByName("T");
+    ASSERT_TRUE(s && t);
+    EXPECT_EQ(t->GetComponent<Stock>()->label, "b");
+    EXPECT_EQ(t->GetComponent<Stock>()->count, 1u);
+    const std::shared_ptr<Template>& inner = s->GetComponent<Spawner>()->piece;
+    ASSERT_NE(inner, nullptr);
+    GameObject* built = Instantiate(*inner);
+    ASSERT_NE(built, nullptr);
+    auto* stock = built->transform().Find("Kid")->gameObject().GetComponent<Stock>();
+    EXPECT_EQ(stock->lives, 7);
+    EXPECT_EQ(stock->label, "inner");
+}
+
+TEST(DataFile, AFileOfTwentyThousandObjectsLoadsWhole) {
+    TempAssets assets;
+    Engine engine(testing::AssetsAt(assets.path()));
+    constexpr int kObjects = 20000;
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < kObjects; ++i) {
+        if (i > 0) text += ',';
+        text += R"({"name": "o)" + std::to_string(i) + R"(", "id": )" + std::to_string(i + 1) +
+                R"(, "components": [{"type": "Stock", "fields": {"lives": )" + std::to_string(-i) + R"(, "target": )" +
+                std::to_string(kObjects - i) + "}}]}";
+    }
+    assets.Write("big.json", text + "]}");
+    auto loaded = Resources::Load<Template>("big");
+    ASSERT_TRUE(loaded) << loaded.error();
+    ASSERT_EQ(loaded.value()->roots().size(), static_cast<std::size_t>(kObjects));
+    InstantiateInto(*loaded.value(), engine.activeScene());
+    GameObject* last = FindObjectByName("o" + std::to_string(kObjects - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetComponent<Stock>()->lives, -(kObjects - 1));
+    EXPECT_EQ(last->GetComponent<Stock>()->target.Get(), FindObjectByName("o0"));
+}
+
 // What a file may hold, a document made elsewhere may hold too, and no more.
 TEST(DataFile, FilesAndParsedDocumentsShareOneNestingBound) {
     for (int depth : {kMaxJsonDepth - 1, kMaxJsonDepth, kMaxJsonDepth + 1}) {
@@ -172,6 +246,7 @@ TEST(DataFile, FilesAndParsedDocumentsShareOneNestingBound) {
             std::string(static_cast<std::size_t>(depth), '[') + "0" + std::string(static_cast<std::size_t>(depth), ']');
         const bool fileAccepted = ParseJson(text, "x.json").ok();
         EXPECT_EQ(fileAccepted, depth <= kMaxJsonDepth);
+        EXPECT_EQ(ParseData(text, "x.json").ok(), fileAccepted);
         EXPECT_EQ(NestedDeeperThan(Json::parse(text), kMaxJsonDepth), !fileAccepted);
     }
 }
@@ -205,16 +280,31 @@ TEST(DataFile, ParsedDocumentsAreTheLibrarysValueForValueAndKindForKind) {
         {"escapes", R"(["\u00e9\ud83d\ude00\n\u0000", "plain \"quoted\""])"},
         {"a byte order mark", "\xEF\xBB\xBF{\"k\": null}"},
         {"a scalar document", "false"},
+        {"names ordered by their bytes", R"({"z": 1, "\u00e9": 2, "": 3, "Z": 4, "a": [], "ab": {}, "a\u0000": 5})"},
     };
+    std::string many = "{";
+    for (int i = 99; i >= 0; --i)
+        many += "\"k" + std::to_string(i % 40) + "\": " + std::to_string(i) + (i ? ", " : "}");
+    texts.emplace_back("many members, some named more than twice", many);
     for (const char* folder : {"scenes", "Levels", "Environment", "config", "animators"})
         for (const auto& entry : std::filesystem::directory_iterator(PELLA_SOURCE_DIR "/assets/" + std::string(folder)))
             if (entry.path().extension() == ".json")
                 texts.emplace_back(entry.path().string(), ReadRegularFile(entry.path(), 1 << 24).value());
     for (const auto& [name, text] : texts) {
         SCOPED_TRACE(name);
+        const Json library = Json::parse(text);
         auto parsed = ParseJson(text, "x.json");
         ASSERT_TRUE(parsed) << parsed.error();
-        ExpectSameDocument(parsed.value(), Json::parse(text), "");
+        ExpectSameDocument(parsed.value(), library, "");
+        // The loaders' own documents answer the same, and so do their copies.
+        auto data = ParseData(text, "x.json");
+        ASSERT_TRUE(data) << data.error();
+        ExpectSameDocument(ToJson(data.value().root()), library, "data");
+        DataDocument fromLibrary, fromData;
+        ASSERT_EQ(DataDocument::From(library, kMaxJsonDepth, fromLibrary), DataDocument::Outcome::Built);
+        ASSERT_EQ(DataDocument::From(data.value().root(), kMaxJsonDepth, fromData), DataDocument::Outcome::Built);
+        ExpectSameDocument(ToJson(fromLibrary.root()), library, "copy of the library's");
+        ExpectSameDocument(ToJson(fromData.root()), library, "copy");
     }
 }
 
@@ -235,6 +325,9 @@ TEST(DataFile, BrokenTextIsRefusedInTheLibrarysWords) {
         auto parsed = ParseJson(text, "x.json");
         ASSERT_FALSE(parsed);
         EXPECT_EQ(parsed.error(), expected);
+        auto data = ParseData(text, "x.json");
+        ASSERT_FALSE(data);
+        EXPECT_EQ(data.error(), expected);
     }
 }
 

@@ -31,7 +31,8 @@ void InstantiateInto(const Template& source, Scene& scene);
 
 template <>
 struct Codec<std::shared_ptr<Template>> {
-    static bool Read(const Json& j, std::shared_ptr<Template>& out, ReadContext& ctx);
+    template <JsonValue J>
+    static bool Read(const J& j, std::shared_ptr<Template>& out, ReadContext& ctx);
     static Json Write(const std::shared_ptr<Template>& source);
 };
 

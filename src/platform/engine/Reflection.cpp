@@ -78,13 +78,14 @@ void TypeRegistry::Add(TypeInfo* type) {
 
 // ---------------------------------------------------------------------------------------------
 
-bool Codec<Ref<GameObject>>::Read(const Json& j, Ref<GameObject>& out, ReadContext& ctx) {
+template <JsonValue J>
+bool Codec<Ref<GameObject>>::Read(const J& j, Ref<GameObject>& out, ReadContext& ctx) {
     if (j.is_null()) {
         out.Reset();
         return true;
     }
     if (!j.is_number_integer()) return ctx.Fail("expected the id of an object in this file, found " + JsonKindName(j));
-    GameObject* go = ctx.ResolveObject(j.get<std::int64_t>());
+    GameObject* go = ctx.ResolveObject(j.template get<std::int64_t>());
     if (ctx.Failed()) return false;
     out = Ref<GameObject>(go);
     return true;
@@ -95,11 +96,12 @@ Json Codec<Ref<GameObject>>::Write(const Ref<GameObject>& r) {
     return go ? Json(go->Path()) : Json(nullptr);
 }
 
-bool ReadComponentRef(const Json& j, const TypeInfo& type, Component*& out, ReadContext& ctx) {
+template <JsonValue J>
+bool ReadComponentRef(const J& j, const TypeInfo& type, Component*& out, ReadContext& ctx) {
     out = nullptr;
     if (j.is_null()) return true;
     if (!j.is_number_integer()) return ctx.Fail("expected the id of an object in this file, found " + JsonKindName(j));
-    std::int64_t id = j.get<std::int64_t>();
+    std::int64_t id = j.template get<std::int64_t>();
     if (ctx.Validating()) {
         ctx.ResolveObject(id);
         if (ctx.Failed()) return false;
@@ -112,6 +114,11 @@ bool ReadComponentRef(const Json& j, const TypeInfo& type, Component*& out, Read
     if (!out) return ctx.Fail("object " + std::to_string(id) + " has no " + type.name);
     return true;
 }
+
+template bool Codec<Ref<GameObject>>::Read(const Json&, Ref<GameObject>&, ReadContext&);
+template bool Codec<Ref<GameObject>>::Read(const DataValue&, Ref<GameObject>&, ReadContext&);
+template bool ReadComponentRef(const Json&, const TypeInfo&, Component*&, ReadContext&);
+template bool ReadComponentRef(const DataValue&, const TypeInfo&, Component*&, ReadContext&);
 
 Json WriteComponentRef(const Component* c) {
     if (!c) return nullptr;
@@ -156,7 +163,7 @@ bool ReadOpArg(const OperationInfo& op, const Json& j, OpArg& out, ReadContext& 
         }
         case ArgKind::Asset: {
             if (!j.is_string()) return ctx.Fail("expected an asset path, found " + JsonKindName(j));
-            auto a = op.loadAsset(j.get<std::string>());
+            auto a = op.loadAsset(j.template get<std::string>());
             if (!a) return ctx.Fail(a.error());
             out = a.value();
             return true;

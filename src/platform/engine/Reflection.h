@@ -32,9 +32,9 @@ struct IntRange {
 };
 
 // Reads an integer field and refuses it, naming the range, when it lies outside `range`.
-template <class M>
+template <class M, JsonValue J>
 requires std::is_integral_v<M>
-bool ReadInRange(const Json& j, M& out, IntRange range, ReadContext& ctx) {
+bool ReadInRange(const J& j, M& out, IntRange range, ReadContext& ctx) {
     M value{};
     if (!Codec<M>::Read(j, value, ctx)) return false;
     if (static_cast<std::int64_t>(value) < range.min || static_cast<std::int64_t>(value) > range.max)
@@ -49,6 +49,8 @@ struct FieldInfo {
     std::string name;
     std::function<bool(Owner&, const Json&, ReadContext&)> read;
     std::function<Json(const Owner&)> write;
+    // The same read, from a data file's own document.
+    std::function<bool(Owner&, const DataValue&, ReadContext&)> readData;
 };
 
 enum class ArgKind { None, Int, Float, Bool, Text, Object, Asset };
@@ -167,24 +169,24 @@ public:
 
     template <class M>
     TypeBuilder& Field(const char* name, M T::*member) {
+        auto read = [member](Component& c, const auto& j, ReadContext& ctx) {
+            return ReadValue<M>(j, static_cast<T&>(c).*member, ctx);
+        };
         info_.fields.push_back(
-            {name,
-             [member](Component& c, const Json& j, ReadContext& ctx) {
-                 return Codec<M>::Read(j, static_cast<T&>(c).*member, ctx);
-             },
-             [member](const Component& c) -> Json { return Codec<M>::Write(static_cast<const T&>(c).*member); }});
+            {name, read,
+             [member](const Component& c) -> Json { return Codec<M>::Write(static_cast<const T&>(c).*member); }, read});
         return *this;
     }
 
     // An integer field that data may set only within `range`.
     template <class M>
     requires std::is_integral_v<M> TypeBuilder& Field(const char* name, M T::*member, IntRange range) {
+        auto read = [member, range](Component& c, const auto& j, ReadContext& ctx) {
+            return ReadInRange(j, static_cast<T&>(c).*member, range, ctx);
+        };
         info_.fields.push_back(
-            {name,
-             [member, range](Component& c, const Json& j, ReadContext& ctx) {
-                 return ReadInRange(j, static_cast<T&>(c).*member, range, ctx);
-             },
-             [member](const Component& c) -> Json { return Codec<M>::Write(static_cast<const T&>(c).*member); }});
+            {name, read,
+             [member](const Component& c) -> Json { return Codec<M>::Write(static_cast<const T&>(c).*member); }, read});
         return *this;
     }
 
@@ -192,15 +194,16 @@ public:
     template <class V, class S>
     TypeBuilder& Property(const char* name, V (T::*get)() const, void (T::*set)(S)) {
         using Value = std::decay_t<V>;
+        auto read = [set](Component& c, const auto& j, ReadContext& ctx) {
+            Value v{};
+            if (!ReadValue<Value>(j, v, ctx)) return false;
+            (static_cast<T&>(c).*set)(v);
+            return true;
+        };
         info_.fields.push_back(
-            {name,
-             [set](Component& c, const Json& j, ReadContext& ctx) {
-                 Value v{};
-                 if (!Codec<Value>::Read(j, v, ctx)) return false;
-                 (static_cast<T&>(c).*set)(v);
-                 return true;
-             },
-             [get](const Component& c) -> Json { return Codec<Value>::Write((static_cast<const T&>(c).*get)()); }});
+            {name, read,
+             [get](const Component& c) -> Json { return Codec<Value>::Write((static_cast<const T&>(c).*get)()); },
+             read});
         return *this;
     }
 
@@ -270,17 +273,16 @@ public:
     explicit RecordBuilder(std::vector<FieldInfo<S>>& fields) : fields_(fields) {}
     template <class M>
     RecordBuilder& Field(const char* name, M S::*member) {
-        fields_.push_back(
-            {name, [member](S& s, const Json& j, ReadContext& ctx) { return Codec<M>::Read(j, s.*member, ctx); },
-             [member](const S& s) -> Json { return Codec<M>::Write(s.*member); }});
+        auto read = [member](S& s, const auto& j, ReadContext& ctx) { return ReadValue<M>(j, s.*member, ctx); };
+        fields_.push_back({name, read, [member](const S& s) -> Json { return Codec<M>::Write(s.*member); }, read});
         return *this;
     }
     template <class M>
     requires std::is_integral_v<M> RecordBuilder& Field(const char* name, M S::*member, IntRange range) {
-        fields_.push_back(
-            {name,
-             [member, range](S& s, const Json& j, ReadContext& ctx) { return ReadInRange(j, s.*member, range, ctx); },
-             [member](const S& s) -> Json { return Codec<M>::Write(s.*member); }});
+        auto read = [member, range](S& s, const auto& j, ReadContext& ctx) {
+            return ReadInRange(j, s.*member, range, ctx);
+        };
+        fields_.push_back({name, read, [member](const S& s) -> Json { return Codec<M>::Write(s.*member); }, read});
         return *this;
     }
 
@@ -304,26 +306,34 @@ const std::vector<FieldInfo<S>>& RecordFields() {
     return fields;
 }
 
-// Reads the members of a JSON object into fields, refusing names the owner does not have.
 template <class Owner>
-bool ReadFields(const Json& j, Owner& owner, ReadContext& ctx,
+bool ReadField(const FieldInfo<Owner>& field, Owner& owner, const Json& j, ReadContext& ctx) {
+    return field.read(owner, j, ctx);
+}
+template <class Owner>
+bool ReadField(const FieldInfo<Owner>& field, Owner& owner, const DataValue& v, ReadContext& ctx) {
+    // A field described by hand, without a reader of data files' documents, reads a copy.
+    return field.readData ? field.readData(owner, v, ctx) : field.read(owner, ToJson(v), ctx);
+}
+
+// Reads the members of a JSON object into fields, refusing names the owner does not have.
+template <class Owner, JsonValue J>
+bool ReadFields(const J& j, Owner& owner, ReadContext& ctx,
                 const std::function<const FieldInfo<Owner>*(std::string_view)>& find) {
     if (!j.is_object()) return ctx.Fail("expected an object, found " + JsonKindName(j));
     for (const auto& [key, value] : j.items()) {
         const FieldInfo<Owner>* f = find(key);
-        if (!f) {
-            PathScope scope(ctx, key);
-            return ctx.Fail("unknown field");
-        }
-        PathScope scope(ctx, key);
-        if (!f->read(owner, value, ctx)) return false;
+        PathScope scope(ctx, PathScope::Viewing{key});
+        if (!f) return ctx.Fail("unknown field");
+        if (!ReadField(*f, owner, value, ctx)) return false;
     }
     return true;
 }
 
 template <Record S>
 struct Codec<S> {
-    static bool Read(const Json& j, S& out, ReadContext& ctx) {
+    template <JsonValue J>
+    static bool Read(const J& j, S& out, ReadContext& ctx) {
         const auto& fields = RecordFields<S>();
         S value = out;
         if (!ReadFields<S>(j, value, ctx, [&](std::string_view n) -> const FieldInfo<S>* {
@@ -348,17 +358,20 @@ struct Codec<S> {
 
 template <>
 struct Codec<Ref<GameObject>> {
-    static bool Read(const Json& j, Ref<GameObject>& out, ReadContext& ctx);
+    template <JsonValue J>
+    static bool Read(const J& j, Ref<GameObject>& out, ReadContext& ctx);
     static Json Write(const Ref<GameObject>& r);
 };
 
-bool ReadComponentRef(const Json& j, const TypeInfo& type, Component*& out, ReadContext& ctx);
+template <JsonValue J>
+bool ReadComponentRef(const J& j, const TypeInfo& type, Component*& out, ReadContext& ctx);
 Json WriteComponentRef(const Component* c);
 
 template <class T>
 requires std::is_base_of_v<Component, T>
 struct Codec<Ref<T>> {
-    static bool Read(const Json& j, Ref<T>& out, ReadContext& ctx) {
+    template <JsonValue J>
+    static bool Read(const J& j, Ref<T>& out, ReadContext& ctx) {
         Component* c = nullptr;
         if (!ReadComponentRef(j, T::StaticType(), c, ctx)) return false;
         out = Ref<T>(static_cast<T*>(c));
@@ -371,13 +384,14 @@ struct Codec<Ref<T>> {
 template <class T>
 requires std::is_base_of_v<Asset, T>
 struct Codec<std::shared_ptr<T>> {
-    static bool Read(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
+    template <JsonValue J>
+    static bool Read(const J& j, std::shared_ptr<T>& out, ReadContext& ctx) {
         if (j.is_null()) {
             out.reset();
             return true;
         }
         if (!j.is_string()) return ctx.Fail("expected an asset path, found " + JsonKindName(j));
-        auto r = Resources::Load<T>(j.get<std::string>());
+        auto r = Resources::Load<T>(j.template get<std::string>());
         if (!r) return ctx.Fail(r.error());
         out = r.value();
         return true;
@@ -407,12 +421,12 @@ namespace engine {
 template <class T>
 Result<std::shared_ptr<T>> DataAsset<T>::LoadAsset(const AssetSource& source) {
     std::string where = "assets/" + source.path + ".json";
-    auto json = ReadJsonFile(source.File(".json"), where);
-    if (!json) return Error{json.error()};
+    auto document = ReadDataFile(source.File(".json"), where);
+    if (!document) return Error{document.error()};
     auto asset = std::make_shared<T>();
     PlainReadContext ctx;
     ctx.PushPath(where);
-    if (!Codec<T>::Read(json.value(), *asset, ctx)) return Error{ctx.error()};
+    if (!ReadValue<T>(document.value().root(), *asset, ctx)) return Error{ctx.error()};
     return asset;
 }
 

@@ -15,57 +15,70 @@ bool ReadContext::Fail(const std::string& message) {
 std::string ReadContext::Where() const {
     std::string out = LeadingPath();
     for (std::size_t i = 0; i < depth_; ++i) {
-        const std::string& s = path_[i];
+        const Segment& segment = path_[i];
+        if (segment.kind == Segment::Kind::Index) {
+            out += "[" + std::to_string(segment.index) + "]";
+            continue;
+        }
+        const std::string_view s = segment.kind == Segment::Kind::Owned ? segment.owned : segment.viewed;
         if (!out.empty() && !(s.size() && s[0] == '[')) out += ' ';
         out += s;
     }
     return out;
 }
 
-std::string JsonKindName(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null:
+namespace {
+const char* KindName(DataValue::Kind kind) {
+    switch (kind) {
+        case DataValue::Kind::Null:
             return "null";
-        case Json::value_t::boolean:
+        case DataValue::Kind::Boolean:
             return "a boolean";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
+        case DataValue::Kind::Signed:
+        case DataValue::Kind::Unsigned:
             return "an integer";
-        case Json::value_t::number_float:
+        case DataValue::Kind::Floating:
             return "a number with a fraction";
-        case Json::value_t::string:
+        case DataValue::Kind::Text:
             return "a text";
-        case Json::value_t::array:
+        case DataValue::Kind::List:
             return "a list";
-        case Json::value_t::object:
+        case DataValue::Kind::Object:
             return "an object";
-        default:
-            return "an unreadable value";
+        case DataValue::Kind::Other:
+            break;
     }
+    return "an unreadable value";
 }
+}  // namespace
 
-bool ReadFloats(const Json& j, float* out, std::size_t n, ReadContext& ctx) {
+std::string JsonKindName(const Json& j) { return KindName(KindOf(j)); }
+std::string JsonKindName(const DataValue& v) { return KindName(v.kind()); }
+
+template <JsonValue J>
+bool ReadFloats(const J& j, float* out, std::size_t n, ReadContext& ctx) {
     if (!j.is_array() || j.size() != n)
         return ctx.Fail("expected a list of " + std::to_string(n) + " numbers, found " + JsonKindName(j));
     for (std::size_t i = 0; i < n; ++i) {
         // The element's place is named only for the message of one that does not fit.
-        const Json& element = j[i];
+        const auto& element = j[i];
         if (element.is_number()) {
-            const double v = element.get<double>();
+            const double v = element.template get<double>();
             if (std::isfinite(v) && std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max())) {
                 out[i] = static_cast<float>(v);
                 continue;
             }
         }
-        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        PathScope scope(ctx, i);
         if (!Codec<float>::Read(element, out[i], ctx)) return false;
     }
     return true;
 }
 
-bool Codec<Color>::Read(const Json& j, Color& c, ReadContext& ctx) {
+template <JsonValue J>
+bool Codec<Color>::Read(const J& j, Color& c, ReadContext& ctx) {
     if (j.is_string()) {
-        std::string s = j.get<std::string>();
+        std::string s = j.template get<std::string>();
         auto hex = [](char ch) -> int {
             if (ch >= '0' && ch <= '9') return ch - '0';
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -95,5 +108,10 @@ bool Codec<Color>::Read(const Json& j, Color& c, ReadContext& ctx) {
     c = {f[0], f[1], f[2], f[3]};
     return true;
 }
+
+template bool ReadFloats(const Json&, float*, std::size_t, ReadContext&);
+template bool ReadFloats(const DataValue&, float*, std::size_t, ReadContext&);
+template bool Codec<Color>::Read(const Json&, Color&, ReadContext&);
+template bool Codec<Color>::Read(const DataValue&, Color&, ReadContext&);
 
 }  // namespace engine

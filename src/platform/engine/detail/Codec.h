@@ -18,10 +18,9 @@
 #include "platform/engine/EnumNames.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/detail/DataDocument.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
 
 class GameObject;
 class Component;
@@ -29,8 +28,14 @@ class ReadContext;
 class TypeInfo;
 
 // Every codec: static bool Read(const Json&, T&, ReadContext&) and static Json Write(const T&).
+// A codec whose Read is a template over JsonValue reads data files' own documents directly, with
+// the same outcome and messages; the others are given such a value as a library document.
 template <class T, class = void>
 struct Codec;
+
+// The two kinds of document a value is read from: the JSON library's, and a data file's own.
+template <class J>
+concept JsonValue = std::same_as<J, Json> || std::same_as<J, DataValue>;
 
 template <class T>
 concept Writable = requires(const T& v) {
@@ -47,15 +52,14 @@ public:
     bool Failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
 
-    // Segments keep their buffers when popped: a file pushes and pops one per field it reads,
-    // and the next push of a segment that fits costs no allocation.
-    void PushPath(std::string_view segment) {
-        if (depth_ == path_.size())
-            path_.emplace_back(segment);
-        else
-            path_[depth_].assign(segment);
-        ++depth_;
-    }
+    // A file pushes and pops a segment for every field and item it reads, and only a message
+    // ever reads them: segments keep their buffers when popped, a segment whose text outlives it
+    // is not copied, and an item's index is put into words only by Where.
+    void PushPath(std::string_view segment) { Push(Segment::Kind::Owned).owned.assign(segment); }
+    // `segment` must stay valid until the matching PopPath.
+    void PushPathViewing(std::string_view segment) { Push(Segment::Kind::Viewed).viewed = segment; }
+    // Shown as "[index]".
+    void PushIndex(std::size_t index) { Push(Segment::Kind::Index).index = index; }
     void PopPath() { --depth_; }
     std::string Where() const;
 
@@ -72,7 +76,20 @@ protected:
     virtual std::string LeadingPath() const { return {}; }
 
 private:
-    std::vector<std::string> path_;
+    struct Segment {
+        enum class Kind { Owned, Viewed, Index } kind = Kind::Owned;
+        std::string owned;
+        std::string_view viewed;
+        std::size_t index = 0;
+    };
+    Segment& Push(Segment::Kind kind) {
+        if (depth_ == path_.size()) path_.emplace_back();
+        Segment& segment = path_[depth_++];
+        segment.kind = kind;
+        return segment;
+    }
+
+    std::vector<Segment> path_;
     std::size_t depth_ = 0;
     std::string error_;
 };
@@ -81,6 +98,13 @@ private:
 class PathScope {
 public:
     PathScope(ReadContext& ctx, std::string_view segment) : ctx_(ctx) { ctx_.PushPath(segment); }
+    // A list's item.
+    PathScope(ReadContext& ctx, std::size_t index) : ctx_(ctx) { ctx_.PushIndex(index); }
+    // A member's name, which the document keeps for longer than the scope.
+    struct Viewing {
+        std::string_view text;
+    };
+    PathScope(ReadContext& ctx, Viewing segment) : ctx_(ctx) { ctx_.PushPathViewing(segment.text); }
     ~PathScope() { ctx_.PopPath(); }
     PathScope(const PathScope&) = delete;
     PathScope& operator=(const PathScope&) = delete;
@@ -90,12 +114,23 @@ private:
 };
 
 std::string JsonKindName(const Json& j);
+std::string JsonKindName(const DataValue& v);
+
+// Reads with T's codec from either kind of document.
+template <class T, JsonValue J>
+bool ReadValue(const J& j, T& out, ReadContext& ctx) {
+    if constexpr (std::same_as<J, Json> || requires { &Codec<T>::template Read<DataValue>; })
+        return Codec<T>::Read(j, out, ctx);
+    else
+        return Codec<T>::Read(ToJson(j), out, ctx);
+}
 
 template <>
 struct Codec<bool> {
-    static bool Read(const Json& j, bool& out, ReadContext& ctx) {
+    template <JsonValue J>
+    static bool Read(const J& j, bool& out, ReadContext& ctx) {
         if (!j.is_boolean()) return ctx.Fail("expected true or false, found " + JsonKindName(j));
-        out = j.get<bool>();
+        out = j.template get<bool>();
         return true;
     }
     static Json Write(bool v) { return v; }
@@ -103,16 +138,17 @@ struct Codec<bool> {
 
 template <std::integral T>
 requires(!std::same_as<T, bool>) struct Codec<T> {
-    static bool Read(const Json& j, T& out, ReadContext& ctx) {
+    template <JsonValue J>
+    static bool Read(const J& j, T& out, ReadContext& ctx) {
         if (j.is_number_unsigned()) {
-            auto v = j.get<std::uint64_t>();
+            auto v = j.template get<std::uint64_t>();
             if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
                 return ctx.Fail("integer " + j.dump() + " is out of range");
             out = static_cast<T>(v);
             return true;
         }
         if (j.is_number_integer()) {
-            auto v = j.get<std::int64_t>();
+            auto v = j.template get<std::int64_t>();
             if constexpr (std::is_unsigned_v<T>) {
                 if (v < 0) return ctx.Fail("expected a non-negative integer, found " + j.dump());
                 if (static_cast<std::uint64_t>(v) > std::numeric_limits<T>::max())
@@ -132,9 +168,10 @@ requires(!std::same_as<T, bool>) struct Codec<T> {
 
 template <std::floating_point T>
 struct Codec<T> {
-    static bool Read(const Json& j, T& out, ReadContext& ctx) {
+    template <JsonValue J>
+    static bool Read(const J& j, T& out, ReadContext& ctx) {
         if (!j.is_number()) return ctx.Fail("expected a number, found " + JsonKindName(j));
-        double v = j.get<double>();
+        double v = j.template get<double>();
         if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<T>::max()))
             return ctx.Fail("number " + j.dump() + " is out of range");
         out = static_cast<T>(v);
@@ -145,9 +182,10 @@ struct Codec<T> {
 
 template <>
 struct Codec<std::string> {
-    static bool Read(const Json& j, std::string& out, ReadContext& ctx) {
+    template <JsonValue J>
+    static bool Read(const J& j, std::string& out, ReadContext& ctx) {
         if (!j.is_string()) return ctx.Fail("expected a text, found " + JsonKindName(j));
-        out = j.get<std::string>();
+        out = j.template get<std::string>();
         return true;
     }
     static Json Write(const std::string& v) { return v; }
@@ -156,19 +194,25 @@ struct Codec<std::string> {
 // A raw JSON value, kept as written (for data interpreted later, such as an operation's argument).
 template <>
 struct Codec<Json> {
-    static bool Read(const Json& j, Json& out, ReadContext&) {
-        out = j;
+    template <JsonValue J>
+    static bool Read(const J& j, Json& out, ReadContext&) {
+        if constexpr (std::same_as<J, Json>)
+            out = j;
+        else
+            out = ToJson(j);
         return true;
     }
     static Json Write(const Json& v) { return v; }
 };
 
 // Fixed-size float arrays: vectors and colours.
-bool ReadFloats(const Json& j, float* out, std::size_t n, ReadContext& ctx);
+template <JsonValue J>
+bool ReadFloats(const J& j, float* out, std::size_t n, ReadContext& ctx);
 
 template <>
 struct Codec<Vector2> {
-    static bool Read(const Json& j, Vector2& v, ReadContext& ctx) {
+    template <JsonValue J>
+    static bool Read(const J& j, Vector2& v, ReadContext& ctx) {
         float f[2];
         if (!ReadFloats(j, f, 2, ctx)) return false;
         v = {f[0], f[1]};
@@ -179,7 +223,8 @@ struct Codec<Vector2> {
 
 template <>
 struct Codec<Vector3> {
-    static bool Read(const Json& j, Vector3& v, ReadContext& ctx) {
+    template <JsonValue J>
+    static bool Read(const J& j, Vector3& v, ReadContext& ctx) {
         float f[3];
         if (!ReadFloats(j, f, 3, ctx)) return false;
         v = {f[0], f[1], f[2]};
@@ -191,18 +236,20 @@ struct Codec<Vector3> {
 // Colours are [r, g, b, a] in 0..1, or a "#rrggbb" / "#rrggbbaa" text.
 template <>
 struct Codec<Color> {
-    static bool Read(const Json& j, Color& c, ReadContext& ctx);
+    template <JsonValue J>
+    static bool Read(const J& j, Color& c, ReadContext& ctx);
     static Json Write(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
 };
 
 template <class T>
 struct Codec<std::vector<T>> {
-    static bool Read(const Json& j, std::vector<T>& out, ReadContext& ctx) {
+    template <JsonValue J>
+    static bool Read(const J& j, std::vector<T>& out, ReadContext& ctx) {
         if (!j.is_array()) return ctx.Fail("expected a list, found " + JsonKindName(j));
         std::vector<T> result(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
-            PathScope scope(ctx, "[" + std::to_string(i) + "]");
-            if (!Codec<T>::Read(j[i], result[i], ctx)) return false;
+            PathScope scope(ctx, i);
+            if (!ReadValue<T>(j[i], result[i], ctx)) return false;
         }
         out = std::move(result);
         return true;
@@ -222,16 +269,17 @@ struct Codec<std::vector<T>> {
 // ---------------------------------------------------------------------------------------------
 template <NamedEnum E>
 struct Codec<E> {
-    static bool Read(const Json& j, E& out, ReadContext& ctx) {
+    template <JsonValue J>
+    static bool Read(const J& j, E& out, ReadContext& ctx) {
         if (j.is_string()) {
-            if (auto v = EnumFromName<E>(j.get<std::string>())) {
+            if (auto v = EnumFromName<E>(j.template get<std::string>())) {
                 out = *v;
                 return true;
             }
-            return ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
+            return ctx.Fail("unknown value \"" + j.template get<std::string>() + "\"");
         }
         if (j.is_number_integer()) {
-            auto raw = j.get<std::int64_t>();
+            auto raw = j.template get<std::int64_t>();
             for (const auto& [v, name] : EnumNames<E>::kValues) {
                 if (static_cast<std::int64_t>(v) == raw) {
                     out = v;

@@ -1,8 +1,7 @@
 #include "platform/engine/detail/JsonFile.h"
 
-#include <simdjson.h>
-
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,81 +34,61 @@ Result<Json> ParseWithLibrary(const std::string& text, const std::string& where)
     return json;
 }
 
-// The library's document from simdjson's, typed as the library types what it parses itself:
-// integers written without a sign are unsigned (so is -0, which simdjson reads as 0), and of a
-// member named twice the later value stays. False, leaving `out` partly built, when the document lies deeper than
-// kMaxJsonDepth (the document itself is level 0), so the recursion is bounded too.
-bool BuildDocument(simdjson::dom::element element, Json& out, int depth) {
-    using Type = simdjson::dom::element_type;
-    switch (element.type()) {
-        case Type::ARRAY: {
-            if (depth >= kMaxJsonDepth) return false;
-            const simdjson::dom::array array = element.get_array().value_unsafe();
-            out = Json::array();
-            auto& items = out.get_ref<Json::array_t&>();
-            items.resize(array.size());
-            std::size_t i = 0;
-            for (simdjson::dom::element item : array)
-                if (!BuildDocument(item, items[i++], depth + 1)) return false;
-            return true;
-        }
-        case Type::OBJECT: {
-            if (depth >= kMaxJsonDepth) return false;
-            const simdjson::dom::object object = element.get_object().value_unsafe();
-            out = Json::object();
-            auto& members = out.get_ref<Json::object_t&>();
-            for (simdjson::dom::key_value_pair member : object)
-                if (!BuildDocument(member.value, members[std::string(member.key)], depth + 1)) return false;
-            return true;
-        }
-        case Type::INT64: {
-            const std::int64_t value = element.get_int64().value_unsafe();
-            if (value >= 0)
-                out = static_cast<std::uint64_t>(value);
-            else
-                out = value;
-            return true;
-        }
-        case Type::UINT64:
-            out = element.get_uint64().value_unsafe();
-            return true;
-        case Type::DOUBLE:
-            out = element.get_double().value_unsafe();
-            return true;
-        case Type::STRING:
-            out = std::string(element.get_string().value_unsafe());
-            return true;
-        case Type::BOOL:
-            out = element.get_bool().value_unsafe();
-            return true;
-        case Type::NULL_VALUE:
-            out = nullptr;
-            return true;
-    }
-    return true;
-}
-
 }  // namespace
 
-Result<Json> ParseJson(const std::string& text, const std::string& where) {
+namespace {
+// Out: Json or DataDocument.
+template <class Out>
+Result<Out> Parse(const std::string& text, const std::string& where) {
     // simdjson first: it reads the shipped files several times faster than the library. Whatever
     // it refuses (broken text, numbers outside 64 bits, a byte order mark, more than its own depth
     // limit) goes to the library's parser, which then decides and words the message exactly as
     // before. Both refuse the same broken text; the library alone accepts the rest.
-    thread_local simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(text).get(root) == simdjson::SUCCESS) {
-        Json json;
-        if (!BuildDocument(root, json, 0)) return TooDeep(where);
-        return json;
+    Out out;
+    switch (DataDocument::Parse(text, kMaxJsonDepth, out)) {
+        case DataDocument::Outcome::Built:
+            return out;
+        case DataDocument::Outcome::TooDeep:
+            return TooDeep(where);
+        case DataDocument::Outcome::Refused:
+            break;
     }
-    return ParseWithLibrary(text, where);
+    Result<Json> json = ParseWithLibrary(text, where);
+    if constexpr (std::is_same_v<Out, Json>) {
+        return json;
+    } else {
+        if (!json) return Error{json.error()};
+        // ParseWithLibrary has bounded the depth already.
+        DataDocument::From(json.value(), kMaxJsonDepth, out);
+        return out;
+    }
+}
+}  // namespace
+
+Result<Json> ParseJson(const std::string& text, const std::string& where) { return Parse<Json>(text, where); }
+
+Result<DataDocument> ParseData(const std::string& text, const std::string& where) {
+    return Parse<DataDocument>(text, where);
 }
 
-Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& where) {
+namespace {
+Result<std::string> ReadText(const std::filesystem::path& file, const std::string& where) {
     auto text = ReadRegularFile(file, kMaxJsonFileBytes);
     if (!text) return Error{where + ": cannot be read: " + text.error()};
+    return text;
+}
+}  // namespace
+
+Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& where) {
+    auto text = ReadText(file, where);
+    if (!text) return Error{text.error()};
     return ParseJson(text.value(), where);
+}
+
+Result<DataDocument> ReadDataFile(const std::filesystem::path& file, const std::string& where) {
+    auto text = ReadText(file, where);
+    if (!text) return Error{text.error()};
+    return ParseData(text.value(), where);
 }
 
 Result<Json> ReadJsonObjectFile(const std::filesystem::path& file, const std::string& where) {

@@ -18,11 +18,11 @@ namespace engine {
 namespace {
 
 // Checks member names of an object against the allowed ones.
-bool OnlyKeys(const Json& j, std::initializer_list<const char*> allowed, ReadContext& ctx) {
-    for (const auto& [key, value] : j.items()) {
+bool OnlyKeys(const DataValue& j, std::initializer_list<std::string_view> allowed, ReadContext& ctx) {
+    for (const DataValue& member : j) {
         bool ok = false;
-        for (const char* a : allowed) ok = ok || key == a;
-        if (!ok) return ctx.Fail("unknown member \"" + key + "\"");
+        for (std::string_view a : allowed) ok = ok || member.key() == a;
+        if (!ok) return ctx.Fail("unknown member \"" + std::string(member.key()) + "\"");
     }
     return true;
 }
@@ -48,92 +48,87 @@ public:
     }
 };
 
-// J is `const Json` for a document the caller keeps, or `Json` for one handed over, whose
-// components' fields then move into the template instead of being copied.
-template <class J>
-bool ParseNode(J& j, TemplateNode& node, ParseContext& ctx, const std::string& parentPath) {
+bool ParseNode(const DataValue& j, TemplateNode& node, ParseContext& ctx, const std::string& parentPath) {
     if (!j.is_object()) return ctx.Fail("an object entry must be a JSON object, found " + JsonKindName(j));
-    if (!j.contains("name") || !j["name"].is_string()) {
+    const DataValue* name = j.Find("name");
+    if (!name || !name->is_string()) {
         PathScope s(ctx, "object under '" + parentPath + "'");
         return ctx.Fail("needs a \"name\" text");
     }
-    node.name = j["name"].template get<std::string>();
+    node.name = name->get<std::string>();
     std::string path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
     PathScope scope(ctx, "object '" + path + "'");
     if (!OnlyKeys(j, {"id", "name", "active", "layer", "transform", "components", "children"}, ctx)) return false;
-    if (j.contains("id")) {
-        std::int64_t id = 0;
+    if (const DataValue* id = j.Find("id")) {
+        std::int64_t value = 0;
         PathScope s(ctx, "id");
-        if (!Codec<std::int64_t>::Read(j["id"], id, ctx)) return false;
-        node.id = id;
+        if (!Codec<std::int64_t>::Read(*id, value, ctx)) return false;
+        node.id = value;
     }
-    if (j.contains("active")) {
+    if (const DataValue* active = j.Find("active")) {
         PathScope s(ctx, "active");
-        if (!Codec<bool>::Read(j["active"], node.active, ctx)) return false;
+        if (!Codec<bool>::Read(*active, node.active, ctx)) return false;
     }
-    if (j.contains("layer")) {
+    if (const DataValue* layer = j.Find("layer")) {
         PathScope s(ctx, "layer");
-        if (!Codec<int>::Read(j["layer"], node.layer, ctx)) return false;
+        if (!Codec<int>::Read(*layer, node.layer, ctx)) return false;
         if (node.layer < 0 || node.layer > 31) return ctx.Fail("a layer is 0..31");
     }
-    if (j.contains("transform")) {
-        const Json& t = j["transform"];
+    if (const DataValue* t = j.Find("transform")) {
         PathScope s(ctx, "transform");
-        if (!t.is_object()) return ctx.Fail("expected an object, found " + JsonKindName(t));
-        if (!OnlyKeys(t, {"position", "rotation", "scale"}, ctx)) return false;
+        if (!t->is_object()) return ctx.Fail("expected an object, found " + JsonKindName(*t));
+        if (!OnlyKeys(*t, {"position", "rotation", "scale"}, ctx)) return false;
         struct {
             const char* key;
             Vector3* out;
         } parts[] = {{"position", &node.position}, {"rotation", &node.rotation}, {"scale", &node.scale}};
         for (auto& p : parts) {
-            if (!t.contains(p.key)) continue;
+            const DataValue* part = t->Find(p.key);
+            if (!part) continue;
             PathScope ps(ctx, p.key);
-            if (!Codec<Vector3>::Read(t[p.key], *p.out, ctx)) return false;
+            if (!Codec<Vector3>::Read(*part, *p.out, ctx)) return false;
         }
     }
-    if (j.contains("components")) {
-        auto& list = j["components"];
-        if (!list.is_array()) {
+    if (const DataValue* list = j.Find("components")) {
+        if (!list->is_array()) {
             PathScope s(ctx, "components");
-            return ctx.Fail("expected a list, found " + JsonKindName(list));
+            return ctx.Fail("expected a list, found " + JsonKindName(*list));
         }
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            auto& c = list[i];
+        node.components.reserve(list->size());
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const DataValue& c = (*list)[i];
             PathScope s(ctx, "component " + std::to_string(i));
             if (!c.is_object()) return ctx.Fail("expected an object, found " + JsonKindName(c));
             if (!OnlyKeys(c, {"type", "enabled", "fields"}, ctx)) return false;
-            if (!c.contains("type") || !c["type"].is_string()) return ctx.Fail("needs a \"type\" text");
-            std::string typeName = c["type"].template get<std::string>();
-            const TypeInfo* type = TypeRegistry::Get().Find(typeName);
-            if (!type) return ctx.Fail("unknown component type \"" + typeName + "\"");
+            const DataValue* typeName = c.Find("type");
+            if (!typeName || !typeName->is_string()) return ctx.Fail("needs a \"type\" text");
+            const TypeInfo* type = TypeRegistry::Get().Find(typeName->text());
+            if (!type) return ctx.Fail("unknown component type \"" + typeName->get<std::string>() + "\"");
             if (type == &Transform::StaticType())
                 return ctx.Fail("the transform is given by \"transform\", not as a component");
-            if (!type->create) return ctx.Fail("component type \"" + typeName + "\" cannot be created");
+            if (!type->create)
+                return ctx.Fail("component type \"" + typeName->get<std::string>() + "\" cannot be created");
             TemplateNode::ComponentNode cn;
             cn.type = type;
-            if (c.contains("enabled")) {
+            if (const DataValue* enabled = c.Find("enabled")) {
                 PathScope es(ctx, "enabled");
-                if (!Codec<bool>::Read(c["enabled"], cn.enabled, ctx)) return false;
+                if (!Codec<bool>::Read(*enabled, cn.enabled, ctx)) return false;
             }
-            if (c.contains("fields")) {
-                if (!c["fields"].is_object()) return ctx.Fail("\"fields\" must be an object");
-                if constexpr (std::is_const_v<J>)
-                    cn.fields = c["fields"];
-                else
-                    cn.fields = std::move(c["fields"]);
+            if (const DataValue* fields = c.Find("fields")) {
+                if (!fields->is_object()) return ctx.Fail("\"fields\" must be an object");
+                cn.fields = fields;
             }
-            node.components.push_back(std::move(cn));
+            node.components.push_back(cn);
         }
     }
-    if (j.contains("children")) {
-        auto& list = j["children"];
-        if (!list.is_array()) {
+    if (const DataValue* list = j.Find("children")) {
+        if (!list->is_array()) {
             PathScope s(ctx, "children");
-            return ctx.Fail("expected a list, found " + JsonKindName(list));
+            return ctx.Fail("expected a list, found " + JsonKindName(*list));
         }
-        node.children.resize(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (!ParseNode(list[i], node.children[i], ctx, path)) return false;
+        node.children.resize(list->size());
+        for (std::size_t i = 0; i < list->size(); ++i)
+            if (!ParseNode((*list)[i], node.children[i], ctx, path)) return false;
     }
     return true;
 }
@@ -151,8 +146,9 @@ bool CollectIds(const TemplateNode& node, ParseContext& ctx, const std::string& 
     return true;
 }
 
-bool ReadComponentFields(Component& c, const TypeInfo& type, const Json& fields, ReadContext& ctx) {
-    return ReadFields<Component>(fields, c, ctx, [&](std::string_view n) { return type.FindField(n); });
+bool ReadComponentFields(Component& c, const TemplateNode::ComponentNode& node, ReadContext& ctx) {
+    if (!node.fields) return true;
+    return ReadFields<Component>(*node.fields, c, ctx, [&node](std::string_view n) { return node.type->FindField(n); });
 }
 
 // Reads every field into a scratch component of the type, so a bad value is found when the file
@@ -163,7 +159,7 @@ bool CheckFields(const TemplateNode& node, ParseContext& ctx, const std::string&
     for (const auto& c : node.components) {
         PathScope cs(ctx, "component '" + c.type->name + "' field");
         std::unique_ptr<Component> scratch = c.type->create();
-        if (!ReadComponentFields(*scratch, *c.type, c.fields, ctx)) return false;
+        if (!ReadComponentFields(*scratch, c, ctx)) return false;
     }
     for (const auto& child : node.children)
         if (!CheckFields(child, ctx, path)) return false;
@@ -172,20 +168,17 @@ bool CheckFields(const TemplateNode& node, ParseContext& ctx, const std::string&
 
 }  // namespace
 
-template <class J>
-Result<std::shared_ptr<Template>> Template::Read(J& json, const std::string& where, bool bounded) {
+Result<std::shared_ptr<Template>> Template::Read(DataDocument document, const std::string& where) {
     ParseContext ctx;
     ctx.PushPath(where);
     auto t = std::make_shared<Template>();
     t->where_ = where;
-    // A document made elsewhere gets the bound of parsed files before the recursive walks below
-    // see it.
-    if (!bounded && NestedDeeperThan(json, kMaxJsonDepth))
-        return Error{where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+    t->document_ = std::move(document);
+    const DataValue& json = t->document_.root();
     if (!json.is_object()) return Error{where + ": expected an object with \"objects\", found " + JsonKindName(json)};
     if (!OnlyKeys(json, {"objects"}, ctx)) return Error{ctx.error()};
     if (!json.contains("objects") || !json["objects"].is_array()) return Error{where + ": needs an \"objects\" list"};
-    auto& objects = json["objects"];
+    const DataValue& objects = json["objects"];
     t->roots_.resize(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i)
         if (!ParseNode(objects[i], t->roots_[i], ctx, "")) return Error{ctx.error()};
@@ -196,16 +189,30 @@ Result<std::shared_ptr<Template>> Template::Read(J& json, const std::string& whe
     return t;
 }
 
+namespace {
+Error TooDeep(const std::string& where) {
+    return Error{where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+}
+}  // namespace
+
 Result<std::shared_ptr<Template>> Template::FromJson(const Json& json, const std::string& where) {
-    return Read(json, where, false);
+    // A document made elsewhere gets the bound of parsed files before anything walks it.
+    DataDocument document;
+    if (DataDocument::From(json, kMaxJsonDepth, document) != DataDocument::Outcome::Built) return TooDeep(where);
+    return Read(std::move(document), where);
+}
+
+Result<std::shared_ptr<Template>> Template::FromData(const DataValue& value, const std::string& where) {
+    DataDocument document;
+    if (DataDocument::From(value, kMaxJsonDepth, document) != DataDocument::Outcome::Built) return TooDeep(where);
+    return Read(std::move(document), where);
 }
 
 Result<std::shared_ptr<Template>> Template::LoadAsset(const AssetSource& source) {
     std::string where = "assets/" + source.path + ".json";
-    auto json = ReadJsonFile(source.File(".json"), where);
-    if (!json) return Error{json.error()};
-    // ParseJson has bounded its depth already, and nothing else needs the document.
-    return Read(json.value(), where, true);
+    auto document = ReadDataFile(source.File(".json"), where);
+    if (!document) return Error{document.error()};
+    return Read(std::move(document.value()), where);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -252,9 +259,7 @@ public:
             const TemplateNode::ComponentNode* node = entry.second;
             ctx_.reading = comp;
             ctx_.readingType = node->type;
-            if (!ReadFields<Component>(node->fields, *comp, ctx_,
-                                       [node](std::string_view n) { return node->type->FindField(n); }))
-                LogError(ctx_.error());
+            if (!ReadComponentFields(*comp, *node, ctx_)) LogError(ctx_.error());
         }
         std::vector<Ref<GameObject>> refs;
         for (GameObject* go : built_) go->dormant_ = false;
@@ -325,22 +330,30 @@ void InstantiateInto(const Template& source, Scene& scene) {
 
 Result<std::shared_ptr<Template>> LoadTemplate(const std::string& path) { return Resources::Load<Template>(path); }
 
-bool Codec<std::shared_ptr<Template>>::Read(const Json& j, std::shared_ptr<Template>& out, ReadContext& ctx) {
+template <JsonValue J>
+bool Codec<std::shared_ptr<Template>>::Read(const J& j, std::shared_ptr<Template>& out, ReadContext& ctx) {
     if (j.is_null()) {
         out.reset();
         return true;
     }
     Result<std::shared_ptr<Template>> loaded = Error{""};
-    if (j.is_string())
-        loaded = LoadTemplate(j.get<std::string>());
-    else if (j.is_object())
-        loaded = Template::FromJson(j, "the template in place");
-    else
+    if (j.is_string()) {
+        loaded = LoadTemplate(j.template get<std::string>());
+    } else if (j.is_object()) {
+        if constexpr (std::same_as<J, Json>)
+            loaded = Template::FromJson(j, "the template in place");
+        else
+            loaded = Template::FromData(j, "the template in place");
+    } else {
         return ctx.Fail("expected a template or its resource path, found " + JsonKindName(j));
+    }
     if (!loaded) return ctx.Fail(loaded.error());
     out = loaded.value();
     return true;
 }
+
+template bool Codec<std::shared_ptr<Template>>::Read(const Json&, std::shared_ptr<Template>&, ReadContext&);
+template bool Codec<std::shared_ptr<Template>>::Read(const DataValue&, std::shared_ptr<Template>&, ReadContext&);
 
 Json Codec<std::shared_ptr<Template>>::Write(const std::shared_ptr<Template>& source) {
     if (!source) return Json(nullptr);

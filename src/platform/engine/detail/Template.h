@@ -33,7 +33,8 @@ struct TemplateNode {
     struct ComponentNode {
         const TypeInfo* type = nullptr;
         bool enabled = true;
-        Json fields = Json::object();
+        // An object inside the template's document; null when the file gives no fields.
+        const DataValue* fields = nullptr;
     };
     std::optional<std::int64_t> id;
     std::string name;
@@ -51,16 +52,16 @@ public:
     static Result<std::shared_ptr<Template>> LoadAsset(const AssetSource& source);
     // `where` names the source in messages (a file path).
     static Result<std::shared_ptr<Template>> FromJson(const Json& json, const std::string& where);
+    static Result<std::shared_ptr<Template>> FromData(const DataValue& value, const std::string& where);
 
     const std::vector<TemplateNode>& roots() const { return roots_; }
     const std::string& where() const { return where_; }
 
 private:
-    // J: `const Json`, or `Json` to move the fields out of a document nobody keeps. `bounded`:
-    // its depth is known to be within kMaxJsonDepth.
-    template <class J>
-    static Result<std::shared_ptr<Template>> Read(J& json, const std::string& where, bool bounded);
+    // Takes the document: the nodes' fields stay in it.
+    static Result<std::shared_ptr<Template>> Read(DataDocument document, const std::string& where);
 
+    DataDocument document_;
     std::vector<TemplateNode> roots_;
     std::string where_;
 };
