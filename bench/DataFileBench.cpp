@@ -41,7 +41,9 @@ std::vector<std::string> ShippedTemplates() {
     for (const auto& entry : std::filesystem::directory_iterator(assets / "Environment")) files.push_back(entry.path());
     std::vector<std::string> texts;
     for (const auto& file : files)
-        if (auto text = engine::ReadRegularFile(file, 1 << 24)) texts.push_back(std::move(text.value()));
+        // With the room the parser reads ahead, as the loaders read them.
+        if (auto text = engine::ReadRegularFile(file, 1 << 24, engine::DataDocument::kParsePadding))
+            texts.push_back(std::move(text.value()));
     return texts;
 }
 
@@ -58,6 +60,15 @@ void BM_ParseShippedTemplates(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * TotalBytes(texts));
 }
 BENCHMARK(BM_ParseShippedTemplates)->Unit(benchmark::kMicrosecond);
+
+// The same files parsed as the template loader parses them, into its own documents.
+void BM_ParseShippedTemplatesForLoading(benchmark::State& state) {
+    const auto texts = ShippedTemplates();
+    for (auto _ : state)
+        for (const auto& text : texts) benchmark::DoNotOptimize(engine::ParseData(text, "bench.json"));
+    state.SetBytesProcessed(state.iterations() * TotalBytes(texts));
+}
+BENCHMARK(BM_ParseShippedTemplatesForLoading)->Unit(benchmark::kMicrosecond);
 
 // The checks a template gets when it loads (every object, component and field), after the parse.
 void BM_CheckShippedTemplates(benchmark::State& state) {

@@ -29,7 +29,8 @@ private:
 
 }  // namespace
 
-Result<std::string> ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes) {
+Result<std::string> ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                    std::size_t spareCapacity) {
     // Non-blocking, so a pipe in the file's place is refused below instead of holding the open.
     int raw = -1;
     do {
@@ -49,7 +50,7 @@ Result<std::string> ReadRegularFile(const std::filesystem::path& file, std::size
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return tooLarge(static_cast<std::uint64_t>(info.st_size));
 
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + spareCapacity);
     char buffer[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd.get(), buffer, sizeof buffer);

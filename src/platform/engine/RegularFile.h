@@ -13,6 +13,8 @@ namespace engine {
 // The error is the reason only ("is a folder, not a file", "is 3000000 bytes, more than the
 // 1048576 a file here may have", "Permission denied"); the caller names the file. A signal that
 // interrupts opening or reading does not fail it.
-Result<std::string> ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
+// `spareCapacity`: room the text keeps past the file's bytes, for a parser that reads ahead.
+Result<std::string> ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                    std::size_t spareCapacity = 0);
 
 }  // namespace engine

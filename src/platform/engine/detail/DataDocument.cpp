@@ -99,6 +99,8 @@ struct TapeSource {
     }
 };
 
+static_assert(DataDocument::kParsePadding >= simdjson::SIMDJSON_PADDING);
+
 // The value of a parsed document starts after the tape's opening root word.
 constexpr TapeSource::Node kTapeRoot = 1;
 

@@ -164,6 +164,8 @@ public:
     const DataValue& root() const { return values_[0]; }
 
     enum class Outcome { Built, TooDeep, Refused };
+    // Text with this much capacity past its end is parsed in place; other text is copied first.
+    static constexpr std::size_t kParsePadding = 64;
     // Parses text. Refused: text the fast parser does not take (broken text, a number outside
     // 64 bits, a byte order mark, nesting beyond its own bound), for the JSON library to decide
     // and word why. TooDeep: a value lies more than `maxDepth` levels deep (the document itself

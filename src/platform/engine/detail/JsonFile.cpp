@@ -73,7 +73,8 @@ Result<DataDocument> ParseData(const std::string& text, const std::string& where
 
 namespace {
 Result<std::string> ReadText(const std::filesystem::path& file, const std::string& where) {
-    auto text = ReadRegularFile(file, kMaxJsonFileBytes);
+    // With the room the fast parser reads past the end, it parses the text where it is.
+    auto text = ReadRegularFile(file, kMaxJsonFileBytes, DataDocument::kParsePadding);
     if (!text) return Error{where + ": cannot be read: " + text.error()};
     return text;
 }

@@ -27,10 +27,22 @@ bool OnlyKeys(const DataValue& j, std::initializer_list<std::string_view> allowe
     return true;
 }
 
+// The path of an object: its ancestors' names and its own, joined by '/'.
+std::string ObjectPath(const std::vector<const TemplateNode*>& trail, std::size_t length) {
+    std::string path;
+    for (std::size_t i = 0; i < length; ++i) path = path.empty() ? trail[i]->name : path + "/" + trail[i]->name;
+    return path;
+}
+
 class ParseContext final : public ReadContext {
 public:
+    explicit ParseContext(const std::string& where) : where_(where) {}
+
     std::unordered_map<std::int64_t, const TemplateNode*> ids;
-    bool checking = false;
+    // The objects the walk is inside, outermost first; each level names its object in messages.
+    std::vector<const TemplateNode*> objects;
+    // The component whose fields are being read, if any.
+    const TemplateNode::ComponentNode* component = nullptr;
 
     GameObject* ResolveObject(std::int64_t id) override {
         if (!ids.count(id)) Fail("no object with id " + std::to_string(id) + " in this file");
@@ -46,18 +58,48 @@ public:
             if (c.type->IsA(type)) return true;
         return false;
     }
+
+protected:
+    // "where object 'A' object 'A/B' component 'T' field": the file, then each object the walk
+    // is inside, put into words only for a message.
+    std::string LeadingPath() const override {
+        std::string out = where_;
+        const auto add = [&out](const std::string& segment) {
+            if (!out.empty()) out += ' ';
+            out += segment;
+        };
+        for (std::size_t i = 1; i <= objects.size(); ++i) add("object '" + ObjectPath(objects, i) + "'");
+        if (component) add("component '" + component->type->name + "' field");
+        return out;
+    }
+
+private:
+    const std::string& where_;
 };
 
-bool ParseNode(const DataValue& j, TemplateNode& node, ParseContext& ctx, const std::string& parentPath) {
+// Keeps an object on the walk's trail while it is inside it.
+class ObjectScope {
+public:
+    ObjectScope(std::vector<const TemplateNode*>& trail, const TemplateNode& node) : trail_(trail) {
+        trail_.push_back(&node);
+    }
+    ~ObjectScope() { trail_.pop_back(); }
+    ObjectScope(const ObjectScope&) = delete;
+    ObjectScope& operator=(const ObjectScope&) = delete;
+
+private:
+    std::vector<const TemplateNode*>& trail_;
+};
+
+bool ParseNode(const DataValue& j, TemplateNode& node, ParseContext& ctx) {
     if (!j.is_object()) return ctx.Fail("an object entry must be a JSON object, found " + JsonKindName(j));
     const DataValue* name = j.Find("name");
     if (!name || !name->is_string()) {
-        PathScope s(ctx, "object under '" + parentPath + "'");
+        PathScope s(ctx, "object under '" + ObjectPath(ctx.objects, ctx.objects.size()) + "'");
         return ctx.Fail("needs a \"name\" text");
     }
     node.name = name->get<std::string>();
-    std::string path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
-    PathScope scope(ctx, "object '" + path + "'");
+    ObjectScope scope(ctx.objects, node);
     if (!OnlyKeys(j, {"id", "name", "active", "layer", "transform", "components", "children"}, ctx)) return false;
     if (const DataValue* id = j.Find("id")) {
         std::int64_t value = 0;
@@ -128,21 +170,22 @@ bool ParseNode(const DataValue& j, TemplateNode& node, ParseContext& ctx, const 
         }
         node.children.resize(list->size());
         for (std::size_t i = 0; i < list->size(); ++i)
-            if (!ParseNode((*list)[i], node.children[i], ctx, path)) return false;
+            if (!ParseNode((*list)[i], node.children[i], ctx)) return false;
     }
     return true;
 }
 
-bool CollectIds(const TemplateNode& node, ParseContext& ctx, const std::string& parentPath) {
-    std::string path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
+// `trail`: the objects above, which this walk's messages do not name.
+bool CollectIds(const TemplateNode& node, ParseContext& ctx, std::vector<const TemplateNode*>& trail) {
+    ObjectScope scope(trail, node);
     if (node.id) {
         if (!ctx.ids.emplace(*node.id, &node).second) {
-            PathScope s(ctx, "object '" + path + "'");
+            PathScope s(ctx, "object '" + ObjectPath(trail, trail.size()) + "'");
             return ctx.Fail("id " + std::to_string(*node.id) + " is used twice");
         }
     }
     for (const auto& c : node.children)
-        if (!CollectIds(c, ctx, path)) return false;
+        if (!CollectIds(c, ctx, trail)) return false;
     return true;
 }
 
@@ -153,24 +196,25 @@ bool ReadComponentFields(Component& c, const TemplateNode::ComponentNode& node, 
 
 // Reads every field into a scratch component of the type, so a bad value is found when the file
 // loads rather than when it is built.
-bool CheckFields(const TemplateNode& node, ParseContext& ctx, const std::string& parentPath) {
-    std::string path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
-    PathScope scope(ctx, "object '" + path + "'");
+bool CheckFields(const TemplateNode& node, ParseContext& ctx) {
+    ObjectScope scope(ctx.objects, node);
     for (const auto& c : node.components) {
-        PathScope cs(ctx, "component '" + c.type->name + "' field");
+        if (!c.fields) continue;
+        ctx.component = &c;
         std::unique_ptr<Component> scratch = c.type->create();
-        if (!ReadComponentFields(*scratch, c, ctx)) return false;
+        const bool read = ReadComponentFields(*scratch, c, ctx);
+        ctx.component = nullptr;
+        if (!read) return false;
     }
     for (const auto& child : node.children)
-        if (!CheckFields(child, ctx, path)) return false;
+        if (!CheckFields(child, ctx)) return false;
     return true;
 }
 
 }  // namespace
 
 Result<std::shared_ptr<Template>> Template::Read(DataDocument document, const std::string& where) {
-    ParseContext ctx;
-    ctx.PushPath(where);
+    ParseContext ctx(where);
     auto t = std::make_shared<Template>();
     t->where_ = where;
     t->document_ = std::move(document);
@@ -181,11 +225,12 @@ Result<std::shared_ptr<Template>> Template::Read(DataDocument document, const st
     const DataValue& objects = json["objects"];
     t->roots_.resize(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i)
-        if (!ParseNode(objects[i], t->roots_[i], ctx, "")) return Error{ctx.error()};
+        if (!ParseNode(objects[i], t->roots_[i], ctx)) return Error{ctx.error()};
+    std::vector<const TemplateNode*> trail;
     for (const auto& r : t->roots_)
-        if (!CollectIds(r, ctx, "")) return Error{ctx.error()};
+        if (!CollectIds(r, ctx, trail)) return Error{ctx.error()};
     for (const auto& r : t->roots_)
-        if (!CheckFields(r, ctx, "")) return Error{ctx.error()};
+        if (!CheckFields(r, ctx)) return Error{ctx.error()};
     return t;
 }
 
