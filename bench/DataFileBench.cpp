@@ -53,21 +53,20 @@ std::int64_t TotalBytes(const std::vector<std::string>& texts) {
     return bytes;
 }
 
-void BM_ParseShippedTemplates(benchmark::State& state) {
+// Parses every shipped template with `parse` (ParseJson or ParseData).
+template <class Parse>
+void ParseShippedTemplates(benchmark::State& state, Parse parse) {
     const auto texts = ShippedTemplates();
     for (auto _ : state)
-        for (const auto& text : texts) benchmark::DoNotOptimize(engine::ParseJson(text, "bench.json"));
+        for (const auto& text : texts) benchmark::DoNotOptimize(parse(text, "bench.json"));
     state.SetBytesProcessed(state.iterations() * TotalBytes(texts));
 }
+
+void BM_ParseShippedTemplates(benchmark::State& state) { ParseShippedTemplates(state, engine::ParseJson); }
 BENCHMARK(BM_ParseShippedTemplates)->Unit(benchmark::kMicrosecond);
 
 // The same files parsed as the template loader parses them, into its own documents.
-void BM_ParseShippedTemplatesForLoading(benchmark::State& state) {
-    const auto texts = ShippedTemplates();
-    for (auto _ : state)
-        for (const auto& text : texts) benchmark::DoNotOptimize(engine::ParseData(text, "bench.json"));
-    state.SetBytesProcessed(state.iterations() * TotalBytes(texts));
-}
+void BM_ParseShippedTemplatesForLoading(benchmark::State& state) { ParseShippedTemplates(state, engine::ParseData); }
 BENCHMARK(BM_ParseShippedTemplatesForLoading)->Unit(benchmark::kMicrosecond);
 
 // The checks a template gets when it loads (every object, component and field), after the parse.
