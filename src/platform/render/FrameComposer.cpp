@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -36,16 +37,48 @@ constexpr float kSmallestTextPixels = 2;
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-// A flat outline in an object's XY plane, through the transform and the camera. False when a
-// point lands behind a perspective camera, where the projection means nothing.
-bool ProjectOutline(const Camera::ScreenProjection& camera, const Transform& transform,
-                    std::span<const Vector2> outline, Color color, Vector2 size, bool flipX, bool flipY,
-                    std::vector<DrawVertex>& out) {
+// Where a stage renderer's own plane (its object's XY plane) lies on the screen this frame.
+// Through an orthographic camera the plane maps to the screen by an affine map, so three points
+// through the transforms place all the others; through a perspective camera each goes through.
+class Placement {
+public:
+    Placement(const Camera::ScreenProjection& camera, const Transform& transform)
+        : camera_(&camera), transform_(&transform), world_(transform.position()), origin_(camera(world_)) {}
+
+    // The object's origin in the world, and its depth in front of the camera.
+    Vector3 world() const { return world_; }
+    float depth() const { return origin_.z; }
+
+    // The plane's axes on the screen, read once the renderer is known to be drawn.
+    void ReadAxes() {
+        if (!camera_->orthographic) return;
+        alongX_ = (*camera_)(transform_->TransformPoint({1, 0, 0})) - origin_;
+        alongY_ = (*camera_)(transform_->TransformPoint({0, 1, 0})) - origin_;
+    }
+    // A point of the plane on the screen; z is its depth.
+    Vector3 ToScreen(Vector2 local) const {
+        if (camera_->orthographic) return origin_ + alongX_ * local.x + alongY_ * local.y;
+        return (*camera_)(transform_->TransformPoint({local.x, local.y, 0}));
+    }
+    // Whether a point with this screen depth can be drawn (a point behind a perspective camera,
+    // where the projection means nothing, cannot).
+    bool Drawable(Vector3 screen) const { return camera_->orthographic || screen.z > 0; }
+
+private:
+    const Camera::ScreenProjection* camera_;
+    const Transform* transform_;
+    Vector3 world_, origin_, alongX_, alongY_;
+};
+
+// A flat outline in an object's XY plane on the screen. False when a point lands behind a
+// perspective camera.
+bool ProjectOutline(const Placement& placement, std::span<const Vector2> outline, Color color, Vector2 size, bool flipX,
+                    bool flipY, std::vector<DrawVertex>& out) {
     out.clear();
     out.reserve(outline.size());
     for (Vector2 p : outline) {
-        Vector3 screen = camera(transform.TransformPoint({p.x, p.y, 0}));
-        if (!camera.orthographic && screen.z <= 0) return false;
+        const Vector3 screen = placement.ToScreen(p);
+        if (!placement.Drawable(screen)) return false;
         float u = size.x != 0 ? p.x / size.x + 0.5f : 0.5f;
         float v = size.y != 0 ? 0.5f - p.y / size.y : 0.5f;
         out.push_back({{screen.x, screen.y}, color, {flipX ? 1 - u : u, flipY ? 1 - v : v}});
@@ -144,14 +177,14 @@ struct RendererLight {
     Color tint{};
 };
 
-RendererLight LightFor(const Renderer& renderer, const StageLighting& lighting) {
+RendererLight LightFor(const Renderer& renderer, const Placement& placement, const StageLighting& lighting) {
     if (!lighting.enabled) return {};
     const auto& maps = LightmapSettings::lightmaps();
     if (renderer.lightmapIndex >= 0 && renderer.lightmapIndex < static_cast<int>(maps.size()))
         if (const LightmapTexture* map = maps[static_cast<std::size_t>(renderer.lightmapIndex)].lightmapColor.get())
             return {map, renderer.lightmapScaleOffset, {}};
     if (lighting.probes.empty()) return {};
-    return {nullptr, {}, lighting.probes.LightAt(renderer.transform().position(), lighting.towardCamera)};
+    return {nullptr, {}, lighting.probes.LightAt(placement.world(), lighting.towardCamera)};
 }
 
 // The renderer's colour through its material: the material's colour multiplies it.
@@ -207,52 +240,114 @@ const std::vector<int>& GridIndices() {
     return indices;
 }
 
-// The screen positions of the grid's points, row by row from the bottom; false when one lands
-// behind the camera. Through an orthographic camera the rectangle maps to the screen by an affine
-// map, so the points between the corners are the corners blended: 4 points through the transforms
-// instead of 81.
-bool ProjectGrid(const Camera::ScreenProjection& camera, const Transform& transform, Vector2 size,
-                 std::array<Vector2, kGridPoints>& out) {
-    auto project = [&](Vector2 local01) {
-        return camera(transform.TransformPoint({(local01.x - 0.5f) * size.x, (local01.y - 0.5f) * size.y, 0}));
-    };
-    constexpr int n = kLightmapGrid;
-    if (!camera.orthographic) {
-        for (int j = 0; j <= n; ++j) {
-            for (int i = 0; i <= n; ++i) {
-                const Vector3 screen = project(GridPoint(i, j));
-                if (screen.z <= 0) return false;
-                out[static_cast<std::size_t>(j * (n + 1) + i)] = {screen.x, screen.y};
-            }
-        }
-        return true;
+// A point of a rectangle of the given size centred on its object (a point of its own square,
+// 0..1, v up) on the screen.
+Vector3 ProjectRectanglePoint(const Placement& placement, Vector2 size, Vector2 local01) {
+    return placement.ToScreen({(local01.x - 0.5f) * size.x, (local01.y - 0.5f) * size.y});
+}
+
+// Through an orthographic camera the grid's points are its corners blended, as the rectangle maps
+// to the screen by an affine map. The corners are bottom left, bottom right, top left, top right.
+std::array<Vector2, 4> ProjectCorners(const Placement& placement, Vector2 size) {
+    std::array<Vector2, 4> corners;
+    const Vector2 local01[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Vector3 p = ProjectRectanglePoint(placement, size, local01[k]);
+        corners[k] = {p.x, p.y};
     }
-    auto flat = [](Vector3 v) { return Vector2{v.x, v.y}; };
-    const Vector2 c00 = flat(project({0, 0})), c10 = flat(project({1, 0}));
-    const Vector2 c01 = flat(project({0, 1})), c11 = flat(project({1, 1}));
+    return corners;
+}
+
+// The grid's points from its corners, row by row from the bottom.
+std::array<Vector2, kGridPoints> BlendGrid(const std::array<Vector2, 4>& c) {
     auto lerp = [](Vector2 a, Vector2 b, float t) { return t == 0 ? a : t == 1 ? b : a + (b - a) * t; };
+    std::array<Vector2, kGridPoints> out;
+    constexpr int n = kLightmapGrid;
     for (int j = 0; j <= n; ++j) {
-        const float v = GridPoint(0, j).y;
         for (int i = 0; i <= n; ++i) {
-            const float u = GridPoint(i, 0).x;
-            out[static_cast<std::size_t>(j * (n + 1) + i)] = lerp(lerp(c00, c10, u), lerp(c01, c11, u), v);
+            const Vector2 p = GridPoint(i, j);
+            out[static_cast<std::size_t>(j * (n + 1) + i)] = lerp(lerp(c[0], c[1], p.x), lerp(c[2], c[3], p.x), p.y);
+        }
+    }
+    return out;
+}
+
+// Through a perspective camera every point goes through; false when one lands behind it.
+bool ProjectGrid(const Placement& placement, Vector2 size, std::array<Vector2, kGridPoints>& out) {
+    constexpr int n = kLightmapGrid;
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            const Vector3 screen = ProjectRectanglePoint(placement, size, GridPoint(i, j));
+            if (!placement.Drawable(screen)) return false;
+            out[static_cast<std::size_t>(j * (n + 1) + i)] = {screen.x, screen.y};
         }
     }
     return true;
 }
 
+std::vector<DrawVertex> GridVertices(const std::array<Vector2, kGridPoints>& positions,
+                                     const std::vector<Color>& gridLight, Color color, bool flipX, bool flipY) {
+    constexpr int n = kLightmapGrid;
+    std::vector<DrawVertex> vertices;
+    vertices.reserve(kGridPoints);
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            const std::size_t k = static_cast<std::size_t>(j * (n + 1) + i);
+            const Vector2 local01 = GridPoint(i, j);
+            const float u = local01.x, v = 1 - local01.y;
+            vertices.push_back({positions[k], Lit(color, gridLight[k]), {flipX ? 1 - u : u, flipY ? 1 - v : v}});
+        }
+    }
+    return vertices;
+}
+
+// The tolerances of ComposeOptions, and how far what was drawn is from what is there now measured
+// in them: 0 when it is the same, above 1 when it is past the tolerance, infinite when the two
+// cannot stand for each other at all (a vertex more or less, other texture coordinates).
+struct Tolerance {
+    float pixels = 0, colour = 0;
+
+    static constexpr float kApart = std::numeric_limits<float>::infinity();
+
+    static float Drift(float drawn, float now, float tolerance) {
+        const float d = std::abs(drawn - now);
+        if (d == 0) return 0;
+        return tolerance > 0 ? d / tolerance : kApart;
+    }
+    float Drift(Vector2 drawn, Vector2 now) const {
+        return std::max(Drift(drawn.x, now.x, pixels), Drift(drawn.y, now.y, pixels));
+    }
+    float Drift(Color drawn, Color now) const {
+        return std::max({Drift(drawn.r, now.r, colour), Drift(drawn.g, now.g, colour), Drift(drawn.b, now.b, colour),
+                         Drift(drawn.a, now.a, colour)});
+    }
+    float Drift(const std::vector<DrawVertex>& drawn, const std::vector<DrawVertex>& now) const {
+        if (drawn.size() != now.size()) return kApart;
+        float drift = 0;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (!(drawn[i].uv == now[i].uv)) return kApart;
+            drift = std::max({drift, Drift(drawn[i].position, now[i].position), Drift(drawn[i].color, now[i].color)});
+        }
+        return drift;
+    }
+};
+
 }  // namespace
 
 // What the composer keeps on a renderer between frames.
 struct StageRendererMemo {
+    static detail::LastDrawn& Drawn(const Renderer& renderer) { return renderer.drawn_; }
+
     // The light at each grid point, read from the lightmap again only when the lightmap list, the
-    // renderer's index or its scale-offset changed since it was last read.
+    // renderer's index or its scale-offset changed since it was last read (and then what was drawn
+    // with the old light is not drawn again).
     static const std::vector<Color>& GridLight(const Renderer& renderer, const RendererLight& light) {
-        Renderer::LightmapGridLight& memo = renderer.gridLight_;
+        detail::LightmapGridLight& memo = renderer.gridLight_;
         const std::uint64_t revision = LightmapSettings::lightmapsRevision();
         if (memo.lightmapsRevision == revision && memo.lightmapIndex == renderer.lightmapIndex &&
             memo.scaleOffset == light.scaleOffset && memo.light.size() == kGridPoints)
             return memo.light;
+        renderer.drawn_.vertices.clear();
         memo.light.clear();
         memo.light.reserve(kGridPoints);
         for (int j = 0; j <= kLightmapGrid; ++j)
@@ -266,45 +361,70 @@ struct StageRendererMemo {
 
 namespace {
 
+// One stage renderer as it is this frame. It is drawn as it was last drawn (LastDrawn) while that is
+// within the tolerance, else as it is.
+struct StageDraw {
+    const Renderer* renderer = nullptr;
+    const std::string* picture = nullptr;
+    bool grid = false;  // a lightmapped rectangle's grid of quads, else a convex polygon
+    // As the renderer is now; for a grid through an orthographic camera only what its vertices are
+    // made from, and they are made only if it is drawn anew.
+    std::vector<DrawVertex> vertices;
+    bool fromCorners = false;
+    std::array<Vector2, 4> corners{};
+    Color color{};
+    bool flipX = false, flipY = false;
+    const std::vector<Color>* gridLight = nullptr;
+    // How far the renderer is from how it was last drawn (see Tolerance).
+    float drift = Tolerance::kApart;
+};
+
 // A lightmapped rectangle as a grid of lit quads; false when a corner lands behind the camera.
-bool AddLitRectangle(DrawList& list, const Camera::ScreenProjection& camera, const Renderer& renderer,
-                     const std::string& sprite, Vector2 size, bool flipX, bool flipY, Color color,
-                     const RendererLight& light) {
-    constexpr int n = kLightmapGrid;
-    std::array<Vector2, kGridPoints> positions;
-    if (!ProjectGrid(camera, renderer.transform(), size, positions)) return false;
+bool MakeLitRectangle(StageDraw& draw, const Placement& placement, bool orthographic, Vector2 size, bool flipX,
+                      bool flipY, Color color, const RendererLight& light, const Tolerance& tolerance) {
+    const Renderer& renderer = *draw.renderer;
     const std::vector<Color>& gridLight = StageRendererMemo::GridLight(renderer, light);
-    DrawMesh mesh;
-    mesh.sprite = sprite;
-    mesh.vertices.reserve(kGridPoints);
-    for (int j = 0; j <= n; ++j) {
-        for (int i = 0; i <= n; ++i) {
-            const std::size_t k = static_cast<std::size_t>(j * (n + 1) + i);
-            const Vector2 local01 = GridPoint(i, j);
-            const float u = local01.x, v = 1 - local01.y;
-            mesh.vertices.push_back({positions[k], Lit(color, gridLight[k]), {flipX ? 1 - u : u, flipY ? 1 - v : v}});
-        }
+    const detail::LastDrawn& drawn = StageRendererMemo::Drawn(renderer);
+    draw.grid = true;
+    if (!orthographic) {
+        std::array<Vector2, kGridPoints> positions;
+        if (!ProjectGrid(placement, size, positions)) return false;
+        draw.vertices = GridVertices(positions, gridLight, color, flipX, flipY);
+        draw.drift = drawn.fromCorners ? Tolerance::kApart : tolerance.Drift(drawn.vertices, draw.vertices);
+        return true;
     }
-    mesh.indices = GridIndices();
-    list.AddMesh(std::move(mesh));
+    draw.fromCorners = true;
+    draw.corners = ProjectCorners(placement, size);
+    draw.color = color;
+    draw.flipX = flipX;
+    draw.flipY = flipY;
+    draw.gridLight = &gridLight;
+    // The grid's points are the corners blended, so none is farther from where it was drawn than
+    // the farthest corner.
+    if (drawn.fromCorners && drawn.vertices.size() == kGridPoints && drawn.flipX == flipX && drawn.flipY == flipY) {
+        draw.drift = tolerance.Drift(drawn.color, color);
+        for (std::size_t k = 0; k < 4; ++k)
+            draw.drift = std::max(draw.drift, tolerance.Drift(drawn.corners[k], draw.corners[k]));
+    }
     return true;
 }
 
-// One stage renderer's outline, through the camera and its light.
-void AddStageRenderer(DrawList& out, const Camera::ScreenProjection& camera, const Renderer& renderer,
-                      const std::string& sprite, std::span<const Vector2> outline, bool rectangle, Vector2 size,
-                      bool flipX, bool flipY, Color color, const StageLighting& lighting) {
-    const RendererLight light = LightFor(renderer, lighting);
-    const std::string& picture = DrawsPicture(renderer) ? sprite : kNoPicture;
+// One stage renderer's outline, through the camera and its light; false when it is not drawn.
+bool MakeStageDraw(StageDraw& draw, const Placement& placement, bool orthographic, const std::string& sprite,
+                   std::span<const Vector2> outline, bool rectangle, Vector2 size, bool flipX, bool flipY, Color color,
+                   const StageLighting& lighting, const Tolerance& tolerance) {
+    const Renderer& renderer = *draw.renderer;
+    const RendererLight light = LightFor(renderer, placement, lighting);
+    draw.picture = DrawsPicture(renderer) ? &sprite : &kNoPicture;
     color = MaterialColor(renderer, color);
-    if (light.lightmap && rectangle) {
-        AddLitRectangle(out, camera, renderer, picture, size, flipX, flipY, color, light);
-        return;
-    }
-    std::vector<DrawVertex> vertices;
-    if (!ProjectOutline(camera, renderer.transform(), outline, color, size, flipX, flipY, vertices)) return;
-    if (lighting.enabled && (light.lightmap || !lighting.probes.empty())) ApplyLight(light, size, outline, vertices);
-    out.AddConvexPolygon(picture, vertices);
+    if (light.lightmap && rectangle)
+        return MakeLitRectangle(draw, placement, orthographic, size, flipX, flipY, color, light, tolerance);
+    if (!ProjectOutline(placement, outline, color, size, flipX, flipY, draw.vertices)) return false;
+    if (lighting.enabled && (light.lightmap || !lighting.probes.empty()))
+        ApplyLight(light, size, outline, draw.vertices);
+    const detail::LastDrawn& drawn = StageRendererMemo::Drawn(renderer);
+    draw.drift = drawn.fromCorners ? Tolerance::kApart : tolerance.Drift(drawn.vertices, draw.vertices);
+    return true;
 }
 
 // One stage renderer waiting for its turn in the sort: one of the two kinds.
@@ -314,24 +434,51 @@ struct StageItem {
     std::size_t sequence;
     const SpriteRenderer* sprite;
     const ShapeRenderer* shape;
+    Placement placement;
 };
 
-void AddStageItem(DrawList& out, const Camera::ScreenProjection& camera, const StageItem& item,
-                  const StageLighting& lighting) {
+bool MakeStageDraw(StageDraw& draw, bool orthographic, const StageItem& item, const StageLighting& lighting,
+                   const Tolerance& tolerance) {
     if (const SpriteRenderer* sprite = item.sprite) {
+        draw.renderer = sprite;
         const auto outline = BoxOutline(sprite->size);
-        AddStageRenderer(out, camera, *sprite, sprite->sprite, outline, true, sprite->size, sprite->flipX,
-                         sprite->flipY, sprite->color, lighting);
-    } else {
-        const ShapeRenderer& shape = *item.shape;
-        AddStageRenderer(out, camera, shape, kNoPicture, ShapeOutline(shape), shape.shape == ShapeKind::Box, shape.size,
-                         false, false, shape.color, lighting);
+        return MakeStageDraw(draw, item.placement, orthographic, sprite->sprite, outline, true, sprite->size,
+                             sprite->flipX, sprite->flipY, sprite->color, lighting, tolerance);
     }
+    const ShapeRenderer& shape = *item.shape;
+    draw.renderer = &shape;
+    return MakeStageDraw(draw, item.placement, orthographic, kNoPicture, ShapeOutline(shape),
+                         shape.shape == ShapeKind::Box, shape.size, false, false, shape.color, lighting, tolerance);
+}
+
+// Adds the renderer as it was last drawn, after keeping it as it is now when it has drifted past
+// the tolerance.
+void AddStageDraw(DrawList& out, StageDraw& draw) {
+    detail::LastDrawn& drawn = StageRendererMemo::Drawn(*draw.renderer);
+    if (draw.drift > 1) {
+        drawn.vertices = draw.fromCorners ? GridVertices(BlendGrid(draw.corners), *draw.gridLight, draw.color,
+                                                         draw.flipX, draw.flipY)
+                                          : std::move(draw.vertices);
+        drawn.fromCorners = draw.fromCorners;
+        drawn.corners = draw.corners;
+        drawn.color = draw.color;
+        drawn.flipX = draw.flipX;
+        drawn.flipY = draw.flipY;
+    }
+    if (!draw.grid) {
+        out.AddConvexPolygon(*draw.picture, drawn.vertices);
+        return;
+    }
+    DrawMesh mesh;
+    mesh.sprite = *draw.picture;
+    mesh.vertices = drawn.vertices;
+    mesh.indices = GridIndices();
+    out.AddMesh(std::move(mesh));
 }
 
 }  // namespace
 
-void ComposeStage(Engine&, DrawList& list) {
+void ComposeStage(Engine&, DrawList& list, const ComposeOptions& options) {
     Camera* camera = Camera::main();
     if (!camera) return;
     list.background = camera->backgroundColor;
@@ -350,16 +497,22 @@ void ComposeStage(Engine&, DrawList& list) {
         const SpriteRenderer* sprite = ComponentAs<SpriteRenderer>(renderer);
         const ShapeRenderer* shape = sprite ? nullptr : ComponentAs<ShapeRenderer>(renderer);
         if (!sprite && !shape) continue;
-        const float depth = projection(renderer->transform().position()).z;
+        Placement placement(projection, renderer->transform());
+        const float depth = placement.depth();
         if (depth < camera->nearClipPlane || depth > camera->farClipPlane) continue;
-        items.push_back({sprite ? sprite->order : shape->order, depth, items.size(), sprite, shape});
+        placement.ReadAxes();
+        items.push_back({sprite ? sprite->order : shape->order, depth, items.size(), sprite, shape, placement});
     }
     std::sort(items.begin(), items.end(), [](const StageItem& a, const StageItem& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.sequence < b.sequence;
     });
-    for (const StageItem& item : items) AddStageItem(list, projection, item, lighting);
+    const Tolerance tolerance{options.stagePixels, options.stageColour};
+    for (const StageItem& item : items) {
+        StageDraw draw;
+        if (MakeStageDraw(draw, projection.orthographic, item, lighting, tolerance)) AddStageDraw(list, draw);
+    }
 }
 
 void ComposeCanvas(Engine& engine, DrawList& list) {
@@ -407,9 +560,9 @@ void ComposeOverlays(Engine& engine, DrawList& list) {
         if (auto* overlay = dynamic_cast<const ScreenOverlay*>(system.get())) overlay->AddOverlay(list);
 }
 
-DrawList ComposeFrame(Engine& engine) {
+DrawList ComposeFrame(Engine& engine, const ComposeOptions& options) {
     DrawList list(engine.input().screenSize());
-    ComposeStage(engine, list);
+    ComposeStage(engine, list, options);
     ComposeCanvas(engine, list);
     ComposeOverlays(engine, list);
     return list;

@@ -29,10 +29,21 @@ class Engine;
 inline constexpr Color kButtonPressedTint{0.78f, 0.78f, 0.78f, 1};
 inline constexpr Color kButtonDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
-DrawList ComposeFrame(Engine& engine);
+// How closely a frame follows the stage. A window shows the engine's screen scaled, where a stage
+// renderer that moved or changed colour by a sliver of one of its pixels since it was last drawn
+// looks as it did; drawn as it was, it leaves the frame as it was, and nothing needs painting. The
+// difference never adds up: once a vertex is farther than the tolerance from where it was drawn,
+// the renderer is drawn as it is now. With both at 0 (screenshots, tools) every renderer is drawn
+// exactly as it is.
+struct ComposeOptions {
+    float stagePixels = 0;  // engine screen pixels a drawn vertex may lie from where it is now
+    float stageColour = 0;  // and each channel of its colour (0..1) from what it is now
+};
+
+DrawList ComposeFrame(Engine& engine, const ComposeOptions& options = {});
 
 // The sections of ComposeFrame, for backends and tools that want only part of a frame.
-void ComposeStage(Engine& engine, DrawList& list);
+void ComposeStage(Engine& engine, DrawList& list, const ComposeOptions& options = {});
 void ComposeCanvas(Engine& engine, DrawList& list);
 void ComposeOverlays(Engine& engine, DrawList& list);
 

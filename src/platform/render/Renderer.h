@@ -2,6 +2,7 @@
 // baked lightmap.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -9,9 +10,34 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Vector4.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
 
 namespace engine {
+
+// What the frame composer keeps on each renderer between frames (see FrameComposer.cpp).
+namespace detail {
+
+// The light at the points of the grid a lightmapped rectangle is drawn as, read from the
+// lightmap for the list revision, index and scale-offset it names.
+struct LightmapGridLight {
+    std::uint64_t lightmapsRevision = 0;  // 0: never read
+    int lightmapIndex = -1;
+    Vector4 scaleOffset{};
+    std::vector<Color> light;
+};
+
+// The vertices the renderer was last drawn with; for a lightmapped rectangle's grid blended from
+// its corners, also the corners, colour and flips it was made from.
+struct LastDrawn {
+    std::vector<DrawVertex> vertices;
+    bool fromCorners = false;
+    std::array<Vector2, 4> corners{};
+    Color color{};
+    bool flipX = false, flipY = false;
+};
+
+}  // namespace detail
 
 class Renderer : public Behaviour {
     PELLA_COMPONENT(Renderer, Behaviour)
@@ -35,15 +61,8 @@ protected:
 private:
     friend struct StageRendererMemo;
 
-    // The light at the points of the grid a lightmapped rectangle is drawn as, read from the
-    // lightmap for the list revision, index and scale-offset it names (see FrameComposer.cpp).
-    struct LightmapGridLight {
-        std::uint64_t lightmapsRevision = 0;  // 0: never read
-        int lightmapIndex = -1;
-        Vector4 scaleOffset{};
-        std::vector<Color> light;
-    };
-    mutable LightmapGridLight gridLight_;
+    mutable detail::LightmapGridLight gridLight_;
+    mutable detail::LastDrawn drawn_;
 };
 
 }  // namespace engine

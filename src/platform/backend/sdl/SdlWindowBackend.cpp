@@ -25,6 +25,13 @@ constexpr int kDefaultFrameRate = 60;
 // racing through frames to catch up.
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
 
+// A stage renderer that has drifted by less than this (output pixels) since it was last drawn, or
+// changed colour by less than half a step of the window's 8-bit colour, is drawn as it was: the
+// difference cannot be seen, and the slow drifts of an idle level (clouds, a breathing heroine)
+// then paint every few frames instead of at every one.
+constexpr float kStageOutputPixels = 0.5f;
+constexpr float kStageColour = 0.5f / 255;
+
 // The keys the engine hears, by their place on the keyboard (whatever the layout prints on them).
 std::optional<Key> EngineKey(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
@@ -121,6 +128,7 @@ void SdlWindowBackend::UpdateLayout() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
     drawViewport_ = FitViewport(screen, {static_cast<float>(w), static_cast<float>(h)});
+    compose_ = {drawViewport_.width > 0 ? kStageOutputPixels * screen.x / drawViewport_.width : 0, kStageColour};
     if (!software_ && (!frame_ || w != frameWidth_ || h != frameHeight_)) {
         if (frame_) SDL_DestroyTexture(frame_);
         frame_ = SDL_CreateTexture(renderer_, SDL_GetWindowPixelFormat(window_), SDL_TEXTUREACCESS_TARGET, w, h);
@@ -241,7 +249,7 @@ void SdlWindowBackend::PumpEvents() {
 }
 
 void SdlWindowBackend::Draw() {
-    const DrawList list = ComposeFrame(engine_);
+    const DrawList list = ComposeFrame(engine_, compose_);
     if (frame_) SDL_SetRenderTarget(renderer_, frame_);
     painter_->Paint(list, drawViewport_);
     if (frame_) SDL_SetRenderTarget(renderer_, nullptr);

@@ -8,7 +8,9 @@
 //
 // The window keeps the frame it shows and draws a new one only where it differs from that (see
 // SdlPainter::Paint); a frame in which nothing on screen changed is neither drawn nor presented, so
-// a game standing still costs its logic and little else. Whatever changes what is drawn (input
+// a game standing still costs its logic and little else. A stage renderer that has drifted by less
+// than half an output pixel since it was last drawn is drawn where it was (ComposeOptions), so
+// slow drifts change the frame every few frames, not at every one. Whatever changes what is drawn (input
 // over a button, a tween, a timeline, an animation, a text, a toast) makes a frame that is
 // presented. The window shows the kept frame again when it is uncovered.
 //
@@ -30,6 +32,7 @@
 #include "platform/backend/sdl/Letterbox.h"
 #include "platform/backend/sdl/SdlContext.h"
 #include "platform/engine/Result.h"
+#include "platform/render/FrameComposer.h"
 #include "platform/render/ScreenCapture.h"
 
 struct SDL_Window;
@@ -105,6 +108,8 @@ private:
     std::string rendererName_;
     PointerMapper pointer_;
     Viewport drawViewport_;
+    // How closely the window's frames follow the stage, for its scale (see ComposeOptions).
+    ComposeOptions compose_;
     bool minimised_ = false;
     // The first finger down is the primary pointer until it lifts; -1: none.
     long long finger_ = -1;

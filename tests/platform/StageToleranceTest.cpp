@@ -1,0 +1,121 @@
+// A window's frames may leave a stage renderer where it was drawn while it has moved or changed
+// colour by less than a tolerance (ComposeOptions); past it the renderer is drawn where it is, and
+// with no tolerance it is always drawn exactly as it is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <variant>
+#include <vector>
+
+#include "EngineFixtures.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FrameComposer.h"
+#include "platform/render/Lightmapping.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace {
+
+using namespace engine;
+using engine::testing::AssetsAt;
+using engine::testing::TempAssets;
+
+// An orthographic camera ten world units high over the 1080 x 2340 screen: one world unit is 234
+// screen pixels.
+constexpr float kPixelsPerUnit = 2340.0f / 10;
+
+class StageTolerance : public ::testing::Test {
+protected:
+    StageTolerance() {
+        assets.Write("lm/flat.json", R"({"width": 1, "height": 1, "intensity": 1, "texels": ["#808080"]})");
+        LightmapSettings::SetLightmaps({{Resources::Load<LightmapTexture>("lm/flat").value(), nullptr, nullptr}});
+        GameObject* camera = GameObject::Create("Camera");
+        camera->transform().SetPosition({0, 0, -10});
+        auto* c = camera->AddComponent<Camera>();
+        c->orthographic = true;
+        c->orthographicSize = 5;
+        cloud = GameObject::Create("Cloud")->AddComponent<SpriteRenderer>();
+        cloud->sprite = "cloud";
+        cloud->color = {1, 1, 1, 1};
+        wall = GameObject::Create("Wall")->AddComponent<SpriteRenderer>();
+        wall->sprite = "wall";
+        wall->color = {1, 1, 1, 1};
+        wall->size = {2, 2};
+        wall->lightmapIndex = 0;
+    }
+
+    // The vertices of the cloud and of the wall as a frame draws them.
+    struct Frame {
+        std::vector<DrawVertex> cloud, wall;
+    };
+    Frame Compose(const ComposeOptions& options) {
+        DrawList list;
+        ComposeStage(engine, list, options);
+        Frame frame;
+        for (const DrawCommand& c : list.commands) {
+            const DrawMesh& mesh = std::get<DrawMesh>(c);
+            (mesh.sprite == "cloud" ? frame.cloud : frame.wall) = mesh.vertices;
+        }
+        return frame;
+    }
+    static float LeftmostX(const std::vector<DrawVertex>& vertices) {
+        float x = vertices.at(0).position.x;
+        for (const DrawVertex& v : vertices) x = std::min(x, v.position.x);
+        return x;
+    }
+
+    TempAssets assets;
+    Engine engine{AssetsAt(assets.path())};
+    SpriteRenderer* cloud = nullptr;
+    SpriteRenderer* wall = nullptr;
+};
+
+TEST_F(StageTolerance, SmallDriftsStayWhereTheyWereDrawnUntilTheyAddUpPastTheTolerance) {
+    const ComposeOptions window{0.5f, 1.0f / 255};
+    const Frame first = Compose(window);
+    const float cloudX = LeftmostX(first.cloud), wallX = LeftmostX(first.wall);
+    struct Step {
+        const char* what;
+        float moveBy;  // screen pixels to the right, the cloud and the wall alike
+        float red;     // the cloud's colour
+        bool cloudRedrawn, wallRedrawn;
+    };
+    const Step steps[] = {
+        {"a fifth of a pixel", 0.2f, 1, false, false},
+        {"two fifths, within half a pixel of where they were drawn", 0.2f, 1, false, false},
+        {"three fifths: past the tolerance", 0.2f, 1, true, true},
+        {"a fifth on from there", 0.2f, 1, false, false},
+        {"the cloud's colour past the tolerance; the wall stays", 0, 0.99f, true, false},
+    };
+    float moved = 0, cloudAt = 0, wallAt = 0, cloudRed = 1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        moved += step.moveBy;
+        for (SpriteRenderer* r : {cloud, wall}) r->transform().SetPosition({moved / kPixelsPerUnit, 0, 0});
+        cloud->color = {step.red, 1, 1, 1};
+        const Frame frame = Compose(window);
+        if (step.cloudRedrawn) {
+            cloudAt = moved;
+            cloudRed = step.red;
+        }
+        if (step.wallRedrawn) wallAt = moved;
+        EXPECT_NEAR(LeftmostX(frame.cloud), cloudX + cloudAt, 1e-3f);
+        EXPECT_NEAR(LeftmostX(frame.wall), wallX + wallAt, 1e-3f);
+        EXPECT_EQ(frame.cloud[0].color.r, cloudRed);
+    }
+    // Without a tolerance every frame is exact, whatever was drawn before.
+    const Frame exact = Compose({});
+    EXPECT_NEAR(LeftmostX(exact.cloud), cloudX + moved, 1e-3f);
+    EXPECT_NEAR(LeftmostX(exact.wall), wallX + moved, 1e-3f);
+}
+
+TEST_F(StageTolerance, ALitRectangleIsDrawnWithItsNewLightEvenWhereItHasNotMoved) {
+    const ComposeOptions window{0.5f, 1.0f / 255};
+    EXPECT_NEAR(Compose(window).wall.at(40).color.r, 0x80 / 255.0f, 1e-3f);
+    assets.Write("lm/bright.json", R"({"width": 1, "height": 1, "intensity": 1, "texels": ["#ffffff"]})");
+    LightmapSettings::SetLightmaps({{Resources::Load<LightmapTexture>("lm/bright").value(), nullptr, nullptr}});
+    EXPECT_NEAR(Compose(window).wall.at(40).color.r, 1, 1e-3f);
+}
+
+}  // namespace
