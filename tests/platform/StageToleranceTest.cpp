@@ -1,6 +1,6 @@
-// A window's frames may leave a stage renderer where it was drawn while it has moved or changed
-// colour by less than a tolerance (ComposeOptions); past it the renderer is drawn where it is, and
-// with no tolerance it is always drawn exactly as it is.
+// A window's frames may leave a stage renderer where it was drawn while it moves or changes colour
+// by less than a tolerance (ComposeOptions); past it, or once it stops, the renderer is drawn where
+// it is, and with no tolerance it is always drawn exactly as it is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,7 +86,10 @@ TEST_F(StageTolerance, SmallDriftsStayWhereTheyWereDrawnUntilTheyAddUpPastTheTol
         {"two fifths, within half a pixel of where they were drawn", 0.2f, 1, false, false},
         {"three fifths: past the tolerance", 0.2f, 1, true, true},
         {"a fifth on from there", 0.2f, 1, false, false},
-        {"the cloud's colour past the tolerance; the wall stays", 0, 0.99f, true, false},
+        {"the cloud's colour past the tolerance; the wall stopped, so it is drawn where it is", 0, 0.99f, true, true},
+        {"a tenth on", 0.1f, 0.99f, false, false},
+        {"both stopped within the tolerance: drawn where they came to rest", 0, 0.99f, true, true},
+        {"still at rest", 0, 0.99f, false, false},
     };
     float moved = 0, cloudAt = 0, wallAt = 0, cloudRed = 1;
     for (const Step& step : steps) {

@@ -375,8 +375,10 @@ struct StageDraw {
     Color color{};
     bool flipX = false, flipY = false;
     const std::vector<Color>* gridLight = nullptr;
-    // How far the renderer is from how it was last drawn (see Tolerance).
+    // How far the renderer is from how it was last drawn (see Tolerance), and whether it is as it
+    // was in the frame before.
     float drift = Tolerance::kApart;
+    bool atRest = false;
 };
 
 // A lightmapped rectangle as a grid of lit quads; false when a corner lands behind the camera.
@@ -391,6 +393,7 @@ bool MakeLitRectangle(StageDraw& draw, const Placement& placement, bool orthogra
         if (!ProjectGrid(placement, size, positions)) return false;
         draw.vertices = GridVertices(positions, gridLight, color, flipX, flipY);
         draw.drift = drawn.fromCorners ? Tolerance::kApart : tolerance.Drift(drawn.vertices, draw.vertices);
+        draw.atRest = draw.vertices == drawn.seenVertices;
         return true;
     }
     draw.fromCorners = true;
@@ -406,6 +409,7 @@ bool MakeLitRectangle(StageDraw& draw, const Placement& placement, bool orthogra
         for (std::size_t k = 0; k < 4; ++k)
             draw.drift = std::max(draw.drift, tolerance.Drift(drawn.corners[k], draw.corners[k]));
     }
+    draw.atRest = drawn.seenVertices.empty() && draw.corners == drawn.seenCorners && draw.color == drawn.seenColor;
     return true;
 }
 
@@ -424,6 +428,7 @@ bool MakeStageDraw(StageDraw& draw, const Placement& placement, bool orthographi
         ApplyLight(light, size, outline, draw.vertices);
     const detail::LastDrawn& drawn = StageRendererMemo::Drawn(renderer);
     draw.drift = drawn.fromCorners ? Tolerance::kApart : tolerance.Drift(drawn.vertices, draw.vertices);
+    draw.atRest = draw.vertices == drawn.seenVertices;
     return true;
 }
 
@@ -452,10 +457,18 @@ bool MakeStageDraw(StageDraw& draw, bool orthographic, const StageItem& item, co
 }
 
 // Adds the renderer as it was last drawn, after keeping it as it is now when it has drifted past
-// the tolerance.
+// the tolerance or come to rest anywhere but where it was drawn: what stands still is exact.
 void AddStageDraw(DrawList& out, StageDraw& draw) {
     detail::LastDrawn& drawn = StageRendererMemo::Drawn(*draw.renderer);
-    if (draw.drift > 1) {
+    const bool anew = draw.drift > 1 || (draw.drift > 0 && draw.atRest);
+    if (draw.fromCorners) {
+        drawn.seenVertices.clear();
+        drawn.seenCorners = draw.corners;
+        drawn.seenColor = draw.color;
+    } else {
+        drawn.seenVertices = draw.vertices;
+    }
+    if (anew) {
         drawn.vertices = draw.fromCorners ? GridVertices(BlendGrid(draw.corners), *draw.gridLight, draw.color,
                                                          draw.flipX, draw.flipY)
                                           : std::move(draw.vertices);

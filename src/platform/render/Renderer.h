@@ -35,6 +35,11 @@ struct LastDrawn {
     std::array<Vector2, 4> corners{};
     Color color{};
     bool flipX = false, flipY = false;
+    // How the renderer was in the frame before, drawn or not: a renderer that stopped moving is
+    // drawn exactly where it came to rest.
+    std::vector<DrawVertex> seenVertices;
+    std::array<Vector2, 4> seenCorners{};
+    Color seenColor{};
 };
 
 }  // namespace detail
