@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/backend/sdl/PixelBlit.h"
@@ -251,6 +253,76 @@ TEST_F(PixelBlit, TurnedCopiesMatchTheReferenceWhereverASampleIsClearOfAPixelEdg
         EXPECT_GT(compared, kTargetSize * kTargetSize * 9 / 10);
         EXPECT_GT(drawn, 20);
     }
+}
+
+TEST_F(PixelBlit, FilledShapesCoverThePixelsWhoseCentresTheyHold) {
+    const Pixel translucent = FromChannels({200, 30, 90, 150}), opaque = FromChannels({10, 220, 40, 255});
+    auto inside = [](const std::vector<Vector2>& outline, double x, double y) {
+        // On the same side of every edge; a centre on an edge is left out of the comparison.
+        int side = 0;
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            const Vector2 a = outline[i], b = outline[(i + 1) % outline.size()];
+            const double cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            if (std::abs(cross) < 1e-3 * length) return std::optional<bool>{};
+            const int s = cross > 0 ? 1 : -1;
+            if (side != 0 && s != side) return std::optional<bool>{false};
+            side = s;
+        }
+        return std::optional<bool>{true};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Vector2> outline;
+        Pixel color;
+        PixelRect clip = kWholeTarget;
+    };
+    std::vector<Vector2> ellipse;
+    for (int i = 0; i < 48; ++i) {
+        const double t = i * 2 * 3.14159265358979 / 48;
+        ellipse.push_back(
+            {static_cast<float>(20.2 + 15.5 * std::cos(t)), static_cast<float>(18.7 + 6.3 * std::sin(t))});
+    }
+    std::vector<Vector2> reversed(ellipse.rbegin(), ellipse.rend());
+    const std::vector<Case> cases = {
+        {"an ellipse, translucent", ellipse, translucent},
+        {"the other way round, opaque", reversed, opaque},
+        {"a triangle, clipped", {{3.3f, 35.1f}, {37.8f, 30.2f}, {12.6f, 2.4f}}, translucent, {10, 5, 20, 22}},
+        {"a diamond past the target's edges", {{-8.2f, 20.1f}, {20.3f, -9.6f}, {49.1f, 20.4f}, {20.6f, 51.3f}}, opaque},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Pixel> actual = Backdrop();
+        BlendConvexPolygon(BufferOf(actual), c.clip, c.outline, c.color);
+        const std::vector<Pixel> before = Backdrop();
+        int covered = 0;
+        for (int y = 0; y < kTargetSize; ++y)
+            for (int x = 0; x < kTargetSize; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * kTargetSize + x);
+                const auto in = inside(c.outline, x + 0.5, y + 0.5);
+                if (!in) continue;
+                const bool clipped =
+                    x < c.clip.x || y < c.clip.y || x >= c.clip.x + c.clip.width || y >= c.clip.y + c.clip.height;
+                const bool drawn = *in && !clipped;
+                covered += drawn;
+                ASSERT_EQ(actual[i],
+                          drawn ? ReferenceOver(Premultiplied(c.color), before[i], kNoModulation) : before[i])
+                    << "at " << x << ", " << y;
+            }
+        EXPECT_GT(covered, 50);
+    }
+
+    std::vector<Pixel> actual = Backdrop();
+    BlendRectangle(BufferOf(actual), {0, 0, 30, 40}, {-3, 12, 50, 9}, translucent);
+    const std::vector<Pixel> before = Backdrop();
+    for (int y = 0; y < kTargetSize; ++y)
+        for (int x = 0; x < kTargetSize; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * kTargetSize + x);
+            const bool drawn = x < 30 && y >= 12 && y < 21;
+            ASSERT_EQ(actual[i],
+                      drawn ? ReferenceOver(Premultiplied(translucent), before[i], kNoModulation) : before[i])
+                << "the rectangle, at " << x << ", " << y;
+        }
 }
 
 TEST_F(PixelBlit, ModulationIsTheColourWithItsAlphaMultipliedIn) {

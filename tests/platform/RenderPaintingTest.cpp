@@ -176,7 +176,7 @@ TEST_F(RenderPainting, AChangedDrawIsNotServedFromThePictureOfHowItWas) {
 
 // A backdrop, a piece on it, a panel with a label over both and a piece beside them: after each
 // change, painting only what changed gives the picture a whole repaint gives, and a frame that
-// changes nothing paints nothing.
+// changes nothing on screen paints nothing.
 TEST_F(RenderPainting, PaintingWhatChangedGivesTheWholePicture) {
     struct Scene {
         Rect piece{40, 40, 50, 50};
@@ -206,6 +206,10 @@ TEST_F(RenderPainting, PaintingWhatChangedGivesTheWholePicture) {
         {"the piece moves under the panel",
          [](Scene& s) {
              s.piece = {70, 60, 50, 50};
+         }},
+        {"nothing to see: it moves by less than rounds to another pixel",
+         [](Scene& s) {
+             s.piece = {70.2f, 59.8f, 50.1f, 50};
          }},
         {"it changes picture", [](Scene& s) { s.pieceSprite = "sprites/half"; }},
         {"it changes colour",

@@ -67,12 +67,20 @@ void BlendLine(std::uint32_t* out, const std::uint32_t* line, int count, std::ui
     const bool modulated = m != kNoModulation;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i m16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(m)), zero);
     for (; k + 4 <= count; k += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + k));
         if (modulated)
             s = _mm_packus_epi16(Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), m16)),
                                  Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), m16)));
+        // Runs of opaque or empty pixels, common in pictures, need no arithmetic.
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha));
+        if (opaque == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), s);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) continue;
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
         const __m128i rest = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
         const __m128i rest16 = _mm_or_si128(rest, _mm_slli_epi32(rest, 16));
@@ -335,6 +343,66 @@ void BlendTurned(const PixelBuffer& target, const PixelRect& clip, const BlendPi
         }
         BlendLine(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + first, sampled, end - first,
                   copy.modulation);
+    }
+}
+
+namespace {
+
+// The row of `count` pixels at `out` with the premultiplied colour blended over it.
+void BlendColorRow(std::uint32_t* out, int count, std::uint32_t premultiplied) {
+    if (premultiplied >> 24 == 255) {
+        std::fill(out, out + count, premultiplied);
+        return;
+    }
+    constexpr int kChunk = 256;
+    thread_local std::uint32_t line[kChunk] = {}, color = 0;
+    if (color != premultiplied) {
+        std::fill(line, line + kChunk, premultiplied);
+        color = premultiplied;
+    }
+    for (int k = 0; k < count; k += kChunk) BlendLine(out + k, line, std::min(kChunk, count - k), kNoModulation);
+}
+
+}  // namespace
+
+void BlendRectangle(const PixelBuffer& target, const PixelRect& clip, const PixelRect& rect, std::uint32_t color) {
+    if (color >> 24 == 0) return;
+    const PixelRect drawn = Intersect(Intersect(rect, clip), {0, 0, target.width, target.height});
+    const std::uint32_t premultiplied = ModulationOf(color);
+    for (int y = drawn.y; y < drawn.y + drawn.height; ++y)
+        BlendColorRow(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + drawn.x, drawn.width,
+                      premultiplied);
+}
+
+void BlendConvexPolygon(const PixelBuffer& target, const PixelRect& clip, const std::vector<Vector2>& outline,
+                        std::uint32_t color) {
+    if (outline.size() < 3 || color >> 24 == 0) return;
+    float top = outline[0].y, bottom = top;
+    for (const Vector2& p : outline) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    const PixelRect area = Intersect(clip, {0, 0, target.width, target.height});
+    // Rows whose centres lie in [top, bottom).
+    const int firstRow = std::max(area.y, static_cast<int>(std::ceil(top - 0.5f)));
+    const int endRow = std::min(area.y + area.height, static_cast<int>(std::ceil(bottom - 0.5f)));
+    const std::uint32_t premultiplied = ModulationOf(color);
+    for (int y = firstRow; y < endRow; ++y) {
+        const float centre = static_cast<float>(y) + 0.5f;
+        float left = 0, right = 0;
+        bool crossed = false;
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            const Vector2 a = outline[i], b = outline[(i + 1) % outline.size()];
+            // Each edge counts from its upper end up to, not including, its lower end.
+            if ((a.y <= centre) == (b.y <= centre)) continue;
+            const float x = a.x + (centre - a.y) / (b.y - a.y) * (b.x - a.x);
+            left = crossed ? std::min(left, x) : x;
+            right = crossed ? std::max(right, x) : x;
+            crossed = true;
+        }
+        if (!crossed) continue;
+        // Columns whose centres lie in [left, right).
+        const int from = std::max(area.x, static_cast<int>(std::ceil(left - 0.5f)));
+        const int to = std::min(area.x + area.width, static_cast<int>(std::ceil(right - 0.5f)));
+        if (to <= from) continue;
+        BlendColorRow(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + from, to - from, premultiplied);
     }
 }
 

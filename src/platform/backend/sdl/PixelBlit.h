@@ -77,4 +77,12 @@ struct TurnedCopy {
 };
 void BlendTurned(const PixelBuffer& target, const PixelRect& clip, const BlendPicture& picture, const TurnedCopy& copy);
 
+// A rectangle of one colour (straight alpha) blended over what is there.
+void BlendRectangle(const PixelBuffer& target, const PixelRect& clip, const PixelRect& rect, std::uint32_t color);
+
+// A convex polygon (its corners in order, either way round) filled with one colour (straight
+// alpha): the target pixels whose centres fall inside it, blended over what is there.
+void BlendConvexPolygon(const PixelBuffer& target, const PixelRect& clip, const std::vector<Vector2>& outline,
+                        std::uint32_t color);
+
 }  // namespace engine::sdl

@@ -246,10 +246,18 @@ const SdlPainter::TextTexture* SdlPainter::TextImage(const TextKey& key) {
     made.width = surface->w;
     made.height = surface->h;
     made.lastFrame = frame_;
+    if (spriteLayout_ && made.texture) {
+        SDL_Surface* laid =
+            surface->format->format == spriteFormat_ ? surface : SDL_ConvertSurfaceFormat(surface, spriteFormat_, 0);
+        if (laid && !SDL_MUSTLOCK(laid))
+            made.blend = std::make_unique<BlendPicture>(static_cast<const std::uint32_t*>(laid->pixels), laid->w,
+                                                        laid->h, laid->pitch / 4);
+        if (laid && laid != surface) SDL_FreeSurface(laid);
+    }
     SDL_FreeSurface(surface);
     if (!made.texture) return nullptr;
     SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
-    return &(texts_[key] = made);
+    return &(texts_[key] = std::move(made));
 }
 
 namespace {
@@ -336,6 +344,11 @@ void SdlPainter::FillPlain(int x, int y, int width, int height, std::uint8_t r, 
                            std::uint8_t a) {
     if (width <= 0 || height <= 0 || a == 0) return;
     const SDL_Rect dst{x, y, width, height};
+    if (a < 255 && direct_.pixels) {
+        SDL_RenderFlush(renderer_);
+        BlendRectangle(direct_, clip_, {x, y, width, height}, SDL_MapRGBA(spriteLayout_, r, g, b, a));
+        return;
+    }
     if (a < 255) {
         if (SDL_Texture* tint = Tint(r, g, b, width, height)) {
             const SDL_Rect src{0, 0, width, height};
@@ -378,6 +391,32 @@ std::optional<std::vector<std::array<Vector2, 4>>> AsFlatTrapezoids(const std::v
 }  // namespace
 
 namespace {
+
+// Triangles of one colour fanning out from the first corner of a convex polygon: the polygon's
+// corners in order, or nothing when the mesh is anything else.
+std::optional<std::vector<Vector2>> AsConvexFan(const std::vector<SDL_Vertex>& v, const std::vector<int>& indices) {
+    if (v.size() < 3 || indices.size() != (v.size() - 2) * 3) return std::nullopt;
+    for (std::size_t t = 0; t + 2 < v.size(); ++t)
+        if (indices[t * 3] != 0 || indices[t * 3 + 1] != static_cast<int>(t + 1) ||
+            indices[t * 3 + 2] != static_cast<int>(t + 2))
+            return std::nullopt;
+    std::vector<Vector2> outline;
+    outline.reserve(v.size());
+    for (const SDL_Vertex& x : v) {
+        if (std::memcmp(&x.color, &v[0].color, sizeof(SDL_Color)) != 0) return std::nullopt;
+        outline.push_back({x.position.x, x.position.y});
+    }
+    // Every turn along the outline the same way round (or none).
+    int turns = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const Vector2 a = outline[i], b = outline[(i + 1) % outline.size()], c = outline[(i + 2) % outline.size()];
+        const float cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        const int turn = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (turn != 0 && turns != 0 && turn != turns) return std::nullopt;
+        if (turn != 0) turns = turn;
+    }
+    return outline;
+}
 
 // What a plain quad copies: the part of the picture, where to, and mirrored how.
 struct QuadCopy {
@@ -627,8 +666,16 @@ bool SdlPainter::DrawPrepared(const std::string& spritePath, const SpriteTexture
     const bool seenLately = !first && draw.lastFrame + 1 >= frame_;
     draw.lastFrame = frame_;
     const SDL_Rect dst{box.x, box.y, box.width, box.height};
+    auto copy = [this, &draw, &dst] {
+        if (draw.blend && direct_.pixels) {
+            SDL_RenderFlush(renderer_);
+            BlendUpright(direct_, clip_, *draw.blend, {{0, 0, dst.w, dst.h}, {dst.x, dst.y, dst.w, dst.h}});
+        } else {
+            SDL_RenderCopy(renderer_, draw.texture, nullptr, &dst);
+        }
+    };
     if (draw.texture) {
-        SDL_RenderCopy(renderer_, draw.texture, nullptr, &dst);
+        copy();
         return true;
     }
     // A draw seen once may never come back the same (a panel growing): only a repeat is prepared.
@@ -652,11 +699,17 @@ bool SdlPainter::DrawPrepared(const std::string& spritePath, const SpriteTexture
         v.position.y -= static_cast<float>(box.y);
     }
     DrawTriangles(moved, indices, sprite, true);
+    if (direct_.pixels) {
+        // Read back once, to be blended by the painter, which skips its transparent parts.
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height));
+        if (SDL_RenderReadPixels(renderer_, nullptr, spriteFormat_, pixels.data(), box.width * 4) == 0)
+            draw.blend = std::make_unique<BlendPicture>(pixels.data(), box.width, box.height, box.width);
+    }
     SDL_SetRenderTarget(renderer_, target);
     SetClip(clip_);
     draw.failed = false;
     SDL_SetTextureBlendMode(draw.texture, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(renderer_, draw.texture, nullptr, &dst);
+    copy();
     return true;
 }
 
@@ -666,13 +719,25 @@ bool SdlPainter::InsidePicture(const PixelRect& part, const SpriteTexture& sprit
     return part.x >= 0 && part.y >= 0 && part.x + part.width <= sprite.width && part.y + part.height <= sprite.height;
 }
 
+std::uint32_t SdlPainter::ModulationFor(SDL_Color c) const {
+    if ((c.r & c.g & c.b & c.a) == 255) return kNoModulation;
+    return ModulationOf(SDL_MapRGBA(spriteLayout_, c.r, c.g, c.b, c.a));
+}
+
 bool SdlPainter::DrawDirect(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                             const SpriteTexture* sprite) {
-    if (!direct_.pixels || !sprite || !sprite->blend) return false;
-    auto modulation = [this](SDL_Color c) {
-        if ((c.r & c.g & c.b & c.a) == 255) return kNoModulation;
-        return ModulationOf(SDL_MapRGBA(spriteLayout_, c.r, c.g, c.b, c.a));
-    };
+    if (!direct_.pixels) return false;
+    if (!sprite) {
+        // Plain rectangles are filled as fast by the renderer.
+        if (AsPlainQuad(vertices, indices)) return false;
+        auto outline = AsConvexFan(vertices, indices);
+        if (!outline) return false;
+        const SDL_Color c = vertices[0].color;
+        SDL_RenderFlush(renderer_);
+        BlendConvexPolygon(direct_, clip_, *outline, SDL_MapRGBA(spriteLayout_, c.r, c.g, c.b, c.a));
+        return true;
+    }
+    if (!sprite->blend) return false;
     if (auto quad = AsPlainQuad(vertices, indices)) {
         const QuadCopy copy = CopyOf(*quad, sprite->width, sprite->height);
         // An opaque picture copied as it is: the renderer's own copy is as fast as copies come.
@@ -681,7 +746,7 @@ bool SdlPainter::DrawDirect(const std::vector<SDL_Vertex>& vertices, const std::
                             {copy.dst.x, copy.dst.y, copy.dst.w, copy.dst.h},
                             (copy.flip & SDL_FLIP_HORIZONTAL) != 0,
                             (copy.flip & SDL_FLIP_VERTICAL) != 0,
-                            modulation(quad->color),
+                            ModulationFor(quad->color),
                             sprite->sampling};
         if (!InsidePicture(upright.source, *sprite)) return false;
         SDL_RenderFlush(renderer_);
@@ -690,7 +755,7 @@ bool SdlPainter::DrawDirect(const std::vector<SDL_Vertex>& vertices, const std::
     }
     if (auto turned = AsTurnedQuad(vertices, indices)) {
         const TurnedCopy copy{TurnedSource(*turned, sprite->width, sprite->height), turned->origin, turned->across,
-                              turned->down, modulation(turned->color)};
+                              turned->down, ModulationFor(turned->color)};
         if (!InsidePicture(copy.source, *sprite)) return false;
         SDL_RenderFlush(renderer_);
         BlendTurned(direct_, clip_, *sprite->blend, copy);
@@ -743,6 +808,17 @@ void SdlPainter::PaintText(const DrawText& text, const DrawList& list, const Vie
     if (!placed) return;
     const TextTexture* made = placed->image;
     const SDL_Color c = ToSdl(text.color);
+    if (direct_.pixels && made->blend) {
+        // Where the renderer would put it: its corner cut down to whole pixels.
+        const UprightCopy copy{{0, 0, made->width, made->height},
+                               {static_cast<int>(placed->x), static_cast<int>(placed->y), made->width, made->height},
+                               false,
+                               false,
+                               ModulationFor(c)};
+        SDL_RenderFlush(renderer_);
+        BlendUpright(direct_, clip_, *made->blend, copy);
+        return;
+    }
     SDL_SetTextureColorMod(made->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(made->texture, c.a);
     const SDL_FRect dst{placed->x, placed->y, static_cast<float>(made->width), static_cast<float>(made->height)};
@@ -823,11 +899,28 @@ PixelRect SdlPainter::ClipOf(const std::optional<Rect>& clip, const DrawList& li
 }
 
 PixelRect SdlPainter::BoundsOf(const DrawCommand& command, const DrawList& list, const Viewport& viewport,
-                               const PixelRect& within) {
+                               const PixelRect& within, std::optional<SnappedQuad>& quad) {
     const Mapping map{viewport, list.screenSize()};
+    quad.reset();
     if (const auto* mesh = std::get_if<DrawMesh>(&command)) {
         const PixelRect clip = ClipOf(mesh->clip, list, viewport, within);
         if (Empty(clip) || mesh->vertices.empty() || mesh->indices.empty()) return {};
+        if (mesh->vertices.size() == 4) {
+            // Drawn at whole pixels: fills and copies stay inside them, smooth or not.
+            std::vector<SDL_Vertex> vertices;
+            vertices.reserve(4);
+            for (const DrawVertex& v : mesh->vertices)
+                vertices.push_back({map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
+            if (auto plain = AsPlainQuad(vertices, mesh->indices)) {
+                const SDL_Color c = plain->color;
+                quad = SnappedQuad{
+                    {static_cast<int>(plain->dst.x), static_cast<int>(plain->dst.y), static_cast<int>(plain->dst.w),
+                     static_cast<int>(plain->dst.h)},
+                    {plain->uv.x, plain->uv.y, plain->uv.w, plain->uv.h},
+                    (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a};
+                return Intersect(quad->dst, clip);
+            }
+        }
         const SDL_FPoint first = map(mesh->vertices[0].position);
         float x0 = first.x, x1 = x0, y0 = first.y, y1 = y0;
         for (const DrawVertex& v : mesh->vertices) {
@@ -916,9 +1009,10 @@ void SdlPainter::Paint(const DrawList& list, const Viewport& viewport) {
     const int left = static_cast<int>(std::ceil(viewport.x)), top = static_cast<int>(std::ceil(viewport.y));
     viewportClip_ = {left, top, static_cast<int>(std::floor(viewport.x + viewport.width)) - left,
                      static_cast<int>(std::floor(viewport.y + viewport.height)) - top};
-    std::vector<PixelRect> bounds;
-    bounds.reserve(list.commands.size());
-    for (const DrawCommand& command : list.commands) bounds.push_back(BoundsOf(command, list, viewport, viewportClip_));
+    std::vector<PixelRect> bounds(list.commands.size());
+    std::vector<std::optional<SnappedQuad>> quads(list.commands.size());
+    for (std::size_t i = 0; i < list.commands.size(); ++i)
+        bounds[i] = BoundsOf(list.commands[i], list, viewport, viewportClip_, quads[i]);
 
     std::vector<PixelRect> regions;
     bool whole = !last_ || !(last_->viewport == viewport) || !(last_->screen == list.screenSize()) ||
@@ -928,7 +1022,15 @@ void SdlPainter::Paint(const DrawList& list, const Viewport& viewport) {
         // replaced in place, or a run that came or went.
         const auto& before = last_->commands;
         const auto& now = list.commands;
-        auto same = [&](std::size_t i, std::size_t j) { return before[i] == now[j] && last_->bounds[i] == bounds[j]; };
+        // A plain quad is the same when it draws the same pixels; anything else when it is.
+        auto same = [&](std::size_t i, std::size_t j) {
+            if (!(last_->bounds[i] == bounds[j])) return false;
+            const auto& was = last_->quads[i];
+            const auto& is = quads[j];
+            if (was && is)
+                return *was == *is && std::get<DrawMesh>(before[i]).sprite == std::get<DrawMesh>(now[j]).sprite;
+            return before[i] == now[j];
+        };
         std::size_t head = 0;
         while (head < before.size() && head < now.size() && same(head, head)) ++head;
         std::size_t tail = 0;
@@ -960,13 +1062,26 @@ void SdlPainter::Paint(const DrawList& list, const Viewport& viewport) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        // Only the bars: the background is filled over the viewport next.
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        const PixelRect& v = viewportClip_;
+        const SDL_Rect bars[4] = {{0, 0, width, v.y},
+                                  {0, v.y + v.height, width, height - v.y - v.height},
+                                  {0, v.y, v.x, v.height},
+                                  {v.x + v.width, v.y, width - v.x - v.width, v.height}};
+        if (Empty(v))
+            SDL_RenderClear(renderer_);
+        else
+            for (const SDL_Rect& bar : bars)
+                if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
         if (!Empty(viewportClip_)) PaintRegion(list, viewport, bounds, viewportClip_);
     } else {
         for (const PixelRect& region : regions) PaintRegion(list, viewport, bounds, Intersect(region, viewportClip_));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    last_ = PaintedFrame{list.commands, std::move(bounds), list.background, viewport, list.screenSize()};
+    last_ =
+        PaintedFrame{list.commands, std::move(bounds), std::move(quads), list.background, viewport, list.screenSize()};
     DropUnused();
 }
 

@@ -2,6 +2,7 @@
 // textures and the fonts it loaded, and the text it drew recently, for as long as it lives.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -43,8 +44,14 @@ namespace engine::sdl {
 // triangles cost a software renderer many times what a copy does.
 //
 // A software renderer drawing into pixels the painter can reach (its window's, or `targetPixels`)
-// gets its pictures scaled, mirrored, turned, tinted and blended by the painter itself, straight
-// into those pixels: SDL's general-purpose blitter takes several times as long for each.
+// gets its pictures and texts scaled, mirrored, turned, tinted and blended, its translucent fills
+// and its convex shapes of one colour filled, and the pictures of its repeating draws copied, by
+// the painter itself, straight into those pixels: SDL's general-purpose blitter and rasteriser
+// take several times as long for each. Only what is left (triangles of many colours, textured
+// shapes) goes to prepared pictures.
+//
+// A plain quad draws at whole pixels: one that moved or grew by less than rounds to another
+// pixel counts as unchanged, so sub-pixel motion paints nothing.
 class SdlPainter {
 public:
     // `targetFormat`: the SDL pixel format of what the renderer draws into; `targetPixels`: what
@@ -90,6 +97,7 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         std::uint64_t lastFrame = 0;
+        std::unique_ptr<const BlendPicture> blend;  // its pixels, when the painter draws it itself
     };
     struct FontKey {
         int pixelSize;
@@ -123,6 +131,8 @@ private:
         PixelRect box;
         std::uint64_t lastFrame = 0;
         bool failed = false;  // drawn directly from then on
+        // Its pixels, when the painter copies it itself.
+        std::unique_ptr<const BlendPicture> blend;
     };
     // An opaque picture of one colour, for translucent rectangles of that colour.
     struct TintTexture {
@@ -142,16 +152,27 @@ private:
     // A rectangle of one colour, blended only when it is translucent.
     void FillPlain(int x, int y, int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
     SDL_Texture* Tint(std::uint8_t r, std::uint8_t g, std::uint8_t b, int width, int height);
+    // What a plain quad (an upright rectangle of one colour) draws. It is drawn at whole pixels,
+    // so moving or growing it by less than rounds to another pixel changes nothing on screen.
+    struct SnappedQuad {
+        PixelRect dst;
+        std::array<float, 4> uv;
+        std::uint32_t color = 0;
+        friend bool operator==(const SnappedQuad&, const SnappedQuad&) = default;
+    };
     // The frame painted last, to tell what changed.
     struct PaintedFrame {
         std::vector<DrawCommand> commands;
-        std::vector<PixelRect> bounds;  // of each command: the pixels it may touch
+        std::vector<PixelRect> bounds;                  // of each command: the pixels it may touch
+        std::vector<std::optional<SnappedQuad>> quads;  // of each command that is one
         Color background;
         Viewport viewport;
         Vector2 screen;
     };
 
     static bool InsidePicture(const PixelRect& part, const SpriteTexture& sprite);
+    // A colour and alpha modulation as the painter applies it.
+    std::uint32_t ModulationFor(SDL_Color color) const;
     // Draws a picture's quad straight into the target's pixels; false when the painter cannot.
     bool DrawDirect(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                     const SpriteTexture* sprite);
@@ -175,9 +196,10 @@ private:
     };
     std::optional<PlacedText> PlaceText(const DrawText& text, const DrawList& list, const Viewport& viewport);
     void PaintText(const DrawText& text, const DrawList& list, const Viewport& viewport);
-    // The pixels a command may touch, inside its clip and `within`; empty when none.
+    // The pixels a command may touch, inside its clip and `within`; empty when none. `quad`: set
+    // to what it draws when it is a plain quad.
     PixelRect BoundsOf(const DrawCommand& command, const DrawList& list, const Viewport& viewport,
-                       const PixelRect& within);
+                       const PixelRect& within, std::optional<SnappedQuad>& quad);
     // The command's clip in output pixels, inside `within`; empty when nothing of it is left.
     PixelRect ClipOf(const std::optional<Rect>& clip, const DrawList& list, const Viewport& viewport,
                      const PixelRect& within) const;
