@@ -344,7 +344,7 @@ void SdlPainter::FillPlain(int x, int y, int width, int height, std::uint8_t r, 
                            std::uint8_t a) {
     if (width <= 0 || height <= 0 || a == 0) return;
     const SDL_Rect dst{x, y, width, height};
-    if (a < 255 && direct_.pixels) {
+    if (direct_.pixels) {
         SDL_RenderFlush(renderer_);
         BlendRectangle(direct_, clip_, {x, y, width, height}, SDL_MapRGBA(spriteLayout_, r, g, b, a));
         return;
@@ -940,16 +940,29 @@ PixelRect SdlPainter::BoundsOf(const DrawCommand& command, const DrawList& list,
                      clip);
 }
 
+void SdlPainter::FillOpaque(const PixelRect& rect, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    if (Empty(rect)) return;
+    SetClip(rect);
+    if (direct_.pixels) {
+        // The renderer fills with stores that bypass the cache, and what is drawn next over the
+        // background reads it straight back.
+        SDL_RenderFlush(renderer_);
+        BlendRectangle(direct_, rect, rect, SDL_MapRGBA(spriteLayout_, r, g, b, 255));
+        return;
+    }
+    const SDL_Rect fill{rect.x, rect.y, rect.width, rect.height};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+    SDL_RenderFillRect(renderer_, &fill);
+}
+
 void SdlPainter::PaintRegion(const DrawList& list, const Viewport& viewport, const std::vector<PixelRect>& bounds,
                              const PixelRect& region) {
     stats_.pixels += Area(region);
     stats_.regions.push_back(region);
     SetClip(region);
     const SDL_Color background = ToSdl(list.background);
-    const SDL_Rect fill{region.x, region.y, region.width, region.height};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(renderer_, &fill);
+    FillOpaque(region, background.r, background.g, background.b);
     for (std::size_t i = 0; i < list.commands.size(); ++i) {
         if (Empty(Intersect(bounds[i], region))) continue;
         const DrawCommand& command = list.commands[i];
@@ -1059,22 +1072,18 @@ void SdlPainter::Paint(const DrawList& list, const Viewport& viewport) {
 
     if (whole) {
         stats_.whole = true;
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         // Only the bars: the background is filled over the viewport next.
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
         const PixelRect& v = viewportClip_;
-        const SDL_Rect bars[4] = {{0, 0, width, v.y},
-                                  {0, v.y + v.height, width, height - v.y - v.height},
-                                  {0, v.y, v.x, v.height},
-                                  {v.x + v.width, v.y, width - v.x - v.width, v.height}};
+        const PixelRect bars[4] = {{0, 0, width, v.y},
+                                   {0, v.y + v.height, width, height - v.y - v.height},
+                                   {0, v.y, v.x, v.height},
+                                   {v.x + v.width, v.y, width - v.x - v.width, v.height}};
         if (Empty(v))
-            SDL_RenderClear(renderer_);
+            FillOpaque({0, 0, width, height}, 0, 0, 0);
         else
-            for (const SDL_Rect& bar : bars)
-                if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+            for (const PixelRect& bar : bars) FillOpaque(bar, 0, 0, 0);
         if (!Empty(viewportClip_)) PaintRegion(list, viewport, bounds, viewportClip_);
     } else {
         for (const PixelRect& region : regions) PaintRegion(list, viewport, bounds, Intersect(region, viewportClip_));

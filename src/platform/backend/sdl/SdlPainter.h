@@ -152,6 +152,8 @@ private:
     // A rectangle of one colour, blended only when it is translucent.
     void FillPlain(int x, int y, int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
     SDL_Texture* Tint(std::uint8_t r, std::uint8_t g, std::uint8_t b, int width, int height);
+    // An opaque rectangle, clipped to itself: a region's background, the bars.
+    void FillOpaque(const PixelRect& rect, std::uint8_t r, std::uint8_t g, std::uint8_t b);
     // What a plain quad (an upright rectangle of one colour) draws. It is drawn at whole pixels,
     // so moving or growing it by less than rounds to another pixel changes nothing on screen.
     struct SnappedQuad {
