@@ -293,6 +293,7 @@ void BlendTurned(const PixelBuffer& target, const PixelRect& clip, const BlendPi
     const auto uStep = static_cast<std::int32_t>(std::lround(uPerX * kOne));
     const auto vStep = static_cast<std::int32_t>(std::lround(vPerX * kOne));
     thread_local std::vector<std::uint32_t> line;
+    const std::uint32_t* corner = picture.Row(copy.source.y) + copy.source.x;
     for (int y = drawn.y; y < drawn.y + drawn.height; ++y) {
         const double qy = y + 0.5 - o.y;
         // Where along the row both u and v are inside, with a pixel to spare for rounding; the
@@ -339,7 +340,7 @@ void BlendTurned(const PixelBuffer& target, const PixelRect& clip, const BlendPi
             const int su = u >> 16, sv = v >> 16;
             const bool inside = static_cast<unsigned>(su) < static_cast<unsigned>(copy.source.width) &&
                                 static_cast<unsigned>(sv) < static_cast<unsigned>(copy.source.height);
-            sampled[x - first] = inside ? picture.Row(copy.source.y + sv)[copy.source.x + su] : 0;
+            sampled[x - first] = inside ? corner[static_cast<std::ptrdiff_t>(sv) * picture.width() + su] : 0;
         }
         BlendLine(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + first, sampled, end - first,
                   copy.modulation);
@@ -350,17 +351,23 @@ namespace {
 
 // The row of `count` pixels at `out` with the premultiplied colour blended over it.
 void BlendColorRow(std::uint32_t* out, int count, std::uint32_t premultiplied) {
-    if (premultiplied >> 24 == 255) {
+    const std::uint32_t rest = 255 - (premultiplied >> 24);
+    if (rest == 0) {
         std::fill(out, out + count, premultiplied);
         return;
     }
-    constexpr int kChunk = 256;
-    thread_local std::uint32_t line[kChunk] = {}, color = 0;
-    if (color != premultiplied) {
-        std::fill(line, line + kChunk, premultiplied);
-        color = premultiplied;
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), s = _mm_set1_epi32(static_cast<int>(premultiplied));
+    const __m128i rest16 = _mm_set1_epi16(static_cast<short>(rest));
+    for (; k + 4 <= count; k += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+        const __m128i low = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest16));
+        const __m128i high = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_add_epi8(s, _mm_packus_epi16(low, high)));
     }
-    for (int k = 0; k < count; k += kChunk) BlendLine(out + k, line, std::min(kChunk, count - k), kNoModulation);
+#endif
+    for (; k < count; ++k) out[k] = Over(premultiplied, out[k]);
 }
 
 }  // namespace
