@@ -1005,7 +1005,7 @@ void SdlPainter::DropUnused() {
     }
 }
 
-void SdlPainter::Paint(const DrawList& list, const Viewport& viewport) {
+void SdlPainter::Paint(DrawList list, const Viewport& viewport) {
     ++frame_;
     stats_ = {};
     direct_ = {};
@@ -1089,8 +1089,8 @@ void SdlPainter::Paint(const DrawList& list, const Viewport& viewport) {
         for (const PixelRect& region : regions) PaintRegion(list, viewport, bounds, Intersect(region, viewportClip_));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    last_ =
-        PaintedFrame{list.commands, std::move(bounds), std::move(quads), list.background, viewport, list.screenSize()};
+    last_ = PaintedFrame{std::move(list.commands), std::move(bounds), std::move(quads),
+                         list.background,          viewport,          list.screenSize()};
     DropUnused();
 }
 

@@ -67,8 +67,9 @@ public:
     // target is drawn: black (the bars), then the background and the commands, clipped to the
     // viewport. Otherwise the target is taken to hold the frame painted last, and only where this
     // list differs from that frame's (a command changed, moved, came or went) are the pixels drawn
-    // anew, from the background up: a frame that changes nothing draws nothing.
-    void Paint(const DrawList& list, const Viewport& viewport);
+    // anew, from the background up: a frame that changes nothing draws nothing. The painter keeps
+    // the list to compare the next one with: a caller done with it hands it over by moving it.
+    void Paint(DrawList list, const Viewport& viewport);
     // The target no longer holds the frame painted last (it is new, or was drawn over).
     void Invalidate() { last_.reset(); }
 

@@ -249,9 +249,9 @@ void SdlWindowBackend::PumpEvents() {
 }
 
 void SdlWindowBackend::Draw() {
-    const DrawList list = ComposeFrame(engine_, compose_);
+    DrawList list = ComposeFrame(engine_, compose_);
     if (frame_) SDL_SetRenderTarget(renderer_, frame_);
-    painter_->Paint(list, drawViewport_);
+    painter_->Paint(std::move(list), drawViewport_);
     if (frame_) SDL_SetRenderTarget(renderer_, nullptr);
     const SdlPainter::PaintStats& painted = painter_->lastPaint();
     if (!painted.whole && painted.regions.empty() && !presentPending_) return;
