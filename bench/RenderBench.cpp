@@ -158,6 +158,40 @@ BENCHMARK(BM_RenderFirstLevelWithHudRepaint)->Unit(benchmark::kMillisecond);
 void BM_RenderFirstLevelTutorialCutoutRepaint(benchmark::State& state) { RenderFirstLevel(state, true, Paint::Whole); }
 BENCHMARK(BM_RenderFirstLevelTutorialCutoutRepaint)->Unit(benchmark::kMillisecond);
 
+// What a window at 600 x 1300 does at every frame of the idle first level, less handing the
+// pixels to the window system: the game frame, the draw list with the window's tolerance (half an
+// output pixel) and painting what changed. The first tutorial's welcome card is up, as a new player
+// sees the level; the hand points, the clouds drift and the heroine turns her head.
+void BM_IdleLevelWindowFrame(benchmark::State& state) {
+    auto context = sdl::SdlContext::Start(sdl::SdlContext::Video::Offscreen);
+    if (!context) {
+        state.SkipWithError(context.error().c_str());
+        return;
+    }
+    EngineOptions options;
+    options.assetsDir = PELLA_SOURCE_DIR "/assets";
+    Engine engine(std::move(options));
+    app::InstallLocalServices(engine, std::nullopt);
+    engine.prefs().SetInt("Is_gdpr_consent_Set", 1);
+    engine.LoadSceneAsync(0);
+    engine.RunFrames(6 * 60 + 30);
+    auto target = sdl::OffscreenTarget::Create(600, 1300, PELLA_SOURCE_DIR "/assets");
+    if (!target) {
+        state.SkipWithError(target.error().c_str());
+        return;
+    }
+    const ComposeOptions window{0.5f * 1080 / 600, 0.5f / 255};
+    long long painted = 0;
+    for (auto _ : state) {
+        engine.RunFrame();
+        target.value()->Draw(ComposeFrame(engine, window));
+        painted += target.value()->lastPaint().whole || !target.value()->lastPaint().regions.empty();
+    }
+    state.counters["painted"] =
+        static_cast<double>(painted) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_IdleLevelWindowFrame)->Unit(benchmark::kMicrosecond);
+
 // Building the first level's draw list alone (its HUD, no tutorial step), with a game frame run
 // between compositions (not timed), as a window does at every frame.
 void BM_ComposeFirstLevel(benchmark::State& state) {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "EngineFixtures.h"
@@ -176,7 +179,8 @@ TEST_F(RenderPainting, AChangedDrawIsNotServedFromThePictureOfHowItWas) {
 
 // A backdrop, a piece on it, a panel with a label over both and a piece beside them: after each
 // change, painting only what changed gives the picture a whole repaint gives, and a frame that
-// changes nothing on screen paints nothing.
+// changes nothing on screen paints nothing; meshes that come with identities are told apart by
+// them.
 TEST_F(RenderPainting, PaintingWhatChangedGivesTheWholePicture) {
     struct Scene {
         Rect piece{40, 40, 50, 50};
@@ -186,10 +190,23 @@ TEST_F(RenderPainting, PaintingWhatChangedGivesTheWholePicture) {
         float panelScale = 1;
         std::string label = "12";
     };
-    auto listOf = [](const Scene& s) {
+    // The backdrop and the piece come with identities, as a composer's stage meshes do: one per
+    // look of the piece.
+    std::map<std::string, std::uint64_t> identities;
+    auto identify = [&](DrawList& list, const std::string& look) {
+        auto [it, added] = identities.emplace(look, identities.size() + 1);
+        std::get<DrawMesh>(list.commands.back()).identity = it->second;
+    };
+    auto listOf = [&](const Scene& s) {
         DrawList list = List();
         list.AddRect("sprites/opaque", {0, 100, kSize, 100}, {1, 1, 1, 1});
-        if (s.pieceShown) list.AddRect(s.pieceSprite, s.piece, s.pieceColor);
+        identify(list, "backdrop");
+        if (s.pieceShown) {
+            list.AddRect(s.pieceSprite, s.piece, s.pieceColor);
+            identify(list, ::testing::PrintToString(std::vector<float>{
+                               s.piece.x, s.piece.y, s.piece.width, s.piece.height, s.pieceColor.r, s.pieceColor.a}) +
+                               s.pieceSprite);
+        }
         const float w = 120 * s.panelScale, h = 80 * s.panelScale;
         const Rect panel{100 - w / 2, 100 - h / 2, w, h};
         list.AddRect("", panel, {1, 1, 1, 0.6f});

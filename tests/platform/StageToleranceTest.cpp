@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -119,6 +120,60 @@ TEST_F(StageTolerance, ALitRectangleIsDrawnWithItsNewLightEvenWhereItHasNotMoved
     assets.Write("lm/bright.json", R"({"width": 1, "height": 1, "intensity": 1, "texels": ["#ffffff"]})");
     LightmapSettings::SetLightmaps({{Resources::Load<LightmapTexture>("lm/bright").value(), nullptr, nullptr}});
     EXPECT_NEAR(Compose(window).wall.at(40).color.r, 1, 1e-3f);
+}
+
+// A backend takes a mesh with the identity of one it drew last frame as drawn already, so a mesh
+// keeps its identity exactly while it is drawn as it was, and gets a new one at any change to what
+// it shows.
+TEST_F(StageTolerance, AStageMeshKeepsItsIdentityExactlyWhileItIsDrawnAsBefore) {
+    const ComposeOptions window{0.5f, 1.0f / 255};
+    auto meshes = [&] {
+        DrawList list;
+        ComposeStage(engine, list, window);
+        std::vector<DrawMesh> out;
+        for (DrawCommand& c : list.commands) out.push_back(std::get<DrawMesh>(std::move(c)));
+        return out;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"a move within the tolerance",
+         [&] {
+             cloud->transform().SetPosition({0.2f / kPixelsPerUnit, 0, 0});
+         }},
+        {"a move past it",
+         [&] {
+             cloud->transform().SetPosition({3 / kPixelsPerUnit, 0, 0});
+         }},
+        {"another picture at rest", [&] { cloud->sprite = "cloud-dark"; }},
+        {"the wall's colour",
+         [&] {
+             wall->color = {0.5f, 1, 1, 1};
+         }},
+        {"the wall's light",
+         [&] {
+             assets.Write("lm/bright.json", R"({"width": 1, "height": 1, "intensity": 1, "texels": ["#ffffff"]})");
+             LightmapSettings::SetLightmaps(
+                 {{Resources::Load<LightmapTexture>("lm/bright").value(), nullptr, nullptr}});
+         }},
+        {"nothing again", [] {}},
+    };
+    std::vector<DrawMesh> before = meshes();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::vector<DrawMesh> now = meshes();
+        ASSERT_EQ(now.size(), before.size());
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            SCOPED_TRACE(now[i].sprite);
+            EXPECT_NE(now[i].identity, 0u);
+            EXPECT_EQ(now[i].identity == before[i].identity, now[i] == before[i]);
+        }
+        before = now;
+    }
 }
 
 }  // namespace

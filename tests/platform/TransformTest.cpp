@@ -93,6 +93,30 @@ TEST_F(Transforms, WorldAndLocalPositionRoundTripUnderTurnedScaledParents) {
     }
 }
 
+// The kept world frame places points as TransformPoint does, and follows a change anywhere up its
+// chain (a moved grandparent, a new parent) instead of answering from before it.
+TEST_F(Transforms, WorldFramePlacesPointsAsTransformPointDoesAndFollowsChangesAboveIt) {
+    const Vector3 points[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, -2, 7}};
+    auto expectSame = [&](const Transform& t) {
+        for (Vector3 p : points) EXPECT_TRUE(Near(t.worldFrame().Apply(p), t.TransformPoint(p)));
+    };
+    for (const auto& chain : kChains) {
+        Transform* top = nullptr;
+        Transform* parent = nullptr;
+        for (const Placement& p : chain) {
+            parent = &Placed("link", p, parent);
+            if (!top) top = parent;
+        }
+        Transform& child = Placed("child", {{2, 0, -1}, {10, 20, 30}, {1, 2, 3}}, parent);
+        expectSame(child);
+        top->SetLocalPosition(top->localPosition() + Vector3{5, -3, 2});
+        top->SetLocalEulerAngles({15, -40, 70});
+        expectSame(child);
+        child.SetParent(nullptr, false);
+        expectSame(child);
+    }
+}
+
 TEST_F(Transforms, LocalEulerAnglesReadBackAsSet) {
     const Vector3 angles[] = {{0, 0, 0}, {30, 45, 60}, {-30, 200, 10}, {80, 10, 350}, {0, 90, 0}, {45, -90, -45}};
     Transform& t = GameObject::Create("t")->transform();

@@ -295,6 +295,20 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     go.RefreshActive();
 }
 
+const Transform::WorldFrame& Transform::worldFrame() const {
+    if (worldFrameCount_ == changeCount_) return worldFrame_;
+    WorldFrame local{localRotation_ * Vector3{localScale_.x, 0, 0}, localRotation_ * Vector3{0, localScale_.y, 0},
+                     localRotation_ * Vector3{0, 0, localScale_.z}, localPosition_};
+    if (const Transform* pt = parent()) {
+        const WorldFrame& above = pt->worldFrame();
+        auto linear = [&above](Vector3 v) { return above.x * v.x + above.y * v.y + above.z * v.z; };
+        local = {linear(local.x), linear(local.y), linear(local.z), above.origin + linear(local.origin)};
+    }
+    worldFrame_ = local;
+    worldFrameCount_ = changeCount_;
+    return worldFrame_;
+}
+
 Vector3 Transform::TransformPoint(Vector3 p) const {
     Vector3 q = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
     Transform* pt = parent();

@@ -57,6 +57,17 @@ public:
     void SetRotation(Quaternion world);
     Vector3 lossyScale() const;
 
+    // The transform's placement in the world as one affine map: a local point p lands at
+    // origin + x * p.x + y * p.y + z * p.z. It is worked out once and kept until any transform
+    // changes, so a pass that places many points of one hierarchy (a frame's drawing) walks each
+    // parent chain once. It may differ from TransformPoint in the last bits of a float, so it is
+    // for drawing; what the game decides goes through TransformPoint.
+    struct WorldFrame {
+        Vector3 x, y, z, origin;
+        Vector3 Apply(Vector3 p) const { return origin + x * p.x + y * p.y + z * p.z; }
+    };
+    const WorldFrame& worldFrame() const;
+
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
@@ -83,6 +94,8 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_ = Vector3::One();
     bool watched_ = false;
+    mutable WorldFrame worldFrame_{};
+    mutable std::uint64_t worldFrameCount_ = 0;  // the change count worldFrame_ was worked out at
 
     static inline std::uint64_t changeCount_ = 1;
     static inline std::uint64_t watchedChangeCount_ = 1;

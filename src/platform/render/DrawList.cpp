@@ -7,6 +7,11 @@
 
 namespace engine {
 
+std::uint64_t DrawMesh::NewIdentity() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -57,10 +62,12 @@ void DrawList::AddRect(const std::string& sprite, Rect rect, Color color, Rect u
             color);
 }
 
-void DrawList::AddConvexPolygon(const std::string& sprite, const std::vector<DrawVertex>& outline) {
+void DrawList::AddConvexPolygon(const std::string& sprite, const std::vector<DrawVertex>& outline,
+                                std::uint64_t identity) {
     if (outline.size() < 3) return;
     DrawMesh mesh;
     mesh.sprite = sprite;
+    mesh.identity = identity;
     mesh.vertices = outline;
     for (int i = 1; i + 1 < static_cast<int>(outline.size()); ++i) {
         mesh.indices.push_back(0);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -31,7 +32,15 @@ struct DrawMesh {
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;  // three per triangle, into `vertices`
     std::optional<Rect> clip;  // drawn only inside it (screen pixels); set from the list's clip
-    friend bool operator==(const DrawMesh&, const DrawMesh&) = default;
+    // Nonzero: the composer's word that every mesh it makes with this value is this one, so a
+    // backend can tell a mesh unchanged since the last frame without comparing its contents. It is
+    // not part of what the mesh is: equality ignores it.
+    std::uint64_t identity = 0;
+    friend bool operator==(const DrawMesh& a, const DrawMesh& b) {
+        return a.sprite == b.sprite && a.vertices == b.vertices && a.indices == b.indices && a.clip == b.clip;
+    }
+    // A value no mesh has had yet.
+    static std::uint64_t NewIdentity();
 };
 
 enum class FontWeight { Regular, Bold };
@@ -67,8 +76,10 @@ public:
     // An axis-aligned rectangle showing the part `uv` of the sprite (min and max corners in
     // texture coordinates; the whole picture by default).
     void AddRect(const std::string& sprite, Rect rect, Color color, Rect uv = {0, 0, 1, 1});
-    // A convex polygon given in order (either winding), as a fan from its first point.
-    void AddConvexPolygon(const std::string& sprite, const std::vector<DrawVertex>& outline);
+    // A convex polygon given in order (either winding), as a fan from its first point, with the
+    // identity of DrawMesh.
+    void AddConvexPolygon(const std::string& sprite, const std::vector<DrawVertex>& outline,
+                          std::uint64_t identity = 0);
     // The rectangle with the convex `holes` (screen points, either winding) left out, the sprite
     // mapped across the whole rectangle as AddRect maps it.
     void AddRectWithHoles(const std::string& sprite, Rect rect, Color color,

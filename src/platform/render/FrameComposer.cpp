@@ -23,6 +23,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/Material.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/StencilHoles.h"
 #include "platform/ui/Text.h"
 
@@ -43,7 +44,7 @@ Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a 
 class Placement {
 public:
     Placement(const Camera::ScreenProjection& camera, const Transform& transform)
-        : camera_(&camera), transform_(&transform), world_(transform.position()), origin_(camera(world_)) {}
+        : camera_(&camera), frame_(&transform.worldFrame()), world_(frame_->origin), origin_(camera(world_)) {}
 
     // The object's origin in the world, and its depth in front of the camera.
     Vector3 world() const { return world_; }
@@ -52,13 +53,13 @@ public:
     // The plane's axes on the screen, read once the renderer is known to be drawn.
     void ReadAxes() {
         if (!camera_->orthographic) return;
-        alongX_ = (*camera_)(transform_->TransformPoint({1, 0, 0})) - origin_;
-        alongY_ = (*camera_)(transform_->TransformPoint({0, 1, 0})) - origin_;
+        alongX_ = (*camera_)(world_ + frame_->x) - origin_;
+        alongY_ = (*camera_)(world_ + frame_->y) - origin_;
     }
     // A point of the plane on the screen; z is its depth.
     Vector3 ToScreen(Vector2 local) const {
         if (camera_->orthographic) return origin_ + alongX_ * local.x + alongY_ * local.y;
-        return (*camera_)(transform_->TransformPoint({local.x, local.y, 0}));
+        return (*camera_)(frame_->Apply({local.x, local.y, 0}));
     }
     // Whether a point with this screen depth can be drawn (a point behind a perspective camera,
     // where the projection means nothing, cannot).
@@ -66,7 +67,8 @@ public:
 
 private:
     const Camera::ScreenProjection* camera_;
-    const Transform* transform_;
+    // The transform's, which stays put while the frame is composed.
+    const Transform::WorldFrame* frame_;
     Vector3 world_, origin_, alongX_, alongY_;
 };
 
@@ -478,12 +480,17 @@ void AddStageDraw(DrawList& out, StageDraw& draw) {
         drawn.flipX = draw.flipX;
         drawn.flipY = draw.flipY;
     }
+    if (anew || drawn.identity == 0 || drawn.picture != *draw.picture) {
+        drawn.picture = *draw.picture;
+        drawn.identity = DrawMesh::NewIdentity();
+    }
     if (!draw.grid) {
-        out.AddConvexPolygon(*draw.picture, drawn.vertices);
+        out.AddConvexPolygon(*draw.picture, drawn.vertices, drawn.identity);
         return;
     }
     DrawMesh mesh;
     mesh.sprite = *draw.picture;
+    mesh.identity = drawn.identity;
     mesh.vertices = drawn.vertices;
     mesh.indices = GridIndices();
     out.AddMesh(std::move(mesh));
@@ -530,6 +537,9 @@ void ComposeStage(Engine&, DrawList& list, const ComposeOptions& options) {
 
 void ComposeCanvas(Engine& engine, DrawList& list) {
     const PointerState& pointer = engine.input().pointer();
+    // Nothing moves while the frame is composed: each element's rectangle is worked out once,
+    // however many of its descendants, masks and cut-outs ask for it.
+    ScopedLayoutCache layout;
     ForEachUiElementInDrawOrder([&](RectTransform& element, Canvas& canvas) {
         const GameObject& go = element.gameObject();
         const Rect rect = element.screenRect();

@@ -62,15 +62,23 @@ void LightProbes::SetBakedProbes(const std::vector<SphericalHarmonicsL2>& probes
         for (auto& sh : g->bakedProbes) sh = probes[next++];
 }
 
+LightProbeSnapshot LightProbeSnapshot::Take() {
+    LightProbeSnapshot snapshot;
+    for (const LightProbeGroup* g : Groups())
+        for (std::size_t i = 0; i < g->probePositions.size(); ++i)
+            snapshot.probes_.push_back({g->transform().TransformPoint(g->probePositions[i]), &g->bakedProbes[i]});
+    return snapshot;
+}
+
 Color LightProbeSnapshot::LightAt(Vector3 position, Vector3 normal) const {
     const SphericalHarmonicsL2* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i < positions.size() && i < probes.size(); ++i) {
-        const Vector3 d = positions[i] - position;
+    for (const Probe& probe : probes_) {
+        const Vector3 d = probe.position - position;
         const float distance = Vector3::Dot(d, d);
         if (distance < best) {
             best = distance;
-            nearest = &probes[i];
+            nearest = probe.light;
         }
     }
     return nearest ? nearest->Evaluate(normal) : Color{};

@@ -38,16 +38,22 @@ public:
     static void SetBakedProbes(const std::vector<SphericalHarmonicsL2>& probes);
 };
 
-// The scene's probes at one moment, for looking up many renderers in one frame.
-struct LightProbeSnapshot {
-    std::vector<Vector3> positions;
-    std::vector<SphericalHarmonicsL2> probes;
-
-    static LightProbeSnapshot Take() { return {LightProbes::positions(), LightProbes::bakedProbes()}; }
-    bool empty() const { return probes.empty(); }
+// The scene's probes at one moment, for looking up many renderers in one frame. It points into
+// the groups' baked probes, so it is good only while no group changes.
+class LightProbeSnapshot {
+public:
+    static LightProbeSnapshot Take();
+    bool empty() const { return probes_.empty(); }
     // The light a surface facing `normal` receives from the probe nearest to `position` (the first
     // of equally near ones); white when there are no probes.
     Color LightAt(Vector3 position, Vector3 normal) const;
+
+private:
+    struct Probe {
+        Vector3 position;  // in the world
+        const SphericalHarmonicsL2* light;
+    };
+    std::vector<Probe> probes_;
 };
 
 }  // namespace engine

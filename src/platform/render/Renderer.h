@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
@@ -31,6 +32,10 @@ struct LightmapGridLight {
 // its corners, also the corners, colour and flips it was made from.
 struct LastDrawn {
     std::vector<DrawVertex> vertices;
+    // What the mesh made from it shows, and the identity (DrawMesh) of that mesh: a new one
+    // whenever the vertices or the picture change.
+    std::string picture;
+    std::uint64_t identity = 0;
     bool fromCorners = false;
     std::array<Vector2, 4> corners{};
     Color color{};

@@ -21,15 +21,19 @@ Vector2 ScreenSize() {
     return e ? e->input().screenSize() : Vector2{1080, 2340};
 }
 
-void WalkElements(GameObject& go, Canvas& canvas, const std::function<void(RectTransform&, Canvas&)>& fn) {
+// A handler may reparent or destroy children, so each object's children are walked from handles
+// taken before the first of them is visited. The handles of every level of the walk share one
+// stack: a level pushes its children's handles, walks them, and pops them.
+void WalkElements(GameObject& go, Canvas& canvas, const std::function<void(RectTransform&, Canvas&)>& fn,
+                  std::vector<Ref<GameObject>>& pending) {
     if (!go.activeInHierarchy()) return;
     if (RectTransform* rt = go.GetComponent<RectTransform>()) fn(*rt, canvas);
-    // A handler may reparent or destroy children; walk a snapshot by handle.
-    std::vector<Ref<GameObject>> children;
-    children.reserve(go.children().size());
-    for (const auto& child : go.children()) children.emplace_back(child.get());
-    for (const auto& child : children)
-        if (GameObject* c = child.Get()) WalkElements(*c, canvas, fn);
+    const std::size_t first = pending.size();
+    for (const auto& child : go.children()) pending.emplace_back(child.get());
+    const std::size_t end = pending.size();
+    for (std::size_t i = first; i < end; ++i)
+        if (GameObject* c = pending[i].Get()) WalkElements(*c, canvas, fn, pending);
+    pending.resize(first);
 }
 
 }  // namespace
@@ -80,8 +84,9 @@ std::vector<Canvas*> RootCanvasesInDrawOrder() {
 void ForEachUiElementInDrawOrder(const std::function<void(RectTransform&, Canvas&)>& fn) {
     std::vector<Ref<Canvas>> canvases;
     for (Canvas* c : RootCanvasesInDrawOrder()) canvases.emplace_back(c);
+    std::vector<Ref<GameObject>> pending;
     for (const auto& ref : canvases)
-        if (Canvas* c = ref.Get()) WalkElements(c->gameObject(), *c, fn);
+        if (Canvas* c = ref.Get()) WalkElements(c->gameObject(), *c, fn, pending);
 }
 
 Vector2 ScreenToCanvasPoint(Vector2 screenPoint) {

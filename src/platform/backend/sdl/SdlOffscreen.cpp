@@ -39,8 +39,10 @@ int OffscreenTarget::width() const { return surface_->w; }
 
 int OffscreenTarget::height() const { return surface_->h; }
 
-void OffscreenTarget::Draw(const DrawList& list) {
-    painter_->Paint(list, FitViewport(list.screenSize(), {static_cast<float>(width()), static_cast<float>(height())}));
+void OffscreenTarget::Draw(DrawList list) {
+    const Viewport viewport =
+        FitViewport(list.screenSize(), {static_cast<float>(width()), static_cast<float>(height())});
+    painter_->Paint(std::move(list), viewport);
     SDL_RenderFlush(renderer_);
 }
 

@@ -34,7 +34,7 @@ public:
     // Draws the list over the whole picture (scaled when its screen size differs from the
     // picture's, with bars for another aspect). The picture keeps what it shows between draws, so
     // a draw paints anew only where the list differs from the one drawn before.
-    void Draw(const DrawList& list);
+    void Draw(DrawList list);
     // The next draw paints every pixel (a screenshot that must not depend on what came before).
     void ForgetLastFrame();
     // What the last draw painted.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -286,7 +287,7 @@ struct PlainQuad {
     SDL_Color color;
 };
 
-std::optional<PlainQuad> AsPlainQuad(const std::vector<SDL_Vertex>& v, const std::vector<int>& indices) {
+std::optional<PlainQuad> AsPlainQuad(std::span<const SDL_Vertex> v, std::span<const int> indices) {
     if (v.size() != 4 || indices.size() != 6) return std::nullopt;
     for (const SDL_Vertex& x : v)
         if (std::memcmp(&x.color, &v[0].color, sizeof(SDL_Color)) != 0) return std::nullopt;
@@ -767,8 +768,9 @@ bool SdlPainter::DrawDirect(const std::vector<SDL_Vertex>& vertices, const std::
 void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Viewport& viewport, bool cut) {
     if (mesh.vertices.empty() || mesh.indices.empty()) return;
     const Mapping map{viewport, list.screenSize()};
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve(mesh.vertices.size());
+    // The painter's own buffer: a frame paints many meshes, and each would allocate its own.
+    std::vector<SDL_Vertex>& vertices = meshVertices_;
+    vertices.clear();
     for (const DrawVertex& v : mesh.vertices) vertices.push_back({map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
     const SpriteTexture* sprite = mesh.sprite.empty() ? nullptr : Sprite(mesh.sprite, FullPictureSize(vertices));
     if (DrawDirect(vertices, mesh.indices, sprite)) return;
@@ -883,6 +885,13 @@ std::vector<PixelRect> JoinRegions(std::vector<PixelRect> regions) {
     return regions;
 }
 
+// Whether both are meshes the composer vouches for as one and the same (DrawMesh::identity).
+bool SameMesh(const DrawCommand& a, const DrawCommand& b) {
+    const auto* x = std::get_if<DrawMesh>(&a);
+    const auto* y = std::get_if<DrawMesh>(&b);
+    return x && y && x->identity != 0 && x->identity == y->identity && x->clip == y->clip && x->sprite == y->sprite;
+}
+
 }  // namespace
 
 PixelRect SdlPainter::ClipOf(const std::optional<Rect>& clip, const DrawList& list, const Viewport& viewport,
@@ -907,10 +916,11 @@ PixelRect SdlPainter::BoundsOf(const DrawCommand& command, const DrawList& list,
         if (Empty(clip) || mesh->vertices.empty() || mesh->indices.empty()) return {};
         if (mesh->vertices.size() == 4) {
             // Drawn at whole pixels: fills and copies stay inside them, smooth or not.
-            std::vector<SDL_Vertex> vertices;
-            vertices.reserve(4);
-            for (const DrawVertex& v : mesh->vertices)
-                vertices.push_back({map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
+            std::array<SDL_Vertex, 4> vertices;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const DrawVertex& v = mesh->vertices[k];
+                vertices[k] = {map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}};
+            }
             if (auto plain = AsPlainQuad(vertices, mesh->indices)) {
                 const SDL_Color c = plain->color;
                 quad = SnappedQuad{
@@ -1022,14 +1032,32 @@ void SdlPainter::Paint(DrawList list, const Viewport& viewport) {
     const int left = static_cast<int>(std::ceil(viewport.x)), top = static_cast<int>(std::ceil(viewport.y));
     viewportClip_ = {left, top, static_cast<int>(std::floor(viewport.x + viewport.width)) - left,
                      static_cast<int>(std::floor(viewport.y + viewport.height)) - top};
+    const bool sameSpace = last_ && last_->viewport == viewport && last_->screen == list.screenSize();
     std::vector<PixelRect> bounds(list.commands.size());
     std::vector<std::optional<SnappedQuad>> quads(list.commands.size());
-    for (std::size_t i = 0; i < list.commands.size(); ++i)
+    // A mesh the composer vouches for as unchanged lands on the pixels it landed on last frame. It
+    // is looked for where the last match was, as a command come or gone shifts the rest.
+    std::ptrdiff_t shift = 0;
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) + shift;
+        if (sameSpace && at >= 0 && at < static_cast<std::ptrdiff_t>(last_->commands.size()) &&
+            SameMesh(last_->commands[static_cast<std::size_t>(at)], list.commands[i])) {
+            bounds[i] = last_->bounds[static_cast<std::size_t>(at)];
+            quads[i] = last_->quads[static_cast<std::size_t>(at)];
+            continue;
+        }
         bounds[i] = BoundsOf(list.commands[i], list, viewport, viewportClip_, quads[i]);
+        if (sameSpace)
+            if (const auto* mesh = std::get_if<DrawMesh>(&list.commands[i]); mesh && mesh->identity)
+                for (std::size_t j = 0; j < last_->commands.size(); ++j)
+                    if (SameMesh(last_->commands[j], list.commands[i])) {
+                        shift = static_cast<std::ptrdiff_t>(j) - static_cast<std::ptrdiff_t>(i);
+                        break;
+                    }
+    }
 
     std::vector<PixelRect> regions;
-    bool whole = !last_ || !(last_->viewport == viewport) || !(last_->screen == list.screenSize()) ||
-                 !(last_->background == list.background);
+    bool whole = !sameSpace || !(last_->background == list.background);
     if (!whole) {
         // What stayed the same at both ends of the list, then what changed in between: a command
         // replaced in place, or a run that came or went.
@@ -1038,6 +1066,7 @@ void SdlPainter::Paint(DrawList list, const Viewport& viewport) {
         // A plain quad is the same when it draws the same pixels; anything else when it is.
         auto same = [&](std::size_t i, std::size_t j) {
             if (!(last_->bounds[i] == bounds[j])) return false;
+            if (SameMesh(before[i], now[j])) return true;
             const auto& was = last_->quads[i];
             const auto& is = quads[j];
             if (was && is)

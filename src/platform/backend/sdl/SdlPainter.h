@@ -235,6 +235,7 @@ private:
     std::map<std::uint32_t, TintTexture> tints_;
     std::map<TintKey, TintedSprite> tinted_;
     std::uint64_t frame_ = 0;
+    std::vector<SDL_Vertex> meshVertices_;  // the mesh being painted, in window pixels
 };
 
 }  // namespace engine::sdl
