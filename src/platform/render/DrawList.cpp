@@ -14,6 +14,21 @@ std::uint64_t DrawMesh::NewIdentity() {
 
 namespace {
 
+// The triangles of a convex fan of `points` points from its first, made once for each size on
+// each thread that draws.
+SharedList<int> FanIndices(std::size_t points) {
+    thread_local std::vector<SharedList<int>> fans;
+    if (points >= fans.size()) fans.resize(points + 1);
+    SharedList<int>& fan = fans[points];
+    if (fan.empty() && points >= 3) {
+        std::vector<int> indices;
+        indices.reserve((points - 2) * 3);
+        for (int i = 1; i + 1 < static_cast<int>(points); ++i) indices.insert(indices.end(), {0, i, i + 1});
+        fan = std::move(indices);
+    }
+    return fan;
+}
+
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // Where a horizontal line crosses a convex polygon: its leftmost and rightmost points there.
@@ -48,8 +63,11 @@ void DrawList::AddQuad(const std::string& sprite, const std::array<Vector2, 4>& 
                        const std::array<Vector2, 4>& uvs, Color color) {
     DrawMesh mesh;
     mesh.sprite = sprite;
-    for (int i = 0; i < 4; ++i) mesh.vertices.push_back({corners[i], color, uvs[i]});
-    mesh.indices = {0, 1, 2, 0, 2, 3};
+    mesh.vertices = std::vector<DrawVertex>{{corners[0], color, uvs[0]},
+                                            {corners[1], color, uvs[1]},
+                                            {corners[2], color, uvs[2]},
+                                            {corners[3], color, uvs[3]}};
+    mesh.indices = FanIndices(4);
     Add(std::move(mesh));
 }
 
@@ -62,18 +80,13 @@ void DrawList::AddRect(const std::string& sprite, Rect rect, Color color, Rect u
             color);
 }
 
-void DrawList::AddConvexPolygon(const std::string& sprite, const std::vector<DrawVertex>& outline,
-                                std::uint64_t identity) {
+void DrawList::AddConvexPolygon(const std::string& sprite, SharedList<DrawVertex> outline, std::uint64_t identity) {
     if (outline.size() < 3) return;
     DrawMesh mesh;
     mesh.sprite = sprite;
     mesh.identity = identity;
-    mesh.vertices = outline;
-    for (int i = 1; i + 1 < static_cast<int>(outline.size()); ++i) {
-        mesh.indices.push_back(0);
-        mesh.indices.push_back(i);
-        mesh.indices.push_back(i + 1);
-    }
+    mesh.indices = FanIndices(outline.size());
+    mesh.vertices = std::move(outline);
     Add(std::move(mesh));
 }
 
@@ -88,14 +101,19 @@ void DrawList::AddRectWithHoles(const std::string& sprite, Rect rect, Color colo
                        rect.height != 0 ? 1 - (p.y - rect.y) / rect.height : 0};
     };
     // One mesh, so neighbouring pieces share their edges exactly and no seam shows between them.
+    std::vector<DrawVertex> vertices;
+    std::vector<int> indices;
+    for (const auto& quad : RectMinusConvexHoles(rect, holes)) {
+        const int first = static_cast<int>(vertices.size());
+        for (Vector2 corner : quad) vertices.push_back({corner, color, uvOf(corner)});
+        for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(first + i);
+    }
+    if (indices.empty()) return;
     DrawMesh mesh;
     mesh.sprite = sprite;
-    for (const auto& quad : RectMinusConvexHoles(rect, holes)) {
-        const int first = static_cast<int>(mesh.vertices.size());
-        for (Vector2 corner : quad) mesh.vertices.push_back({corner, color, uvOf(corner)});
-        for (int i : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(first + i);
-    }
-    if (!mesh.indices.empty()) Add(std::move(mesh));
+    mesh.vertices = std::move(vertices);
+    mesh.indices = std::move(indices);
+    Add(std::move(mesh));
 }
 
 std::vector<std::array<Vector2, 4>> RectMinusConvexHoles(Rect rect, const std::vector<std::vector<Vector2>>& holes) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/render/SharedList.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -29,8 +30,8 @@ struct DrawVertex {
 // Triangles, textured by a sprite or filled with their vertex colours when `sprite` is empty.
 struct DrawMesh {
     std::string sprite;
-    std::vector<DrawVertex> vertices;
-    std::vector<int> indices;  // three per triangle, into `vertices`
+    SharedList<DrawVertex> vertices;
+    SharedList<int> indices;   // three per triangle, into `vertices`
     std::optional<Rect> clip;  // drawn only inside it (screen pixels); set from the list's clip
     // Nonzero: the composer's word that every mesh it makes with this value is this one, so a
     // backend can tell a mesh unchanged since the last frame without comparing its contents. It is
@@ -78,8 +79,7 @@ public:
     void AddRect(const std::string& sprite, Rect rect, Color color, Rect uv = {0, 0, 1, 1});
     // A convex polygon given in order (either winding), as a fan from its first point, with the
     // identity of DrawMesh.
-    void AddConvexPolygon(const std::string& sprite, const std::vector<DrawVertex>& outline,
-                          std::uint64_t identity = 0);
+    void AddConvexPolygon(const std::string& sprite, SharedList<DrawVertex> outline, std::uint64_t identity = 0);
     // The rectangle with the convex `holes` (screen points, either winding) left out, the sprite
     // mapped across the whole rectangle as AddRect maps it.
     void AddRectWithHoles(const std::string& sprite, Rect rect, Color color,

@@ -227,8 +227,8 @@ Vector2 GridPoint(int i, int j) {
 }
 
 // Two triangles a cell, the grid's points row by row from the bottom.
-const std::vector<int>& GridIndices() {
-    static const std::vector<int> indices = [] {
+const SharedList<int>& GridIndices() {
+    static const SharedList<int> indices = [] {
         constexpr int n = kLightmapGrid;
         std::vector<int> out;
         for (int j = 0; j < n; ++j) {
@@ -237,7 +237,7 @@ const std::vector<int>& GridIndices() {
                 out.insert(out.end(), {a, b, d, a, d, c});
             }
         }
-        return out;
+        return SharedList<int>(std::move(out));
     }();
     return indices;
 }
@@ -349,7 +349,7 @@ struct StageRendererMemo {
         if (memo.lightmapsRevision == revision && memo.lightmapIndex == renderer.lightmapIndex &&
             memo.scaleOffset == light.scaleOffset && memo.light.size() == kGridPoints)
             return memo.light;
-        renderer.drawn_.vertices.clear();
+        renderer.drawn_.vertices = {};
         memo.light.clear();
         memo.light.reserve(kGridPoints);
         for (int j = 0; j <= kLightmapGrid; ++j)
@@ -473,7 +473,7 @@ void AddStageDraw(DrawList& out, StageDraw& draw) {
     if (anew) {
         drawn.vertices = draw.fromCorners ? GridVertices(BlendGrid(draw.corners), *draw.gridLight, draw.color,
                                                          draw.flipX, draw.flipY)
-                                          : std::move(draw.vertices);
+                                          : draw.vertices;
         drawn.fromCorners = draw.fromCorners;
         drawn.corners = draw.corners;
         drawn.color = draw.color;
@@ -529,8 +529,13 @@ void ComposeStage(Engine&, DrawList& list, const ComposeOptions& options) {
         return a.sequence < b.sequence;
     });
     const Tolerance tolerance{options.stagePixels, options.stageColour};
+    // One for every item in turn, so that its vertices' room is made once.
+    StageDraw draw;
     for (const StageItem& item : items) {
-        StageDraw draw;
+        std::vector<DrawVertex> room = std::move(draw.vertices);
+        draw = {};
+        draw.vertices = std::move(room);
+        draw.vertices.clear();
         if (MakeStageDraw(draw, projection.orthographic, item, lighting, tolerance)) AddStageDraw(list, draw);
     }
 }

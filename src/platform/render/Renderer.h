@@ -31,7 +31,7 @@ struct LightmapGridLight {
 // The vertices the renderer was last drawn with; for a lightmapped rectangle's grid blended from
 // its corners, also the corners, colour and flips it was made from.
 struct LastDrawn {
-    std::vector<DrawVertex> vertices;
+    SharedList<DrawVertex> vertices;
     // What the mesh made from it shows, and the identity (DrawMesh) of that mesh: a new one
     // whenever the vertices or the picture change.
     std::string picture;
