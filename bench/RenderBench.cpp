@@ -161,7 +161,8 @@ BENCHMARK(BM_RenderFirstLevelTutorialCutoutRepaint)->Unit(benchmark::kMillisecon
 // What a window at 600 x 1300 does at every frame of the idle first level, less handing the
 // pixels to the window system: the game frame, the draw list with the window's tolerance (half an
 // output pixel) and painting what changed. The first tutorial's welcome card is up, as a new player
-// sees the level; the hand points, the clouds drift and the heroine turns her head.
+// sees the level; the hand points, the clouds drift and the heroine turns her head. A fixed
+// number of frames, so that two builds are timed over the same frames of the same animations.
 void BM_IdleLevelWindowFrame(benchmark::State& state) {
     auto context = sdl::SdlContext::Start(sdl::SdlContext::Video::Offscreen);
     if (!context) {
@@ -190,7 +191,7 @@ void BM_IdleLevelWindowFrame(benchmark::State& state) {
     state.counters["painted"] =
         static_cast<double>(painted) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
-BENCHMARK(BM_IdleLevelWindowFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleLevelWindowFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // Building the first level's draw list alone (its HUD, no tutorial step), with a game frame run
 // between compositions (not timed), as a window does at every frame.
