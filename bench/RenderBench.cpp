@@ -117,22 +117,30 @@ void BM_RenderFrameSoftwareOffscreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrameSoftwareOffscreen)->Unit(benchmark::kMillisecond);
 
-// The game's own first level with its HUD, booted from the splash scene; with the first tutorial
-// still to do, its step overlay darkens all but the right arrow.
+// The game booted from the splash scene into its first level, which has settled: a returning
+// player who answered the consent question, with the first tutorial done or still to do.
+std::unique_ptr<Engine> BootIntoFirstLevel(bool firstTutorialDone) {
+    EngineOptions options;
+    options.assetsDir = PELLA_SOURCE_DIR "/assets";
+    auto engine = std::make_unique<Engine>(std::move(options));
+    app::InstallLocalServices(*engine, std::nullopt);
+    engine->prefs().SetInt("Is_gdpr_consent_Set", 1);
+    engine->prefs().SetInt("Tutorial1Completed", firstTutorialDone ? 1 : 0);
+    engine->LoadSceneAsync(0);
+    engine->RunFrames(6 * 60 + 30);
+    return engine;
+}
+
+// The game's own first level with its HUD; with the first tutorial still to do, its step
+// overlay darkens all but the right arrow.
 void RenderFirstLevel(benchmark::State& state, bool tutorialStep, Paint paint) {
     auto context = sdl::SdlContext::Start(sdl::SdlContext::Video::Offscreen);
     if (!context) {
         state.SkipWithError(context.error().c_str());
         return;
     }
-    EngineOptions options;
-    options.assetsDir = PELLA_SOURCE_DIR "/assets";
-    Engine engine(std::move(options));
-    app::InstallLocalServices(engine, std::nullopt);
-    engine.prefs().SetInt("Is_gdpr_consent_Set", 1);
-    engine.prefs().SetInt("Tutorial1Completed", tutorialStep ? 0 : 1);
-    engine.LoadSceneAsync(0);
-    engine.RunFrames(6 * 60 + 30);  // the splash, then the level settles
+    const std::unique_ptr<Engine> booted = BootIntoFirstLevel(!tutorialStep);
+    Engine& engine = *booted;
     if (tutorialStep) {
         TutorialManager* tutorials = TutorialManager::Instance();
         if (!tutorials) {
@@ -169,13 +177,8 @@ void BM_IdleLevelWindowFrame(benchmark::State& state) {
         state.SkipWithError(context.error().c_str());
         return;
     }
-    EngineOptions options;
-    options.assetsDir = PELLA_SOURCE_DIR "/assets";
-    Engine engine(std::move(options));
-    app::InstallLocalServices(engine, std::nullopt);
-    engine.prefs().SetInt("Is_gdpr_consent_Set", 1);
-    engine.LoadSceneAsync(0);
-    engine.RunFrames(6 * 60 + 30);
+    const std::unique_ptr<Engine> booted = BootIntoFirstLevel(false);
+    Engine& engine = *booted;
     auto target = sdl::OffscreenTarget::Create(600, 1300, PELLA_SOURCE_DIR "/assets");
     if (!target) {
         state.SkipWithError(target.error().c_str());
@@ -196,14 +199,8 @@ BENCHMARK(BM_IdleLevelWindowFrame)->Unit(benchmark::kMicrosecond)->Iterations(30
 // Building the first level's draw list alone (its HUD, no tutorial step), with a game frame run
 // between compositions (not timed), as a window does at every frame.
 void BM_ComposeFirstLevel(benchmark::State& state) {
-    EngineOptions options;
-    options.assetsDir = PELLA_SOURCE_DIR "/assets";
-    Engine engine(std::move(options));
-    app::InstallLocalServices(engine, std::nullopt);
-    engine.prefs().SetInt("Is_gdpr_consent_Set", 1);
-    engine.prefs().SetInt("Tutorial1Completed", 1);
-    engine.LoadSceneAsync(0);
-    engine.RunFrames(6 * 60 + 30);
+    const std::unique_ptr<Engine> booted = BootIntoFirstLevel(true);
+    Engine& engine = *booted;
     std::size_t commands = 0;
     for (auto _ : state) {
         state.PauseTiming();
