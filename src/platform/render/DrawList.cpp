@@ -1,6 +1,7 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -8,8 +9,8 @@
 namespace engine {
 
 std::uint64_t DrawMesh::NewIdentity() {
-    static std::uint64_t last = 0;
-    return ++last;
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 namespace {

@@ -40,7 +40,7 @@ struct DrawMesh {
     friend bool operator==(const DrawMesh& a, const DrawMesh& b) {
         return a.sprite == b.sprite && a.vertices == b.vertices && a.indices == b.indices && a.clip == b.clip;
     }
-    // A value no mesh has had yet.
+    // A value no mesh has had yet, greater than every one before it.
     static std::uint64_t NewIdentity();
 };
 

@@ -1047,8 +1047,10 @@ void SdlPainter::Paint(DrawList list, const Viewport& viewport) {
             continue;
         }
         bounds[i] = BoundsOf(list.commands[i], list, viewport, viewportClip_, quads[i]);
+        // Identities only grow, so one newer than every mesh of the last frame was not in it.
         if (sameSpace)
-            if (const auto* mesh = std::get_if<DrawMesh>(&list.commands[i]); mesh && mesh->identity)
+            if (const auto* mesh = std::get_if<DrawMesh>(&list.commands[i]);
+                mesh && mesh->identity && mesh->identity <= last_->newestIdentity)
                 for (std::size_t j = 0; j < last_->commands.size(); ++j)
                     if (SameMesh(last_->commands[j], list.commands[i])) {
                         shift = static_cast<std::ptrdiff_t>(j) - static_cast<std::ptrdiff_t>(i);
@@ -1118,8 +1120,12 @@ void SdlPainter::Paint(DrawList list, const Viewport& viewport) {
         for (const PixelRect& region : regions) PaintRegion(list, viewport, bounds, Intersect(region, viewportClip_));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    last_ = PaintedFrame{std::move(list.commands), std::move(bounds), std::move(quads),
-                         list.background,          viewport,          list.screenSize()};
+    std::uint64_t newestIdentity = 0;
+    for (const DrawCommand& command : list.commands)
+        if (const auto* mesh = std::get_if<DrawMesh>(&command))
+            newestIdentity = std::max(newestIdentity, mesh->identity);
+    last_ = PaintedFrame{std::move(list.commands), std::move(bounds), std::move(quads), list.background, viewport,
+                         list.screenSize(),        newestIdentity};
     DropUnused();
 }
 

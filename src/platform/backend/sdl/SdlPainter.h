@@ -171,6 +171,7 @@ private:
         Color background;
         Viewport viewport;
         Vector2 screen;
+        std::uint64_t newestIdentity = 0;  // the greatest DrawMesh::identity among the commands
     };
 
     static bool InsidePicture(const PixelRect& part, const SpriteTexture& sprite);
