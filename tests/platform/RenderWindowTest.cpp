@@ -171,6 +171,32 @@ TEST_F(RenderWindow, APressAndReleaseReadInOneFrameStillMakeAPressedFrameAndARel
     EXPECT_FALSE(engine.input().pointer().releasedThisFrame);
 }
 
+// An automation script drives the pointer while the mouse rests: the window does not take it back
+// to the mouse at every frame, only when the mouse moves.
+TEST_F(RenderWindow, APointerAScriptDrivesStaysWhereItIsPutUntilTheMouseMoves) {
+    Open();
+    engine.RunFrames(2);  // the window settles: shown, laid out
+    engine.input().Feed({100, 200}, true);
+    for (int frame = 0; frame < 3; ++frame) {
+        engine.RunFrame();
+        EXPECT_TRUE(engine.input().pointer().held);
+        EXPECT_EQ(engine.input().pointer().position, (Vector2{100, 200}));
+    }
+    engine.input().Feed({300, 400}, true);
+    engine.RunFrame();
+    EXPECT_EQ(engine.input().pointer().position, (Vector2{300, 400}));
+
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 270;
+    motion.motion.y = 585;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
+    engine.RunFrame();  // read at the end of this frame...
+    engine.RunFrame();  // ...and this frame's input
+    EXPECT_NEAR(engine.input().pointer().position.x, 540, 0.5f);
+    EXPECT_NEAR(engine.input().pointer().position.y, 1170, 1.0f);
+}
+
 // A stage camera with a shape, and a canvas with a button, a panel and a label: each of the
 // changes below is something a player would see, and nothing else moves.
 TEST_F(RenderWindow, AFrameIsPresentedOnlyWhenSomethingOnScreenChanged) {

@@ -138,6 +138,7 @@ void SdlWindowBackend::UpdateLayout() {
     }
     painter_->Invalidate();
     presentPending_ = true;
+    pointerMoved_ = true;  // the same place in the window is another on the screen
 }
 
 void SdlWindowBackend::Handle(const SDL_Event& event) {
@@ -182,8 +183,10 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
             UpdateLayout();
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0)
+            if (event.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0) {
                 pointer_.Move({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+                pointerMoved_ = true;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -242,10 +245,15 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
     }
 }
 
+// Moves of the mouse reach the engine once a frame, the last of them; a frame in which the mouse
+// did not move feeds nothing, so a pointer an automation script drives is not taken back to where
+// the mouse rests.
 void SdlWindowBackend::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
+    if (!pointerMoved_) return;
     pointer_.FeedTo(engine_.input());
+    pointerMoved_ = false;
 }
 
 void SdlWindowBackend::Draw() {

@@ -103,6 +103,7 @@ private:
     SDL_Texture* frame_ = nullptr;
     int frameWidth_ = 0, frameHeight_ = 0;
     bool presentPending_ = true;  // the window must show the frame again, changed or not
+    bool pointerMoved_ = false;   // the mouse moved (or the layout did) since the engine was told
     long long framesPresented_ = 0;
     std::unique_ptr<OffscreenTarget> screenshot_;
     std::string rendererName_;
