@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ads/AdsScenarioFixture.h"
+
+namespace engine::ads {
+// Internal linkage: other test programs may print the thread their own way.
+[[maybe_unused]] static void PrintTo(CallbackThread thread, std::ostream* os) {
+    *os << (thread == CallbackThread::Main ? "main" : "worker");
+}
+}  // namespace engine::ads
 
 namespace {
 
@@ -152,7 +161,7 @@ TEST_P(FailurePathTest, TheTimeScaleComesBackOnEveryFailurePath) {
     }
 }
 
-const auto kThreadName = [](const auto& info) { return info.param == CallbackThread::Main ? "main" : "worker"; };
+const auto kThreadName = [](const auto& info) { return ::testing::PrintToString(info.param); };
 INSTANTIATE_TEST_SUITE_P(Threads, RewardTest, ::testing::Values(CallbackThread::Main, CallbackThread::Worker),
                          kThreadName);
 INSTANTIATE_TEST_SUITE_P(Threads, FailurePathTest, ::testing::Values(CallbackThread::Main, CallbackThread::Worker),
