@@ -38,6 +38,13 @@ Vector2 ToCentred(Vector2 pixels) {
     return {pixels.x / s.x * 2 - 1, pixels.y / s.y * 2 - 1};
 }
 
+// Half the width and height of what a camera sees at a depth: the same at every depth through an
+// orthographic camera, growing with it through a perspective one (`unitHalfHeight` at depth 1).
+Vector2 HalfExtents(bool orthographic, float unitHalfHeight, float aspect, float depth) {
+    const float h = orthographic ? unitHalfHeight : unitHalfHeight * depth;
+    return {h * aspect, h};
+}
+
 }  // namespace
 
 Camera* Camera::main() {
@@ -56,8 +63,11 @@ float Camera::aspect() const {
 }
 
 Vector2 Camera::HalfExtentsAt(float depth) const {
-    float halfHeight = orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * kDegToRad) * depth;
-    return {halfHeight * aspect(), halfHeight};
+    return HalfExtents(orthographic, UnitHalfHeight(), aspect(), depth);
+}
+
+float Camera::UnitHalfHeight() const {
+    return orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * kDegToRad);
 }
 
 Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
@@ -78,20 +88,14 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return screenProjectio
 
 Camera::ScreenProjection Camera::screenProjection() const {
     const Transform& t = transform();
-    return {t.rotation().Inverse(),
-            t.position(),
-            orthographic,
-            orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * kDegToRad),
-            aspect(),
-            ScreenPixels()};
+    return {t.rotation().Inverse(), t.position(), orthographic, UnitHalfHeight(), aspect(), ScreenPixels()};
 }
 
 Vector3 Camera::ScreenProjection::operator()(Vector3 world) const {
     const Vector3 local = toCamera * (world - origin);
     float depth = local.z;
     if (!orthographic && std::abs(depth) < kMinDepth) depth = std::copysign(kMinDepth, depth);
-    const float h = orthographic ? halfHeight : halfHeight * depth;
-    const Vector2 half{h * aspect, h};
+    const Vector2 half = HalfExtents(orthographic, halfHeight, aspect, depth);
     const Vector2 centred{local.x / half.x, local.y / half.y};
     return {(centred.x + 1) * 0.5f * screen.x, (centred.y + 1) * 0.5f * screen.y, local.z};
 }

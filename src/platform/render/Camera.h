@@ -58,6 +58,8 @@ public:
 private:
     // Half the width and height of the view at a depth.
     Vector2 HalfExtentsAt(float depth) const;
+    // Half the height of the view: orthographic, everywhere; perspective, at a depth of 1.
+    float UnitHalfHeight() const;
 };
 
 }  // namespace engine

@@ -383,6 +383,13 @@ struct StageDraw {
     bool atRest = false;
 };
 
+// How far vertices made as the renderer is now are from how it was last drawn, and whether they
+// are as they were in the frame before.
+void MeasureFromDrawn(StageDraw& draw, const detail::LastDrawn& drawn, const Tolerance& tolerance) {
+    draw.drift = drawn.fromCorners ? Tolerance::kApart : tolerance.Drift(drawn.vertices, draw.vertices);
+    draw.atRest = draw.vertices == drawn.seenVertices;
+}
+
 // A lightmapped rectangle as a grid of lit quads; false when a corner lands behind the camera.
 bool MakeLitRectangle(StageDraw& draw, const Placement& placement, bool orthographic, Vector2 size, bool flipX,
                       bool flipY, Color color, const RendererLight& light, const Tolerance& tolerance) {
@@ -394,8 +401,7 @@ bool MakeLitRectangle(StageDraw& draw, const Placement& placement, bool orthogra
         std::array<Vector2, kGridPoints> positions;
         if (!ProjectGrid(placement, size, positions)) return false;
         draw.vertices = GridVertices(positions, gridLight, color, flipX, flipY);
-        draw.drift = drawn.fromCorners ? Tolerance::kApart : tolerance.Drift(drawn.vertices, draw.vertices);
-        draw.atRest = draw.vertices == drawn.seenVertices;
+        MeasureFromDrawn(draw, drawn, tolerance);
         return true;
     }
     draw.fromCorners = true;
@@ -428,9 +434,7 @@ bool MakeStageDraw(StageDraw& draw, const Placement& placement, bool orthographi
     if (!ProjectOutline(placement, outline, color, size, flipX, flipY, draw.vertices)) return false;
     if (lighting.enabled && (light.lightmap || !lighting.probes.empty()))
         ApplyLight(light, size, outline, draw.vertices);
-    const detail::LastDrawn& drawn = StageRendererMemo::Drawn(renderer);
-    draw.drift = drawn.fromCorners ? Tolerance::kApart : tolerance.Drift(drawn.vertices, draw.vertices);
-    draw.atRest = draw.vertices == drawn.seenVertices;
+    MeasureFromDrawn(draw, StageRendererMemo::Drawn(renderer), tolerance);
     return true;
 }
 

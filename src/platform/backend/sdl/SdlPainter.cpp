@@ -43,6 +43,8 @@ struct Mapping {
         return {w.x, w.y};
     }
     float scale() const { return screen.y > 0 ? viewport.height / screen.y : 1; }
+    // A vertex of a draw list as the renderer takes it, in window pixels.
+    SDL_Vertex Vertex(const DrawVertex& v) const { return {(*this)(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}}; }
 };
 
 }  // namespace
@@ -771,7 +773,7 @@ void SdlPainter::PaintMesh(const DrawMesh& mesh, const DrawList& list, const Vie
     // The painter's own buffer: a frame paints many meshes, and each would allocate its own.
     std::vector<SDL_Vertex>& vertices = meshVertices_;
     vertices.clear();
-    for (const DrawVertex& v : mesh.vertices) vertices.push_back({map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
+    for (const DrawVertex& v : mesh.vertices) vertices.push_back(map.Vertex(v));
     const SpriteTexture* sprite = mesh.sprite.empty() ? nullptr : Sprite(mesh.sprite, FullPictureSize(vertices));
     if (DrawDirect(vertices, mesh.indices, sprite)) return;
     if (software_) {
@@ -917,10 +919,7 @@ PixelRect SdlPainter::BoundsOf(const DrawCommand& command, const DrawList& list,
         if (mesh->vertices.size() == 4) {
             // Drawn at whole pixels: fills and copies stay inside them, smooth or not.
             std::array<SDL_Vertex, 4> vertices;
-            for (std::size_t k = 0; k < 4; ++k) {
-                const DrawVertex& v = mesh->vertices[k];
-                vertices[k] = {map(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}};
-            }
+            for (std::size_t k = 0; k < 4; ++k) vertices[k] = map.Vertex(mesh->vertices[k]);
             if (auto plain = AsPlainQuad(vertices, mesh->indices)) {
                 const SDL_Color c = plain->color;
                 quad = SnappedQuad{
@@ -1038,7 +1037,10 @@ void SdlPainter::Paint(DrawList list, const Viewport& viewport) {
     // A mesh the composer vouches for as unchanged lands on the pixels it landed on last frame. It
     // is looked for where the last match was, as a command come or gone shifts the rest.
     std::ptrdiff_t shift = 0;
+    std::uint64_t newestIdentity = 0;
     for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        if (const auto* mesh = std::get_if<DrawMesh>(&list.commands[i]))
+            newestIdentity = std::max(newestIdentity, mesh->identity);
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) + shift;
         if (sameSpace && at >= 0 && at < static_cast<std::ptrdiff_t>(last_->commands.size()) &&
             SameMesh(last_->commands[static_cast<std::size_t>(at)], list.commands[i])) {
@@ -1120,10 +1122,6 @@ void SdlPainter::Paint(DrawList list, const Viewport& viewport) {
         for (const PixelRect& region : regions) PaintRegion(list, viewport, bounds, Intersect(region, viewportClip_));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    std::uint64_t newestIdentity = 0;
-    for (const DrawCommand& command : list.commands)
-        if (const auto* mesh = std::get_if<DrawMesh>(&command))
-            newestIdentity = std::max(newestIdentity, mesh->identity);
     last_ = PaintedFrame{std::move(list.commands), std::move(bounds), std::move(quads), list.background, viewport,
                          list.screenSize(),        newestIdentity};
     DropUnused();

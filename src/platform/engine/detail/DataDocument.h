@@ -93,6 +93,23 @@ public:
 private:
     friend class DataDocumentBuilder;
 
+    // A number of any kind as T, converted as the library's get converts it.
+    template <class T>
+    T Number() const {
+        switch (kind_) {
+            case Kind::Signed:
+                return static_cast<T>(payload_.signedValue);
+            case Kind::Unsigned:
+                return static_cast<T>(payload_.unsignedValue);
+            case Kind::Floating:
+                return static_cast<T>(payload_.floating);
+            case Kind::Boolean:
+                return static_cast<T>(payload_.boolean);
+            default:
+                return T{};
+        }
+    }
+
     // No initialisers: a document's values are written once, into memory that is not cleared
     // first. A value-initialised DataValue is null.
     const char* key_;
@@ -116,36 +133,15 @@ inline bool DataValue::get<bool>() const {
 }
 template <>
 inline std::int64_t DataValue::get<std::int64_t>() const {
-    switch (kind_) {
-        case Kind::Unsigned:
-            return static_cast<std::int64_t>(payload_.unsignedValue);
-        case Kind::Floating:
-            return static_cast<std::int64_t>(payload_.floating);
-        default:
-            return payload_.signedValue;
-    }
+    return Number<std::int64_t>();
 }
 template <>
 inline std::uint64_t DataValue::get<std::uint64_t>() const {
-    switch (kind_) {
-        case Kind::Signed:
-            return static_cast<std::uint64_t>(payload_.signedValue);
-        case Kind::Floating:
-            return static_cast<std::uint64_t>(payload_.floating);
-        default:
-            return payload_.unsignedValue;
-    }
+    return Number<std::uint64_t>();
 }
 template <>
 inline double DataValue::get<double>() const {
-    switch (kind_) {
-        case Kind::Signed:
-            return static_cast<double>(payload_.signedValue);
-        case Kind::Unsigned:
-            return static_cast<double>(payload_.unsignedValue);
-        default:
-            return payload_.floating;
-    }
+    return Number<double>();
 }
 template <>
 inline std::string DataValue::get<std::string>() const {
