@@ -66,7 +66,7 @@ PELLA_REFLECT(AdsManager) {
 
 namespace {
 
-void Design(const std::string& id) { GAManager::Instance()->NewDesignEvent(id); }
+void Design(const std::string& id) { GAManager::Instance().NewDesignEvent(id); }
 
 std::string RewardName(RewardsType reward) {
     const char* name = EnumName(reward);
@@ -265,7 +265,7 @@ void AdsManager::LoadAdsForFirstTime() { StartCoroutine(FirstLoadsRoutine()); }
 Routine AdsManager::FirstLoadsRoutine() {
     if (!isInitComplete || !isInitilized) co_return;
     co_await WaitForSeconds{kFirstLoadsDelay};
-    if (!UserPrefs::Instance()->isFirstLaunch) {
+    if (!UserPrefs::Instance().isFirstLaunch) {
         LoadAppOpenAd(0);
         co_await WaitForSeconds{kAfterAppOpenLoad};
     }

@@ -15,13 +15,13 @@ using namespace engine;
 
 namespace {
 
-void Design(const std::string& id) { GAManager::Instance()->NewDesignEvent(id); }
+void Design(const std::string& id) { GAManager::Instance().NewDesignEvent(id); }
 namespace P = AnalyticsEvents::GAPlacement;
 namespace S = AnalyticsEvents::AdSuffix;
 std::string Banner(const char* suffix) { return AnalyticsEvents::AdEvent(AnalyticsEvents::kBannerPrefix, suffix); }
 std::string AppOpen(const char* suffix) { return AnalyticsEvents::AdEvent(AnalyticsEvents::kAppOpenPrefix, suffix); }
 void AppOpenAdEvent(GAAdAction action, const std::string& placement) {
-    GAManager::Instance()->NewAdEvent(action, GAAdType::OfferWall, placement);
+    GAManager::Instance().NewAdEvent(action, GAAdType::OfferWall, placement);
 }
 
 constexpr double kAppOpenExpiryHours = 4;
@@ -121,12 +121,12 @@ void AdsManager::UnHideBanner() { canShowBanner = true; }
 
 void AdsManager::LoadAppOpenAd(float _delay) {
     Log("NQ >> LoadAppOpenAd");
-    UserPrefs* prefs = UserPrefs::Instance();
-    if (!prefs->canShowAppOpenAd) {
+    UserPrefs& prefs = UserPrefs::Instance();
+    if (!prefs.canShowAppOpenAd) {
         Log("NQ >> LoadAppOpenAd, canShowAppOpenAd=false, returning now");
         return;
     }
-    if (prefs->isFirstLaunch) {
+    if (prefs.isFirstLaunch) {
         Log("NQ >> LoadAppOpenAd, isFirstLaunch=true, returning now");
         return;
     }
@@ -172,14 +172,14 @@ void AdsManager::OnAppOpenLoadCompleted(std::unique_ptr<ads::AppOpenAd> ad, std:
     }
     Log("NQ >> OnAdFailedToLoadEvent:AppOpenAd");
     Design(AppOpen(S::kNoInventory));
-    GAManager::Instance()->NewAdEvent(GAAdAction::FailedShow, GAAdType::OfferWall, P::kAppOpenAdLoadFailed,
-                                      GAAdError::NoFill);
+    GAManager::Instance().NewAdEvent(GAAdAction::FailedShow, GAAdType::OfferWall, P::kAppOpenAdLoadFailed,
+                                     GAAdError::NoFill);
     isAppOpenAdRequested = false;
     isAppOpenAdLoaded = false;
 }
 
 void AdsManager::ShowAppOpenAd() {
-    if (!UserPrefs::Instance()->canShowAppOpenAd) return;
+    if (!UserPrefs::Instance().canShowAppOpenAd) return;
     Design(AppOpen(S::kShow));
     if (!isInitilized || !isInitComplete) {
         Log("NQ >> ShowAppOpenAd, AppOpenAd not loaded or Adsmanager not init, returning now");
@@ -269,7 +269,7 @@ void AdsManager::OnAppStateChanged(ads::AppState state) {
     currentAppstate = state;
     if (isAdOpen.get()) return;
     Log(std::string("NQ >> OnAppStateChanged: ") + (state == ads::AppState::Foreground ? "Foreground" : "Background"));
-    if (!UserPrefs::Instance()->canShowAppOpenAd) {
+    if (!UserPrefs::Instance().canShowAppOpenAd) {
         Log("NQ >> OnAppStateChanged canShowAppOpenAd:false, returning now");
         return;
     }

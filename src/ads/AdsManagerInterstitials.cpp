@@ -18,12 +18,12 @@ using engine::GAAdType;
 
 namespace {
 
-void Design(const std::string& id) { GAManager::Instance()->NewDesignEvent(id); }
+void Design(const std::string& id) { GAManager::Instance().NewDesignEvent(id); }
 void AdEvent(GAAdAction action, const std::string& placement) {
-    GAManager::Instance()->NewAdEvent(action, GAAdType::Interstitial, placement);
+    GAManager::Instance().NewAdEvent(action, GAAdType::Interstitial, placement);
 }
 void AdEventNoFill(GAAdAction action, const std::string& placement) {
-    GAManager::Instance()->NewAdEvent(action, GAAdType::Interstitial, placement, GAAdError::NoFill);
+    GAManager::Instance().NewAdEvent(action, GAAdType::Interstitial, placement, GAAdError::NoFill);
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ void AdsManager::LoadSlot(Slot slot, float delay) {
         return;
     }
     if (!isInitilized || Requested(slot) || !isInitComplete) return;
-    if (slot == Slot::Loading && (UserPrefs::Instance()->isFirstLaunch || !UserPrefs::Instance()->canShowLoadingiAd))
+    if (slot == Slot::Loading && (UserPrefs::Instance().isFirstLaunch || !UserPrefs::Instance().canShowLoadingiAd))
         return;
     if (Loaded(slot)) {
         Log(spec.alreadyLoadedLine);
@@ -428,8 +428,8 @@ void AdsManager::ShowSlotAd(Slot slot, RewardsType rewards, CustomAdClosedCallba
 
 void AdsManager::ShowLoadingiAd(CustomAdClosedCallback _adClosedCallback) {
     if (!isInitComplete) Init();
-    UserPrefs* prefs = UserPrefs::Instance();
-    if (!isInitComplete || !loadingInterstitialAd || prefs->isFirstLaunch || !prefs->canShowLoadingiAd) {
+    UserPrefs& prefs = UserPrefs::Instance();
+    if (!isInitComplete || !loadingInterstitialAd || prefs.isFirstLaunch || !prefs.canShowLoadingiAd) {
         RunNow(_adClosedCallback);
         return;
     }

@@ -17,9 +17,9 @@ using namespace engine;
 
 namespace {
 
-void Design(const std::string& id) { GAManager::Instance()->NewDesignEvent(id); }
+void Design(const std::string& id) { GAManager::Instance().NewDesignEvent(id); }
 void AdEvent(GAAdAction action, const std::string& placement) {
-    GAManager::Instance()->NewAdEvent(action, GAAdType::RewardedVideo, placement);
+    GAManager::Instance().NewAdEvent(action, GAAdType::RewardedVideo, placement);
 }
 
 namespace P = AnalyticsEvents::GAPlacement;
@@ -98,8 +98,8 @@ void AdsManager::OnRewardedLoaded() {
 void AdsManager::OnRewardedLoadFailed(const ads::AdError& error) {
     Log("NQ >> RewardedAd_OnAdFailedToLoad error : " + error.message);
     Design(Rewarded(S::kLoadFailed));
-    GAManager::Instance()->NewAdEvent(GAAdAction::FailedShow, GAAdType::RewardedVideo, P::kRAdLoadFailed,
-                                      GAAdError::NoFill);
+    GAManager::Instance().NewAdEvent(GAAdAction::FailedShow, GAAdType::RewardedVideo, P::kRAdLoadFailed,
+                                     GAAdError::NoFill);
     isRAdLoaded = false;
     isAdOpen = false;
     isRAdRequested = false;

@@ -100,7 +100,7 @@ void SoundManager::Start() {
         const char* n = EnumName(c.name);
         audioClipsNames.emplace_back(n ? n : "");
     }
-    const UserPrefs& prefs = *UserPrefs::Instance();
+    const UserPrefs& prefs = UserPrefs::Instance();
     if (!prefs.isMusic) MuteMusic();
     if (!prefs.isSound) MuteSound();
 }
@@ -120,7 +120,7 @@ const SoundClip* SoundManager::Find(SoundNames name) const {
 
 void SoundManager::PlayBGMusic(const ClipRef& clip) {
     AudioSource* music = backgroundMusic.Get();
-    if (!music || !UserPrefs::Instance()->isMusic) return;
+    if (!music || !UserPrefs::Instance().isMusic) return;
     music->clip = clip;
     music->Play();
 }
@@ -131,7 +131,7 @@ void SoundManager::PlayBGMusic(SoundNames clipName) {
 
 void SoundManager::PlayBGMusic2(const ClipRef& clip) {
     AudioSource* music = backgroundMusic2.Get();
-    if (!music || !UserPrefs::Instance()->isMusic) return;
+    if (!music || !UserPrefs::Instance().isMusic) return;
     music->loop = true;
     music->clip = clip;
     music->Play();
@@ -149,7 +149,7 @@ void SoundManager::StopBGMusic2() {
 // Effects
 
 void SoundManager::PlaySoundEffect(SoundNames clipName) {
-    if (!UserPrefs::Instance()->isSound) return;
+    if (!UserPrefs::Instance().isSound) return;
     const SoundClip* entry = Find(clipName);
     if (!entry || !entry->clip) return;
     if (entry->type == SoundType::OneShot) {
@@ -165,7 +165,7 @@ void SoundManager::PlaySoundEffect(SoundNames clipName, bool isPopup) {
         PlaySoundEffect(clipName);
         return;
     }
-    if (!UserPrefs::Instance()->isSound) return;
+    if (!UserPrefs::Instance().isSound) return;
     const SoundClip* entry = Find(clipName);
     AudioSource* popup = popupSounds.Get();
     if (!entry || !entry->clip || !popup) return;
@@ -195,7 +195,7 @@ Routine SoundManager::DelayedEffect(SoundNames clipName, bool isPopup, float del
 
 void SoundManager::PlaySoundEffect(const ClipRef& clip, float volume) {
     AudioSource* effects = soundEffect.Get();
-    if (!effects || !clip || !UserPrefs::Instance()->isSound) return;
+    if (!effects || !clip || !UserPrefs::Instance().isSound) return;
     effects->volume = volume;
     effects->PlayOneShot(clip);
 }
@@ -242,7 +242,7 @@ void SoundManager::MuteSoundAndMusicOtherThanPopup() {
 }
 
 void SoundManager::UnmuteSoundAndMusicOtherThanPopup() {
-    const UserPrefs& prefs = *UserPrefs::Instance();
+    const UserPrefs& prefs = UserPrefs::Instance();
     if (AudioSource* music = backgroundMusic.Get(); prefs.isMusic && music && music->mute) {
         music->mute = false;
         if (!music->isPlaying()) music->Play();
@@ -281,7 +281,7 @@ void SoundManager::SetAudioListenerState(bool state) {
 // Advertisement hooks
 
 void SoundManager::OnAdIsShowing() {
-    UserPrefs& prefs = *UserPrefs::Instance();
+    UserPrefs& prefs = UserPrefs::Instance();
     if (!isAssigned) {
         isMusic = prefs.isMusic;
         isSound = prefs.isSound;
@@ -305,7 +305,7 @@ void SoundManager::StopGame() {
 void SoundManager::OnAdIsClose() {
     CancelInvoke("StopGame");
     if (isAssigned) {
-        UserPrefs& prefs = *UserPrefs::Instance();
+        UserPrefs& prefs = UserPrefs::Instance();
         prefs.isMusic = isMusic;
         prefs.isSound = isSound;
         prefs.isSoundBeforeAd.reset();
@@ -313,7 +313,7 @@ void SoundManager::OnAdIsClose() {
     }
     Time::SetTimeScale(1);
     // Music the player had switched off stays off: unmuted, but not started again.
-    if (UserPrefs::Instance()->isMusic)
+    if (UserPrefs::Instance().isMusic)
         UnMuteMusic();
     else if (AudioSource* music = backgroundMusic.Get())
         music->mute = false;
@@ -322,7 +322,7 @@ void SoundManager::OnAdIsClose() {
 }
 
 void SoundManager::OnAdDisplay() {
-    const UserPrefs& prefs = *UserPrefs::Instance();
+    const UserPrefs& prefs = UserPrefs::Instance();
     isAdDisplayed = true;
     soundPreviousStatus = prefs.isSound;
     musicPreviousStatus = prefs.isMusic;
@@ -331,7 +331,7 @@ void SoundManager::OnAdDisplay() {
 void SoundManager::OnAdClose() {
     if (!isAdDisplayed) return;
     isAdDisplayed = false;
-    UserPrefs& prefs = *UserPrefs::Instance();
+    UserPrefs& prefs = UserPrefs::Instance();
     prefs.isSound = soundPreviousStatus;
     prefs.isMusic = musicPreviousStatus;
 }

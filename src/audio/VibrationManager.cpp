@@ -29,7 +29,7 @@ void VibrationManager::PlayHapticsHeavy(float gap) {
 }
 
 void VibrationManager::StartPattern(HapticKind first, HapticKind second, float gap) {
-    if (!UserPrefs::Instance()->vibration() || isPlayingHaptics) return;
+    if (!UserPrefs::Instance().vibration() || isPlayingHaptics) return;
     (void)StartCoroutine(Pattern(first, second, gap));
 }
 

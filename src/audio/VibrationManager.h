@@ -11,6 +11,7 @@ class VibrationManager : public engine::Behaviour {
     PELLA_COMPONENT(VibrationManager, engine::Behaviour)
 
 public:
+    // The registered haptics service; null before one is created or after its host is gone.
     static VibrationManager* Instance() { return instance.get().Get(); }
 
     // The gap of the pattern running now, in seconds.

@@ -10,13 +10,13 @@ using namespace engine;
 
 PELLA_REFLECT(FirebaseAnalyticsManager) {}
 
-FirebaseAnalyticsManager* FirebaseAnalyticsManager::Instance() {
-    if (FirebaseAnalyticsManager* registered = instance.get().Get()) return registered;
+FirebaseAnalyticsManager& FirebaseAnalyticsManager::Instance() {
+    if (FirebaseAnalyticsManager* registered = instance.get().Get()) return *registered;
     GameObject* host = GameObject::Create("FirebaseAnalyticsManager");
     DontDestroyOnLoad(host);
     auto* facade = host->AddComponent<FirebaseAnalyticsManager>();
     instance = Ref<FirebaseAnalyticsManager>(facade);
-    return facade;
+    return *facade;
 }
 
 void FirebaseAnalyticsManager::Awake() {

@@ -16,9 +16,9 @@ class FirebaseAnalyticsManager : public engine::Behaviour {
     PELLA_COMPONENT(FirebaseAnalyticsManager, engine::Behaviour)
 
 public:
-    // The registered facade. When none is registered, or its host is gone, makes a host
-    // "FirebaseAnalyticsManager" that survives scene loads, with a new facade. Never null.
-    static FirebaseAnalyticsManager* Instance();
+    // The registered facade. Side effect: when none is registered, or its host is gone, makes a
+    // host "FirebaseAnalyticsManager" that survives scene loads, with a new facade.
+    static FirebaseAnalyticsManager& Instance();
 
     void LogEvent(const std::string& eventName, const std::vector<engine::FirebaseParameter>& parameters);
     void LogEvent(const std::string& eventName);

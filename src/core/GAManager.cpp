@@ -32,11 +32,11 @@ GAProgressionStatus Translate(ProgressionStatus status) {
 
 }  // namespace
 
-GAManager* GAManager::Instance() {
-    if (GAManager* registered = instance.get().Get()) return registered;
+GAManager& GAManager::Instance() {
+    if (GAManager* registered = instance.get().Get()) return *registered;
     GAManager* facade = GameObject::Create("GAManager")->AddComponent<GAManager>();
     instance = Ref<GAManager>(facade);
-    return facade;
+    return *facade;
 }
 
 void GAManager::Awake() {

@@ -14,9 +14,9 @@ class GAManager : public engine::Behaviour {
     PELLA_COMPONENT(GAManager, engine::Behaviour)
 
 public:
-    // The registered facade. When none is registered, or its host is gone, makes a host
-    // "GAManager" in the active scene (not kept across scene loads) with a new facade. Never null.
-    static GAManager* Instance();
+    // The registered facade. Side effect: when none is registered, or its host is gone, makes a
+    // host "GAManager" in the active scene (not kept across scene loads) with a new facade.
+    static GAManager& Instance();
 
     // The service's default start-up, with no keys or listeners set (the bootstrap does its own).
     void InitGA();

@@ -14,14 +14,15 @@
 template <class T>
 class GenericSingletonClass : public engine::Behaviour {
 public:
-    // The registered T; when there is none (or its object is gone) the first active T of the
-    // loaded scenes, else a new object named after the type carrying a new T. Never null.
-    static T* Instance() {
-        if (T* registered = instance.get().Get()) return registered;
+    // The registered T. Side effect: when there is none (or its object is gone) registers the
+    // first active T of the loaded scenes, else makes a new object named after the type carrying a
+    // new T with its configured fields empty, and registers that.
+    static T& Instance() {
+        if (T* registered = instance.get().Get()) return *registered;
         T* found = engine::FindObjectOfType<T>();
         if (!found) found = engine::GameObject::Create(T::StaticType().name)->template AddComponent<T>();
         instance = engine::Ref<T>(found);
-        return found;
+        return *found;
     }
     // The registered instance without finding or making one.
     static T* RegisteredInstance() { return instance.get().Get(); }

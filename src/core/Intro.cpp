@@ -8,7 +8,7 @@ PELLA_REFLECT(Intro) { t.Field("splashImage", &Intro::splashImage); }
 
 void Intro::Awake() {
     instance = Ref<Intro>(this);
-    if (UserPrefs::Instance()->isFirstLaunch) {
+    if (UserPrefs::Instance().isFirstLaunch) {
         if (Image* image = splashImage.Get()) image->color = {0, 0, 0, 1};
     }
 }

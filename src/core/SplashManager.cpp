@@ -49,5 +49,5 @@ Routine SplashManager::FillThenLoad() {
         elapsed += Time::deltaTime();
     }
     if (Image* bar = filler.Get()) bar->SetFillAmount(1);
-    UtilityClass::SceneLoader(1, UserPrefs::Instance()->LevelIndex());
+    UtilityClass::SceneLoader(1, UserPrefs::Instance().LevelIndex());
 }

@@ -40,11 +40,11 @@ constexpr float kUnreadableSeconds = 8;
 
 }  // namespace
 
-UserPrefs* UserPrefs::Instance() {
-    if (UserPrefs* registered = instance.get().Get()) return registered;
+UserPrefs& UserPrefs::Instance() {
+    if (UserPrefs* registered = instance.get().Get()) return *registered;
     auto* created = GameObject::Create("UserPrefs")->AddComponent<UserPrefs>();
     instance = Ref<UserPrefs>(created);
-    return created;
+    return *created;
 }
 
 void UserPrefs::Awake() {

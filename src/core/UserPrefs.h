@@ -1,7 +1,7 @@
 // The player's preferences and progress that outlive a run of the application, kept in the
 // engine's key-value store, plus the process-wide switches that steer advertising (they live only
 // for the current run). One store component exists, on a host object that survives scene loads;
-// everything reaches it through Instance().
+// everything reaches it through Instance(), which makes it on first use.
 //
 // Booleans are stored as the integers 1 and 0, and only an exact 1 reads as true. Values changed
 // in memory reach the engine's store only when the application pauses, resumes or quits, and
@@ -29,9 +29,9 @@ public:
     // An instant at that resolution; wide enough for every year a date-time text can name.
     using Instant = std::chrono::time_point<std::chrono::system_clock, Duration>;
 
-    // The registered store. When none is registered, or its host object is gone, makes a host
-    // "UserPrefs" with a new store, which registers itself and loads the saved values. Never null.
-    static UserPrefs* Instance();
+    // The registered store. Side effect: when none is registered, or its host object is gone,
+    // makes a host "UserPrefs" with a new store, which registers itself and loads the saved values.
+    static UserPrefs& Instance();
 
     // The highest level number the game plays. Level numbers meet arithmetic (shown as n + 1,
     // raised by one when solved), so a stored or scripted number past this is refused or brought

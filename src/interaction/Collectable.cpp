@@ -16,7 +16,7 @@ PELLA_REFLECT(Collectable) {
 }
 
 void Collectable::ObjectSelected() {
-    if (!InventoryManager::Instance()->AddInteractableItem(objSprite, inventoryItemType)) return;
+    if (!InventoryManager::Instance().AddInteractableItem(objSprite, inventoryItemType)) return;
     gameObject().SetActive(false);
 }
 

@@ -25,17 +25,17 @@ int ShownLevel() { return LevelManager::CurrentLevelNum.get() + 1; }
 }  // namespace
 
 void HintsManager::RevealHints() {
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::kRevealHintClick);
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::LevelHintClick(ShownLevel()));
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::kRevealHintClick);
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::LevelHintClick(ShownLevel()));
     AdsManager::Gate().ShowRewardedAd(RewardsType::RevealHint, AnalyticsEvents::kPlacementHint, nullptr, false);
 }
 
 void HintsManager::OnrAdClaimHints() {
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::kRevealHintClaim);
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::LevelHintClaim(ShownLevel()));
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::kRevealHintClaim);
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::LevelHintClaim(ShownLevel()));
     // With no level built there is nothing to show, but the reward still uncovers the panel.
     static const std::vector<std::string> kNoHints;
     const Level* level = nullptr;
     if (LevelManager* manager = LevelManager::Instance()) level = manager->currentLevel.Get();
-    UIManager::Instance()->HintsUI().PopulateHints(level ? level->hints : kNoHints);
+    UIManager::Instance().HintsUI().PopulateHints(level ? level->hints : kNoHints);
 }

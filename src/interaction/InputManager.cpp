@@ -24,7 +24,7 @@ PELLA_REFLECT(InputManager) {
 
 Camera* ResolveStageCamera(Ref<Camera>& cache) {
     if (Camera* cached = cache.Get()) return cached;
-    CameraBrain* brain = References::Instance()->cameraBrain.Get();
+    CameraBrain* brain = References::Instance().cameraBrain.Get();
     cache = Ref<Camera>(brain ? brain->GetComponent<Camera>() : nullptr);
     return cache.Get();
 }
@@ -41,8 +41,8 @@ void InputManager::MouseInput() {
     if (UiRaycast(Input::pointerPosition())) return;
     Camera* cam = ResolveStageCamera(_cam);
     if (!cam) return;
-    GameManager* game = GameManager::Instance();
-    const std::int32_t mask = game && game->gameData ? game->gameData->interactableLayer.value() : 0;
+    GameManager& game = GameManager::Instance();
+    const std::int32_t mask = game.gameData ? game.gameData->interactableLayer.value() : 0;
     RaycastHit hit;
     if (!Physics::Raycast(cam->ScreenPointToRay(Input::pointerPosition()), hit, std::numeric_limits<float>::infinity(),
                           mask)) {
@@ -55,15 +55,15 @@ void InputManager::MouseInput() {
 // A selected item used on nothing that takes it goes back, as a dragged one does: its slot would
 // otherwise stay highlighted, and the next tap on any item would spend it there.
 void InputManager::MissedUse() {
-    if (InventorySlot* selected = InventoryManager::Instance()->selectedItem.Get()) selected->DeselectSlot();
+    if (InventorySlot* selected = InventoryManager::Instance().selectedItem.Get()) selected->DeselectSlot();
 }
 
 void InputManager::IsValidHit(const RaycastHit& hit) {
     GameObject* target = hit.gameObject();
     if (!target) return;
 
-    InventoryManager* inventory = InventoryManager::Instance();
-    if (InventorySlot* selected = inventory->selectedItem.Get()) {
+    InventoryManager& inventory = InventoryManager::Instance();
+    if (InventorySlot* selected = inventory.selectedItem.Get()) {
         if (InteractableItem* item = target->GetComponent<InteractableItem>())
             item->ObjectDropped(*selected, selected->inventoryItemType);
         else

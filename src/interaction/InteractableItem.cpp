@@ -60,7 +60,7 @@ void InteractableItem::EnableItemInteraction() {
 void InteractableItem::DisableItemAnim() { _animTween.Rewind(); }
 
 void InteractableItem::ObjectSelected() {
-    InputManager::Instance()->IsInteractionAllowed = false;
+    InputManager::Instance().IsInteractionAllowed = false;
 
     if (TutorialManager* tutorials = TutorialManager::Instance()) {
         const int level = LevelManager::CurrentLevelNum;
@@ -75,10 +75,10 @@ void InteractableItem::ObjectSelected() {
         }
     }
 
-    InventoryManager* inventory = InventoryManager::Instance();
+    InventoryManager& inventory = InventoryManager::Instance();
     for (const ItemDropScenarios& scenario : itemDropScenarios) {
-        if (!inventory->CheckIfItemTypeExists(scenario.requiredItemType)) continue;
-        inventory->RemoveNonInteractableItem(scenario.requiredItemType);
+        if (!inventory.CheckIfItemTypeExists(scenario.requiredItemType)) continue;
+        inventory.RemoveNonInteractableItem(scenario.requiredItemType);
         Haptic(HapticKind::Success);
         PlayTimeline(scenario.timeline.Get());
         return;
@@ -93,7 +93,7 @@ void InteractableItem::ObjectDropped(InventorySlot& slot, InventoryItemType item
     for (const ItemDropScenarios& scenario : itemDropScenarios) {
         if (scenario.requiredItemType != itemTypeDropped) continue;
         Haptic(HapticKind::Success);
-        InputManager::Instance()->IsInteractionAllowed = false;
+        InputManager::Instance().IsInteractionAllowed = false;
         PlayTimeline(scenario.timeline.Get());
         slot.EmptyThisSlot();
         return;
@@ -114,7 +114,7 @@ void InteractableItem::PlayTimeline(PlayableDirector* timeline) {
         fallback->Play();
         return;
     }
-    InputManager::Instance()->IsInteractionAllowed = true;
+    InputManager::Instance().IsInteractionAllowed = true;
 }
 
 void InteractableItem::OnDefaultTimelineStarted(PlayableDirector& aDirector) {

@@ -21,8 +21,8 @@ bool Filled(const InventorySlot* slot) { return slot && slot->inventoryItemType 
 // data's tap mask stands in, which is meant to be the same layer.
 std::int32_t ReleaseMask() {
     if (std::int32_t named = Layers::GetMask({"Interactable"})) return named;
-    GameManager* game = GameManager::Instance();
-    return game && game->gameData ? game->gameData->interactableLayer.value() : 0;
+    GameManager& game = GameManager::Instance();
+    return game.gameData ? game.gameData->interactableLayer.value() : 0;
 }
 }  // namespace
 
@@ -38,7 +38,7 @@ void InventoryItem::OnPointerEnter(const PointerEventData&) {
 }
 
 void InventoryItem::OnDrag(const PointerEventData& eventData) {
-    if (!InputManager::Instance()->IsInteractionAllowed || UIManager::IsUIOpen() || !Filled(parentObj.Get())) return;
+    if (!InputManager::Instance().IsInteractionAllowed || UIManager::IsUIOpen() || !Filled(parentObj.Get())) return;
     if (RectTransform* rect = rectTransform.Get()) rect->SetScreenPosition(eventData.position);
 }
 
@@ -46,7 +46,7 @@ void InventoryItem::OnEndDrag(const PointerEventData& eventData) {
     if (UIManager::IsUIOpen()) return;
     // With the stage locked (a cutscene or the new-item popup) the picture could not be moved,
     // and a release over an item must not start a second cutscene.
-    if (!InputManager::Instance()->IsInteractionAllowed) {
+    if (!InputManager::Instance().IsInteractionAllowed) {
         ReturnToSlot();
         return;
     }

@@ -37,7 +37,7 @@ bool InventoryManager::AddInteractableItem(const std::string& img, InventoryItem
     InventorySlot* slot = NextFreeSlot();
     if (!slot) return false;
 
-    InputManager::Instance()->IsInteractionAllowed = false;
+    InputManager::Instance().IsInteractionAllowed = false;
     slot->ItemCollected(img, itemType);
     if (NewItemPanel* panel = newItemPanel.Get()) {
         panel->gameObject().SetActive(true);
@@ -45,7 +45,7 @@ bool InventoryManager::AddInteractableItem(const std::string& img, InventoryItem
     } else {
         // Without the popup nothing would turn the stage back on.
         LogWarning("InventoryManager has no newItemPanel; the item goes into the bar without the popup");
-        InputManager::Instance()->IsInteractionAllowed = true;
+        InputManager::Instance().IsInteractionAllowed = true;
     }
     SetCurrentIndex(CurrentIndex() + 1);
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundEffect(SoundNames::ItemCollect);

@@ -51,19 +51,19 @@ void InventorySlot::ItemCollected(const std::string& img, InventoryItemType item
 void InventorySlot::SelectItem() {
     EnsureInit();
     ShowHighlight(true);
-    InventoryManager::Instance()->selectedItem = Ref<InventorySlot>(this);
+    InventoryManager::Instance().selectedItem = Ref<InventorySlot>(this);
 }
 
 void InventorySlot::DeselectSlot() {
     EnsureInit();
     ShowHighlight(false);
-    InventoryManager::Instance()->selectedItem.Reset();
+    InventoryManager::Instance().selectedItem.Reset();
 }
 
 void InventorySlot::SlotSelectionStatus() {
     EnsureInit();
     if (GameObject* highlight = selectedSprite.Get()) highlight->SetActive(!highlight->activeInHierarchy());
-    InventoryManager::Instance()->DeselectAllSlotsExcept(this);
+    InventoryManager::Instance().DeselectAllSlotsExcept(this);
 }
 
 void InventorySlot::ResetItemImagePos() {
@@ -86,7 +86,7 @@ void InventorySlot::EmptyThisSlot() {
     ResetItemImagePos();
     inventoryItemType = InventoryItemType::None;
     ShowHighlight(false);
-    InventoryManager* inventory = InventoryManager::Instance();
-    inventory->selectedItem.Reset();
-    inventory->SetCurrentIndex(inventory->CurrentIndex() - 1);
+    InventoryManager& inventory = InventoryManager::Instance();
+    inventory.selectedItem.Reset();
+    inventory.SetCurrentIndex(inventory.CurrentIndex() - 1);
 }

@@ -32,12 +32,12 @@ void NewItemPanel::ClosingAnim() {
 
     if (transform().childCount() == 0) {
         gameObject().SetActive(false);
-        InputManager::Instance()->IsInteractionAllowed = true;
+        InputManager::Instance().IsInteractionAllowed = true;
         return;
     }
     Ref<GameObject> panel(&gameObject());
     Tween::Scale(transform().GetChild(0), 0.0f, kCloseSeconds).OnComplete([panel] {
         if (GameObject* p = panel.Get()) p->SetActive(false);
-        InputManager::Instance()->IsInteractionAllowed = true;
+        InputManager::Instance().IsInteractionAllowed = true;
     });
 }

@@ -16,7 +16,7 @@ void RewardsManager::OnDisable() { rewarded_.Disconnect(); }
 void RewardsManager::Reward(RewardsType type) {
     switch (type) {
         case RewardsType::RevealHint:
-            HintsManager::Instance()->OnrAdClaimHints();
+            HintsManager::Instance().OnrAdClaimHints();
             break;
         case RewardsType::SkipLevel:
             if (LevelManager* manager = LevelManager::Instance())

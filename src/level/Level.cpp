@@ -31,11 +31,11 @@ PELLA_REFLECT(Level) {
 
 void Level::Start() {
     if (VirtualCamera* cam = vCam.Get()) toMoveObjects.emplace_back(&cam->transform());
-    References::Instance()->cameraBrain = cmBrain;
+    References::Instance().cameraBrain = cmBrain;
     SetScrollButtons();
 }
 
-void Level::SetScrollButtons() { ScreenManager::Instance()->SetScrollData(screenData.totalScreens); }
+void Level::SetScrollButtons() { ScreenManager::Instance().SetScrollData(screenData.totalScreens); }
 
 void Level::SetScreenColliders(int screenNum, bool enabled) {
     if (screenNum < 0 || static_cast<std::size_t>(screenNum) >= items.size()) {
@@ -72,8 +72,8 @@ void Level::AddNonInteractableItemSignal(int itemNum) {
         LogError("AddNonInteractableItemSignal: " + std::to_string(itemNum) + " is not an item kind (1 to 4)");
         return;
     }
-    InventoryManager::Instance()->AddNonInteractableItem(static_cast<InventoryItemType>(itemNum));
-    InputManager::Instance()->IsInteractionAllowed = true;
+    InventoryManager::Instance().AddNonInteractableItem(static_cast<InventoryItemType>(itemNum));
+    InputManager::Instance().IsInteractionAllowed = true;
 }
 
 void Level::StopBGMusic1Signal() {

@@ -42,7 +42,7 @@ void LevelButton::SetLevelBtn(int num) {
 }
 
 void LevelButton::SetUI(int levelNo) {
-    const int reached = UserPrefs::Instance()->LevelIndex();
+    const int reached = UserPrefs::Instance().LevelIndex();
     auto show = [](const Ref<GameObject>& look, bool shown) {
         if (GameObject* go = look.Get()) go->SetActive(shown);
     };
@@ -52,7 +52,7 @@ void LevelButton::SetUI(int levelNo) {
 }
 
 void LevelButton::StartLevel() {
-    if (levelNum > UserPrefs::Instance()->LevelIndex()) return;
+    if (levelNum > UserPrefs::Instance().LevelIndex()) return;
     UtilityClass::SceneLoader(1, levelNum);
 }
 

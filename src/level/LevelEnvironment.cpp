@@ -22,7 +22,7 @@ void LevelEnvironment::LoadReferences() {
         if (References* own = _references.Get()) {
             own->SetReference(entry.name, entry.sceneObject.Get());
         } else if (const char* key = EnumName(entry.name)) {
-            References::Instance()->SetReference(std::string(key), entry.sceneObject.Get());
+            References::Instance().SetReference(std::string(key), entry.sceneObject.Get());
         }
     }
 }

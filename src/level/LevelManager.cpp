@@ -32,7 +32,7 @@ PELLA_REFLECT(LevelManager) {
 }
 
 namespace {
-GAManager& Analytics() { return *GAManager::Instance(); }
+GAManager& Analytics() { return GAManager::Instance(); }
 
 void Design(const std::string& id) { Analytics().NewDesignEvent(id); }
 
@@ -68,11 +68,11 @@ void LevelManager::StartLevel(int num) {
     }
     ResetLevelData();
     CurrentLevelNum = num;
-    UIManager::Instance()->SetLevelText(num + 1);
+    UIManager::Instance().SetLevelText(num + 1);
     Design(AnalyticsEvents::LevelStarted(Shown()));
     Progression(ProgressionStatus::Start, Shown());
 
-    GameData* data = GameManager::Instance()->gameData.get();
+    GameData* data = GameManager::Instance().gameData.get();
     int total = data && data->totalLevels > 0 ? data->totalLevels : 1;
     if (!data) LogError("the game manager has no game data; only Levels/0 can be built");
     // The remainder keeps counting past the last description; a negative number wraps too.
@@ -93,11 +93,11 @@ void LevelManager::StartLevel(int num) {
     }
     currentLevel = Ref<Level>(level);
     InstantiateEnvironment(*level);
-    InputManager::Instance()->IsInteractionAllowed = true;
+    InputManager::Instance().IsInteractionAllowed = true;
 }
 
 void LevelManager::ResetLevelData() {
-    InventoryManager::Instance()->ResetInventory();
+    InventoryManager::Instance().ResetInventory();
     DestroyPreviousLevel();
 }
 
@@ -107,8 +107,8 @@ void LevelManager::DestroyPreviousLevel() {
 }
 
 void LevelManager::InstantiateEnvironment(Level& level) {
-    References* refs = References::Instance();
-    GameObject* parent = refs->environmentParent.Get();
+    References& refs = References::Instance();
+    GameObject* parent = refs.environmentParent.Get();
     if (!parent) {
         LogError("References has no environmentParent; the level is built without environment pieces");
         return;
@@ -139,9 +139,9 @@ void LevelManager::LevelComplete() {
     StopMusic();
     Progression(ProgressionStatus::Complete, Shown());
     Design(AnalyticsEvents::LevelCompleted(Shown()));
-    UserPrefs* prefs = UserPrefs::Instance();
-    if (CurrentLevelNum.get() == prefs->LevelIndex()) prefs->SetLevelIndex(prefs->LevelIndex() + 1);
-    UIManager::Instance()->ShowSuccessPanel();
+    UserPrefs& prefs = UserPrefs::Instance();
+    if (CurrentLevelNum.get() == prefs.LevelIndex()) prefs.SetLevelIndex(prefs.LevelIndex() + 1);
+    UIManager::Instance().ShowSuccessPanel();
     PlayEffect(SoundNames::LevelComplete);
 }
 
@@ -149,7 +149,7 @@ void LevelManager::LevelFail() {
     StopMusic();
     Progression(ProgressionStatus::Fail, Shown());
     Design(AnalyticsEvents::LevelFailed(Shown()));
-    UIManager::Instance()->ShowFailPanel();
+    UIManager::Instance().ShowFailPanel();
     PlayEffect(SoundNames::LevelFail);
 }
 
@@ -174,7 +174,7 @@ void LevelManager::ShowInterstitialThen(RewardsType rewards, void (LevelManager:
 }
 
 void LevelManager::NextLevelAdCallback() {
-    UIManager::Instance()->ShowLoadingScreen();
+    UIManager::Instance().ShowLoadingScreen();
     UtilityClass::SceneLoader(1, CurrentLevelNum.get() + 1);
 }
 
@@ -192,7 +192,7 @@ void LevelManager::RetryLevelFailure() {
 }
 
 void LevelManager::ReplayLevelAdCallback() {
-    UIManager::Instance()->ShowLoadingScreen();
+    UIManager::Instance().ShowLoadingScreen();
     UtilityClass::SceneLoader(1, CurrentLevelNum.get());
 }
 
@@ -205,8 +205,8 @@ void LevelManager::SkipLevelOnFailure() {
 void LevelManager::OnrAdClaimSkipLevel() {
     Design(AnalyticsEvents::kSkipLevelClaim);
     Design(AnalyticsEvents::LevelSkipClaim(Shown()));
-    UserPrefs* prefs = UserPrefs::Instance();
-    if (CurrentLevelNum.get() == prefs->LevelIndex()) prefs->SetLevelIndex(prefs->LevelIndex() + 1);
-    UIManager::Instance()->ShowLoadingScreen();
+    UserPrefs& prefs = UserPrefs::Instance();
+    if (CurrentLevelNum.get() == prefs.LevelIndex()) prefs.SetLevelIndex(prefs.LevelIndex() + 1);
+    UIManager::Instance().ShowLoadingScreen();
     UtilityClass::SceneLoader(1, CurrentLevelNum.get() + 1);
 }

@@ -22,6 +22,7 @@ public:
     static inline engine::Static<int> CurrentLevelNum{"LevelManager.CurrentLevelNum", 0};
     std::shared_ptr<engine::Template> _levelTemplate;
 
+    // The level manager the gameplay scene registered; null outside that scene.
     static LevelManager* Instance() { return instance.get().Get(); }
 
     void StartLevel(int num) override;

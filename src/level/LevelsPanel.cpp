@@ -27,7 +27,7 @@ void LevelsPanel::Awake() {
         LogError("the level list has no button template or no parent for its buttons");
         return;
     }
-    const GameData* data = GameManager::Instance()->gameData.get();
+    const GameData* data = GameManager::Instance().gameData.get();
     if (!data) {
         LogError("the level list cannot be filled: the game manager has no game data");
         return;

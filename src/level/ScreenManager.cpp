@@ -77,9 +77,9 @@ bool ScreenManager::Pan(float dx, std::function<void()> done) {
 
 void ScreenManager::OnClickRightBtn() {
     ClickSound();
-    InputManager* input = InputManager::Instance();
-    if (!input->IsInteractionAllowed) return;
-    input->DisableInteraction();
+    InputManager& input = InputManager::Instance();
+    if (!input.IsInteractionAllowed) return;
+    input.DisableInteraction();
     ++currentView;
     // The pan completes the tutorial's step at once; the next step's cut-out waits until the view
     // has settled, or the stage would slide underneath the spot it points at.
@@ -93,8 +93,8 @@ void ScreenManager::OnClickRightBtn() {
             m->currentLevel->ActivateScreenItemCollision(s->currentView);
             m->currentLevel->DeActivateScreenItemCollision(s->currentView - 1);
         }
-        InputManager::Instance()->EnableInteraction();
-        if (Tutorial1Pending() && UserPrefs::Instance()->LevelIndex() == 0) s->HideLeftBtn();
+        InputManager::Instance().EnableInteraction();
+        if (Tutorial1Pending() && UserPrefs::Instance().LevelIndex() == 0) s->HideLeftBtn();
         if (TutorialManager* tutorials = TutorialManager::Instance(); tutorials && tutorialStep)
             tutorials->StartTutorial1Step(-1);
     });
@@ -104,9 +104,9 @@ void ScreenManager::OnClickRightBtn() {
 
 void ScreenManager::OnClickLeftBtn() {
     ClickSound();
-    InputManager* input = InputManager::Instance();
-    if (!input->IsInteractionAllowed) return;
-    input->DisableInteraction();
+    InputManager& input = InputManager::Instance();
+    if (!input.IsInteractionAllowed) return;
+    input.DisableInteraction();
     --currentView;
     Ref<ScreenManager> self(this);
     Pan(scrollAmount, [self] {
@@ -117,7 +117,7 @@ void ScreenManager::OnClickLeftBtn() {
             m->currentLevel->DeActivateScreenItemCollision(s->currentView + 1);
             m->currentLevel->ActivateScreenItemCollision(s->currentView);
         }
-        InputManager::Instance()->EnableInteraction();
+        InputManager::Instance().EnableInteraction();
     });
     if (currentView <= 0) HideLeftBtn();
 }

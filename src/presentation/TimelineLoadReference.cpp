@@ -22,11 +22,11 @@ void TimelineLoadReference::Start() {
     }
 
     allRefs.clear();
-    References* registry = References::Instance();
+    References& registry = References::Instance();
     for (ReferenceNames name : allReferences) {
         const char* key = EnumName(name);
         if (!key) continue;  // data can only name declared values
-        if (!allRefs.emplace(key, Ref<GameObject>(registry->GetReference(key))).second) {
+        if (!allRefs.emplace(key, Ref<GameObject>(registry.GetReference(key))).second) {
             LogError("TimelineLoadReference on '" + gameObject().Path() + "': the name " + key +
                      " is listed twice; the cutscene stays unbound");
             return;

@@ -23,7 +23,7 @@ void FacebookManager::InitilizeFacebook() {
         else
             facebook->Init([] { InitCallback(); }, [](bool) {});
     }
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::kGameLaunch);
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::kGameLaunch);
 }
 
 void FacebookManager::InitCallback() {

@@ -54,13 +54,13 @@ const std::vector<RemoteFlag>& RemoteFlags() {
         {"showNewFail", "0", "canShowNewFail", []() -> bool& { return UserPrefs::canShowNewFail.get(); }, nullptr},
         {"shwStrtPopup", "1", "canShowLaunchPopUp", []() -> bool& { return UserPrefs::canShowLaunchPopUp.get(); },
          nullptr},
-        {"shwLoadingAd", "1", "canShowLoadingiAd", []() -> bool& { return UserPrefs::Instance()->canShowLoadingiAd; },
+        {"shwLoadingAd", "1", "canShowLoadingiAd", []() -> bool& { return UserPrefs::Instance().canShowLoadingiAd; },
          "canShowLoadingiAd"},
-        {"shwAppOpnAd", "1", "canShowAppOpenAd", []() -> bool& { return UserPrefs::Instance()->canShowAppOpenAd; },
+        {"shwAppOpnAd", "1", "canShowAppOpenAd", []() -> bool& { return UserPrefs::Instance().canShowAppOpenAd; },
          "canShowAppOpenAd"},
         {"showNotif", "1", "canSetNotifications", []() -> bool& { return UserPrefs::canSetNotifications.get(); },
          nullptr},
-        {"showFlyReward", "1", "canShowFlyReward", []() -> bool& { return UserPrefs::Instance()->canShowFlyReward; },
+        {"showFlyReward", "1", "canShowFlyReward", []() -> bool& { return UserPrefs::Instance().canShowFlyReward; },
          "canShowFlyReward"},
     };
     return kFlags;
@@ -215,9 +215,9 @@ void PluginsManager::OnFirebaseDependencies(FirebaseDependencyStatus status) {
     Log("NQ >> Firebase Initialized");
     firebase->SetLogLevel(FirebaseLogLevel::Debug);
     FirebaseAnalyticsManager::isFirebaseInitialized = true;
-    FirebaseAnalyticsManager* events = FirebaseAnalyticsManager::Instance();
-    events->LogEvent(AnalyticsEvents::kFirebaseGameStart, AnalyticsEvents::kFirebaseGameStartParam,
-                     std::string(AnalyticsEvents::kFirebaseGameStartValue));
-    events->LogEvent(AnalyticsEvents::kFirebaseSessionStart, AnalyticsEvents::kFirebaseSessionParam,
-                     std::string(AnalyticsEvents::kFirebaseSessionValue));
+    FirebaseAnalyticsManager& events = FirebaseAnalyticsManager::Instance();
+    events.LogEvent(AnalyticsEvents::kFirebaseGameStart, AnalyticsEvents::kFirebaseGameStartParam,
+                    std::string(AnalyticsEvents::kFirebaseGameStartValue));
+    events.LogEvent(AnalyticsEvents::kFirebaseSessionStart, AnalyticsEvents::kFirebaseSessionParam,
+                    std::string(AnalyticsEvents::kFirebaseSessionValue));
 }

@@ -23,11 +23,11 @@ void RateUsPopup::Awake() {
 }
 
 void RateUsPopup::OnEnable() {
-    if (UserPrefs::Instance()->isRateUsDone) {
+    if (UserPrefs::Instance().isRateUsDone) {
         gameObject().SetActive(false);
         return;
     }
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::kRateUsShow);
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::kRateUsShow);
 }
 
 void RateUsPopup::ShowLaterButton() {
@@ -35,16 +35,16 @@ void RateUsPopup::ShowLaterButton() {
 }
 
 void RateUsPopup::OnClickRateNow() {
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::kRateUsRateNow);
-    UserPrefs* prefs = UserPrefs::Instance();
-    prefs->isRateUsDone = true;
-    prefs->SetValue("RateUs", 1);
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::kRateUsRateNow);
+    UserPrefs& prefs = UserPrefs::Instance();
+    prefs.isRateUsDone = true;
+    prefs.SetValue("RateUs", 1);
     gameObject().SetActive(false);
     auto settings = Resources::LoadOrNull<BuildSettings>(BuildSettings::kPath);
     OpenLinkOrSay(settings ? settings->rateUsLink : "");
 }
 
 void RateUsPopup::OnClickLater() {
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::kRateUsLater);
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::kRateUsLater);
     gameObject().SetActive(false);
 }

@@ -97,7 +97,7 @@ void ClickSound() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundEffect(SoundNames::ButtonClick);
 }
 
-void Design(const char* id) { GAManager::Instance()->NewDesignEvent(id); }
+void Design(const char* id) { GAManager::Instance().NewDesignEvent(id); }
 
 }  // namespace
 
@@ -113,7 +113,7 @@ void Settings::Reflect(RecordBuilder<Settings>& r) {
 }
 
 void Settings::GetBtnStates() {
-    const UserPrefs& prefs = *UserPrefs::Instance();
+    const UserPrefs& prefs = UserPrefs::Instance();
     Show(soundOn, prefs.isSound);
     Show(soundOff, !prefs.isSound);
     Show(musicOn, prefs.isMusic);
@@ -150,7 +150,7 @@ void Settings::OnClickSettingsCrossBtn() {
 void Settings::OnClickMusicBtn() {
     ClickSound();
     Design(AnalyticsEvents::kSettingsMusicToggle);
-    UserPrefs& prefs = *UserPrefs::Instance();
+    UserPrefs& prefs = UserPrefs::Instance();
     if (Shown(musicOn)) {
         prefs.isMusic = false;
         Show(musicOn, false);
@@ -170,7 +170,7 @@ void Settings::OnClickMusicBtn() {
 void Settings::OnClickSoundBtn() {
     ClickSound();
     Design(AnalyticsEvents::kSettingsSoundToggle);
-    UserPrefs& prefs = *UserPrefs::Instance();
+    UserPrefs& prefs = UserPrefs::Instance();
     SoundManager* sound = SoundManager::Instance();
     if (Shown(soundOn)) {
         prefs.isSound = false;

@@ -16,7 +16,7 @@ void TutorialFix::Start() {
     // The tutorial manager reads the stored flag when it starts; without one, read it here.
     TutorialManager* tutorials = TutorialManager::Instance();
     const bool tutorial2Completed =
-        tutorials ? tutorials->IsTutorial2Completed : UserPrefs::Instance()->GetValue("Tutorial2Completed", 0) == 1;
+        tutorials ? tutorials->IsTutorial2Completed : UserPrefs::Instance().GetValue("Tutorial2Completed", 0) == 1;
     if (tutorial2Completed)
         item->canInteract = true;
     else if (LevelManager::CurrentLevelNum == 1)

@@ -22,7 +22,7 @@ void Tutorial::Reflect(RecordBuilder<Tutorial>& r) {
 void TutorialData::Reflect(RecordBuilder<TutorialData>& r) { r.Field("tutorial", &TutorialData::tutorial); }
 
 void Tutorial::EnableStep(int step, int tutorialNum) {
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::TutorialStepStart(tutorialNum, step + 1));
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::TutorialStepStart(tutorialNum, step + 1));
     if (GameObject* overlay = stepOverlay.Get()) overlay->SetActive(true);
     SetText();
 }
@@ -30,7 +30,7 @@ void Tutorial::EnableStep(int step, int tutorialNum) {
 void Tutorial::DisableStep(int step, int tutorialNum) {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundEffect(SoundNames::ButtonClick);
     if (GameObject* overlay = stepOverlay.Get()) overlay->SetActive(false);
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::TutorialStepComplete(tutorialNum, step + 1));
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::TutorialStepComplete(tutorialNum, step + 1));
 }
 
 void Tutorial::SetText() {
@@ -63,12 +63,12 @@ void TutorialManager::Start() {
     if (level == 1) {
         if (!IsTutorial2Completed) {
             Invoke("TestTutStencil", 0.25f);
-            GAManager::Instance()->NewDesignEvent(AnalyticsEvents::TutorialStart(2));
+            GAManager::Instance().NewDesignEvent(AnalyticsEvents::TutorialStart(2));
             isTutorialRunning = true;
         }
     } else if (level == 0 && !IsTutorial1Completed) {
         StartTutorial1Step(currentStep);
-        GAManager::Instance()->NewDesignEvent(AnalyticsEvents::TutorialStart(1));
+        GAManager::Instance().NewDesignEvent(AnalyticsEvents::TutorialStart(1));
         isTutorialRunning = true;
     }
     if (level > 1) isTutorialRunning = false;
@@ -110,13 +110,13 @@ void TutorialManager::CompleteTutorial2Step(int step) { CompleteStep(2, step); }
 
 void TutorialManager::CompleteTutorial1() {
     Engine::Current().prefs().SetInt("Tutorial1Completed", 1);
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::TutorialComplete(1));
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::TutorialComplete(1));
     currentStep = 0;
 }
 
 void TutorialManager::CompleteTutorial2() {
     Engine::Current().prefs().SetInt("Tutorial2Completed", 1);
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::TutorialComplete(2));
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::TutorialComplete(2));
 }
 
 // An item tapped before the delay ran out has taken the first step already; showing its card now

@@ -32,6 +32,7 @@ class TutorialManager : public engine::Behaviour {
     PELLA_COMPONENT(TutorialManager, engine::Behaviour)
 
 public:
+    // The tutorial manager the gameplay scene registered; null in a scene without one.
     static TutorialManager* Instance() { return instance.get().Get(); }
 
     // Index 0 is tutorial 1, index 1 tutorial 2.

@@ -58,7 +58,7 @@ void ClickSound() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundEffect(SoundNames::ButtonClick);
 }
 
-void Design(const char* id) { GAManager::Instance()->NewDesignEvent(id); }
+void Design(const char* id) { GAManager::Instance().NewDesignEvent(id); }
 
 void Listen(Connections& held, const Ref<Button>& button, UIManager* target, void (UIManager::*handler)()) {
     if (Button* b = button.Get()) held.Add(b->onClick().Connect(target, handler));
@@ -133,7 +133,7 @@ void UIManager::OnClickFailSkipBtn() {
 
 void UIManager::OnClickHintsRevealBtn() {
     ClickSound();
-    HintsManager::Instance()->RevealHints();
+    HintsManager::Instance().RevealHints();
 }
 
 void UIManager::OnClickHintsCrossBtn() {

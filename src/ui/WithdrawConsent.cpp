@@ -16,10 +16,10 @@ PELLA_REFLECT(WithdrawConsent) {
 void WithdrawConsent::Yes() {
     if (GameObject* button = WithdrawConsentButton.Get()) button->SetActive(false);
     if (GameObject* panel = WithdrawPanel.Get()) panel->SetActive(false);
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::kWithdrawYes);
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::kWithdrawYes);
 }
 
 void WithdrawConsent::No() {
     if (GameObject* panel = WithdrawPanel.Get()) panel->SetActive(false);
-    GAManager::Instance()->NewDesignEvent(AnalyticsEvents::kWithdrawNo);
+    GAManager::Instance().NewDesignEvent(AnalyticsEvents::kWithdrawNo);
 }

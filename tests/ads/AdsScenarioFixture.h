@@ -46,7 +46,7 @@ struct AdsScenario {
     void Boot(engine::ads::AdProfile profile = {}, bool firstLaunch = true) {
         kit->SetProfile(std::move(profile));
         UserPrefs::GDPRConsentStatus = 1;
-        UserPrefs::Instance()->isFirstLaunch = firstLaunch;
+        UserPrefs::Instance().isFirstLaunch = firstLaunch;
         spinner = engine::GameObject::Create("spinner");
         spinner->SetActive(false);
         panel = engine::GameObject::Create("tryAgainPanel");

@@ -117,8 +117,8 @@ TEST(SoundUnderAds, SilentWhileAFullScreenAdIsOpenAndBackOnEveryWayItEnds) {
         ASSERT_TRUE(s.FramesUntil([&] { return !AdsManager::isAdOpen.get() && !s.AdOnScreen(); }));
         s.engine.RunFrame();
         EXPECT_EQ(s.HeardWithAClick(), kMusic + kClick) << "music and effects are back";
-        EXPECT_TRUE(UserPrefs::Instance()->isSound);
-        EXPECT_TRUE(UserPrefs::Instance()->isMusic);
+        EXPECT_TRUE(UserPrefs::Instance().isSound);
+        EXPECT_TRUE(UserPrefs::Instance().isMusic);
         EXPECT_FALSE(s.sound->isAssigned);
         EXPECT_EQ(s.timeScale(), 1.0f);
         if (c.format == AdFormat::Interstitial) {

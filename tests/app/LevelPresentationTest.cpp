@@ -21,7 +21,7 @@ namespace {
 // The names of the outfit parts she wears now, over all of her part lists.
 std::set<std::string> Worn() {
     std::set<std::string> worn;
-    PellaCustomization* pella = PellaCustomization::Instance();
+    PellaCustomization* pella = &PellaCustomization::Instance();
     if (!pella) return worn;
     for (const auto* list :
          {&pella->hairs, &pella->Dress, &pella->hats, &pella->FaceItem, &pella->shoes, &pella->other, &pella->skin})

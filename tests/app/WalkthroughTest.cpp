@@ -111,7 +111,7 @@ TEST_P(Walkthroughs, EndAsTheirNameSays) {
     ASSERT_NE(run.ending, app::ScriptResult::Ending::Failed) << "level " << w.level << ": " << run.error;
 
     const std::string n = std::to_string(w.level + 1);
-    UIManager* ui = UIManager::Instance();
+    UIManager* ui = &UIManager::Instance();
     ASSERT_NE(ui, nullptr);
     const bool solved = ui->SuccessPanel->activeSelf() && Sent(h, "Gameplay:Level:" + n + ":Completed");
     const bool failed = ui->FailPanel->activeSelf() && Sent(h, "Gameplay:Level:" + n + ":Failed");

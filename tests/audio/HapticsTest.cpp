@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(Haptics, WithTheSwitchOffPatternsAreSilentButSingleEffectsPlay) {
-    UserPrefs::Instance()->SetVibration(false);
+    UserPrefs::Instance().SetVibration(false);
     manager->PlayLight(0.1f);
     Run(30);
     EXPECT_TRUE(recorder->played().empty());

@@ -82,7 +82,7 @@ struct Rig {
         return out[0];
     }
     void Seconds(double s) { engine.RunFrames(static_cast<int>(s * 60 + 0.5)); }
-    UserPrefs& prefs() { return *UserPrefs::Instance(); }
+    UserPrefs& prefs() { return UserPrefs::Instance(); }
 
     engine::Engine engine{engine::EngineOptions{}};
     engine::AudioMixer& mixer = engine::InstallAudio(engine);
@@ -428,8 +428,8 @@ TEST(AdHooks, DisplayAndCloseOnlySaveAndRestoreTheFlags) {
 TEST(StartUp, TheFirstSourceUnderTheHostIsMusicChannelTwoAndOffFlagsMuteAtStart) {
     engine::Engine engine{engine::EngineOptions{}};
     engine::InstallAudio(engine);
-    UserPrefs::Instance()->isMusic = false;
-    UserPrefs::Instance()->isSound = false;
+    UserPrefs::Instance().isMusic = false;
+    UserPrefs::Instance().isSound = false;
     GameObject* host = GameObject::Create("SoundManager");
     GameObject* off = GameObject::Create("Off", &host->transform());
     off->AddComponent<AudioSource>();
@@ -445,7 +445,7 @@ TEST(StartUp, TheFirstSourceUnderTheHostIsMusicChannelTwoAndOffFlagsMuteAtStart)
     EXPECT_EQ(sm->backgroundMusic2.Get(), deep);
     EXPECT_TRUE(later->mute);
     EXPECT_TRUE(deep->mute);
-    UserPrefs::Instance()->isSound = true;
+    UserPrefs::Instance().isSound = true;
     EXPECT_TRUE(deep->mute) << "turning a flag on does not unmute";
     EXPECT_EQ(host->scene(), &engine.dontDestroyOnLoadScene());
 }

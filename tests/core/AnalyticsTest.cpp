@@ -49,13 +49,13 @@ TEST_F(GAManagerTest, ProgressionStatusIsTranslatedByTableWithEverythingElseUnde
         {7, "Undefined"}, {-1, "Undefined"}, {INT_MIN, "Undefined"}, {INT_MAX, "Undefined"},
     };
     for (const auto& [value, expected] : cases) {
-        GAManager::Instance()->NewProgressionEvent(static_cast<ProgressionStatus>(value), "Level", "1");
+        GAManager::Instance().NewProgressionEvent(static_cast<ProgressionStatus>(value), "Level", "1");
         EXPECT_EQ(Lines("gameanalytics", "progression").back()["status"], expected) << value;
     }
 }
 
 TEST_F(GAManagerTest, ProgressionOverloadsSendOneTwoOrThreeParts) {
-    GAManager* ga = GAManager::Instance();
+    GAManager* ga = &GAManager::Instance();
     ga->NewProgressionEvent(ProgressionStatus::Start, "Level");
     ga->NewProgressionEvent(ProgressionStatus::Complete, "Level", "12");
     ga->NewProgressionEvent(ProgressionStatus::Fail, "World", "Level", "3");
@@ -67,7 +67,7 @@ TEST_F(GAManagerTest, ProgressionOverloadsSendOneTwoOrThreeParts) {
 }
 
 TEST_F(GAManagerTest, DesignAndErrorEventsCarryTheirIdentifier) {
-    GAManager* ga = GAManager::Instance();
+    GAManager* ga = &GAManager::Instance();
     ga->NewDesignEvent("Gameplay:Level:{0}:Retry");
     ga->NewErrorEvent("cutscene missing");
     ga->NewErrorEvent("");
@@ -80,7 +80,7 @@ TEST_F(GAManagerTest, DesignAndErrorEventsCarryTheirIdentifier) {
 }
 
 TEST_F(GAManagerTest, EventsBeforeStartUpAreHandedOverAndInitGAStartsTheService) {
-    GAManager* ga = GAManager::Instance();
+    GAManager* ga = &GAManager::Instance();
     ga->NewDesignEvent("Early");
     ga->InitGA();
     EXPECT_EQ(Lines("gameanalytics", "design").size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(GAManagerTest, EventsBeforeStartUpAreHandedOverAndInitGAStartsTheService)
 }
 
 TEST_F(GAManagerTest, AdEventsNameTheNetworkAndTheErrorOnlyWhenGiven) {
-    GAManager* ga = GAManager::Instance();
+    GAManager* ga = &GAManager::Instance();
     ga->NewAdEvent(engine::GAAdAction::Loaded, engine::GAAdType::OfferWall, "AppOpenAd_Loaded");
     ga->NewAdEvent(engine::GAAdAction::FailedShow, engine::GAAdType::RewardedVideo, "rAdLoadFailed",
                    engine::GAAdError::NoFill);
@@ -101,13 +101,13 @@ TEST_F(GAManagerTest, AdEventsNameTheNetworkAndTheErrorOnlyWhenGiven) {
 }
 
 TEST_F(GAManagerTest, InstanceIsStableUntilItsHostGoesThenANewHostIsMade) {
-    GAManager* first = GAManager::Instance();
-    EXPECT_EQ(GAManager::Instance(), first);
+    GAManager* first = &GAManager::Instance();
+    EXPECT_EQ(&GAManager::Instance(), first);
     EXPECT_EQ(first->gameObject().name(), "GAManager");
     EXPECT_NE(first->gameObject().scene(), &engine.dontDestroyOnLoadScene());
 
     LoadScene0();
-    GAManager* second = GAManager::Instance();
+    GAManager* second = &GAManager::Instance();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->gameObject().name(), "GAManager");
     EXPECT_EQ(engine::FindObjectsOfType<GAManager>().size(), 1u) << "the first host went with the scene";
@@ -117,13 +117,13 @@ TEST_F(GAManagerTest, TheFirstPlacedFacadeRegistersAndASecondNeitherReplacesItNo
     GAManager* placed = engine::GameObject::Create("Analytics")->AddComponent<GAManager>();
     GAManager* extra = engine::GameObject::Create("Analytics2")->AddComponent<GAManager>();
     engine.RunFrame();
-    EXPECT_EQ(GAManager::Instance(), placed);
+    EXPECT_EQ(&GAManager::Instance(), placed);
     EXPECT_EQ(engine::FindObjectsOfType<GAManager>().size(), 2u);
     EXPECT_NE(extra, nullptr);
 }
 
 TEST_F(FirebaseFacadeTest, EveryOverloadIsDroppedWithOneLogLineUntilFirebaseHasStarted) {
-    FirebaseAnalyticsManager* fb = FirebaseAnalyticsManager::Instance();
+    FirebaseAnalyticsManager* fb = &FirebaseAnalyticsManager::Instance();
     auto sendAll = [fb] {
         fb->LogEvent("e_list", {{"a", std::int64_t{1}}, {"b", 2.5}, {"c", std::string("x")}});
         fb->LogEvent("e_none");
@@ -150,11 +150,11 @@ TEST_F(FirebaseFacadeTest, EveryOverloadIsDroppedWithOneLogLineUntilFirebaseHasS
 }
 
 TEST_F(FirebaseFacadeTest, TheMadeHostSurvivesSceneLoads) {
-    FirebaseAnalyticsManager* fb = FirebaseAnalyticsManager::Instance();
+    FirebaseAnalyticsManager* fb = &FirebaseAnalyticsManager::Instance();
     EXPECT_EQ(fb->gameObject().name(), "FirebaseAnalyticsManager");
     EXPECT_EQ(fb->gameObject().scene(), &engine.dontDestroyOnLoadScene());
     LoadScene0();
-    EXPECT_EQ(FirebaseAnalyticsManager::Instance(), fb);
+    EXPECT_EQ(&FirebaseAnalyticsManager::Instance(), fb);
 }
 
 TEST(AnalyticsEventsTest, PatternedIdentifiersAreBuiltExactly) {

@@ -35,7 +35,7 @@ TEST(Boot, AFirstLaunchAsksForConsentAndWaits) {
     support::Harness h;
     ASSERT_TRUE(h.LoadScene(0));
     h.Frames(1);
-    EXPECT_TRUE(UserPrefs::Instance()->isFirstLaunch);
+    EXPECT_TRUE(UserPrefs::Instance().isFirstLaunch);
     EXPECT_EQ(Intro::instance.get()->splashImage->color, (engine::Color{0, 0, 0, 1}));
     ASSERT_NE(Find("consentAcceptBtn"), nullptr);
     h.Wait(10);
@@ -97,8 +97,8 @@ TEST(Boot, TheStoredLevelOpensTheGameplayScene) {
     h.Wait(5.2);
     ASSERT_EQ(h.ActiveScene(), 1);
     EXPECT_EQ(LevelManager::CurrentLevelNum.get(), 7);
-    EXPECT_EQ(UIManager::Instance()->stageCount->text, "Stage 8");
-    EXPECT_TRUE(InputManager::Instance()->IsInteractionAllowed);
+    EXPECT_EQ(UIManager::Instance().stageCount->text, "Stage 8");
+    EXPECT_TRUE(InputManager::Instance().IsInteractionAllowed);
     EXPECT_EQ(engine::Application::targetFrameRate(), 60);
     EXPECT_TRUE(h.Errors().empty()) << h.Errors().front();
 }
@@ -120,33 +120,31 @@ TEST(Boot, ASceneThatCannotBeLoadedKeepsTheOldOneAndTellsThePlayer) {
 TEST(Singletons, AskingForAServiceNoSceneHoldsMakesOneNamedAfterIt) {
     support::Harness h;
     ASSERT_TRUE(h.LoadScene(0));
-    InputManager* made = InputManager::Instance();
-    ASSERT_NE(made, nullptr);
+    InputManager* made = &InputManager::Instance();
     EXPECT_EQ(made->gameObject().name(), "InputManager");
-    EXPECT_EQ(InputManager::Instance(), made);
+    EXPECT_EQ(&InputManager::Instance(), made);
 }
 
 TEST(Singletons, ASecondInstanceRemovesItsOwnObjectAndTheFirstStays) {
     support::Harness h;
     ASSERT_TRUE(h.LoadScene(1));
-    GameManager* first = GameManager::Instance();
+    GameManager* first = &GameManager::Instance();
     GameObject* extra = GameObject::Create("AnotherGameManager");
     extra->AddComponent<GameManager>();
     engine::Ref<GameObject> extraRef(extra);
     h.Frames(1);
     EXPECT_FALSE(extraRef) << "the duplicate's object is gone";
-    EXPECT_EQ(GameManager::Instance(), first);
+    EXPECT_EQ(&GameManager::Instance(), first);
 }
 
 TEST(Singletons, GameplayServicesStartFreshWithEveryLoadOfTheScene) {
     support::Harness h;
     ASSERT_TRUE(h.LoadScene(1));
-    engine::Ref<UIManager> before(UIManager::Instance());
+    engine::Ref<UIManager> before(&UIManager::Instance());
     UIManager::uiOpenCount = 3;
     ASSERT_TRUE(h.LoadScene(1));
     h.Frames(1);
     EXPECT_FALSE(before);
-    EXPECT_NE(UIManager::Instance(), nullptr);
     EXPECT_EQ(UIManager::uiOpenCount.get(), 0);
 }
 

@@ -92,7 +92,7 @@ void ExpectSaved(const PrefStore& prefs, int levelIndex, int coins, int gems, in
 
 TEST(UserPrefsCreation, FreshInstallStartsFromDefaultsAndMarksTheFirstLaunchAtOnce) {
     Engine engine({});
-    UserPrefs* prefs = UserPrefs::Instance();
+    UserPrefs* prefs = &UserPrefs::Instance();
 
     EXPECT_TRUE(prefs->isFirstLaunch);
     EXPECT_EQ(engine.prefs().GetInt("isFirstLaunch", -99), 0);
@@ -110,7 +110,7 @@ TEST(UserPrefsCreation, FreshInstallStartsFromDefaultsAndMarksTheFirstLaunchAtOn
 
     EXPECT_EQ(prefs->gameObject().name(), "UserPrefs");
     EXPECT_EQ(prefs->gameObject().scene(), &engine.dontDestroyOnLoadScene());
-    EXPECT_EQ(UserPrefs::Instance(), prefs);
+    EXPECT_EQ(&UserPrefs::Instance(), prefs);
 }
 
 TEST(UserPrefsCreation, LoadsStoredProgressSwitchesAndConsent) {
@@ -122,7 +122,7 @@ TEST(UserPrefsCreation, LoadsStoredProgressSwitchesAndConsent) {
     store.SetInt("gems", 0);
     store.SetInt("Is_gdpr_consent_Set", 0);
 
-    UserPrefs* prefs = UserPrefs::Instance();
+    UserPrefs* prefs = &UserPrefs::Instance();
     EXPECT_FALSE(prefs->isFirstLaunch);
     EXPECT_EQ(prefs->LevelIndex(), 7);
     EXPECT_EQ(prefs->Coins(), 3);
@@ -143,7 +143,7 @@ TEST(UserPrefsCreation, StoredBooleansReadTrueOnlyForExactlyOne) {
         engine.prefs().SetInt("isNewSession", c.stored);
         engine.prefs().SetInt("isFirstLaunch", c.stored);
 
-        UserPrefs* prefs = UserPrefs::Instance();
+        UserPrefs* prefs = &UserPrefs::Instance();
         EXPECT_EQ(prefs->vibration(), c.expected);
         EXPECT_EQ(prefs->isSound, c.expected);
         EXPECT_EQ(prefs->SessionStatus(), c.expected);
@@ -187,7 +187,7 @@ TEST(UserPrefsCreation, AnUnreadableFileIsKeptThePlayerIsToldAndNothingIsSaved) 
     (void)LinesFrom([&] { run = StartRun(data); });
     engine::RecordingToast& toast = engine::InstallLocalToast(*run);
     (void)LinesFrom([&] {
-        UserPrefs* prefs = UserPrefs::Instance();
+        UserPrefs* prefs = &UserPrefs::Instance();
         EXPECT_TRUE(prefs->isFirstLaunch);
         prefs->SetLevelIndex(3);
         run->TakeQuitPath();
@@ -202,27 +202,27 @@ TEST(UserPrefsCreation, AnUnreadableFileIsKeptThePlayerIsToldAndNothingIsSaved) 
 
 TEST(UserPrefsInstance, RemakesTheStoreWhenItsHostIsGone) {
     Engine engine({});
-    UserPrefs* first = UserPrefs::Instance();
+    UserPrefs* first = &UserPrefs::Instance();
     first->SetLevelIndex(5);
     engine.SetPaused(true);
     engine::DestroyImmediate(&first->gameObject());
 
-    UserPrefs* remade = UserPrefs::Instance();
+    UserPrefs* remade = &UserPrefs::Instance();
     ASSERT_NE(remade, nullptr);
     EXPECT_EQ(remade->gameObject().name(), "UserPrefs");
     EXPECT_EQ(remade->LevelIndex(), 5);
-    EXPECT_EQ(UserPrefs::Instance(), remade);
+    EXPECT_EQ(&UserPrefs::Instance(), remade);
 }
 
 TEST(UserPrefsInstance, ASecondStoreLeavesTheRegisteredOneAndItsProgressAlone) {
     Engine engine({});
-    UserPrefs* registered = UserPrefs::Instance();
+    UserPrefs* registered = &UserPrefs::Instance();
     engine.SetPaused(true);
     engine.SetPaused(false);
     registered->SetLevelIndex(6);  // completed in memory, not saved yet
 
     auto* second = engine::GameObject::Create("Placed")->AddComponent<UserPrefs>();
-    EXPECT_EQ(UserPrefs::Instance(), registered);
+    EXPECT_EQ(&UserPrefs::Instance(), registered);
     EXPECT_EQ(registered->LevelIndex(), 6);
     EXPECT_EQ(second->gameObject().scene(), &engine.dontDestroyOnLoadScene());
 
@@ -236,7 +236,7 @@ TEST(UserPrefsInstance, ASecondStoreLeavesTheRegisteredOneAndItsProgressAlone) {
 
 TEST(UserPrefsSave, PauseAndResumeEachSaveThenMarkANewSession) {
     Engine engine({});
-    UserPrefs* prefs = UserPrefs::Instance();
+    UserPrefs* prefs = &UserPrefs::Instance();
     prefs->SetLevelIndex(4);
     prefs->SetCoins(150);
     prefs->SetGems(2);
@@ -258,7 +258,7 @@ TEST(UserPrefsSave, PauseAndResumeEachSaveThenMarkANewSession) {
 TEST(UserPrefsSave, QuitSavesWithoutMarkingANewSession) {
     Engine engine({});
     engine.prefs().SetInt("isNewSession", 0);
-    UserPrefs* prefs = UserPrefs::Instance();
+    UserPrefs* prefs = &UserPrefs::Instance();
     prefs->SetLevelIndex(9);
     prefs->isSound = false;
 
@@ -271,17 +271,17 @@ TEST(UserPrefsRuns, FirstLaunchEndsOnceTheMarkReachesStorage) {
     TempFolder data;
     {
         auto run = StartRun(data);
-        EXPECT_TRUE(UserPrefs::Instance()->isFirstLaunch);
+        EXPECT_TRUE(UserPrefs::Instance().isFirstLaunch);
     }  // killed before anything reached the disk
     EXPECT_FALSE(data.HasPrefsFile());
     {
         auto run = StartRun(data);
-        EXPECT_TRUE(UserPrefs::Instance()->isFirstLaunch);
+        EXPECT_TRUE(UserPrefs::Instance().isFirstLaunch);
         run->SetPaused(true);
     }
     for (int later = 0; later < 2; ++later) {
         auto run = StartRun(data);
-        EXPECT_FALSE(UserPrefs::Instance()->isFirstLaunch) << "run " << later + 3;
+        EXPECT_FALSE(UserPrefs::Instance().isFirstLaunch) << "run " << later + 3;
         run->TakeQuitPath();
     }
 }
@@ -292,7 +292,7 @@ TEST(UserPrefsRuns, MusicOffIsForgottenAndSoundOffRememberedAfterPauseOrQuit) {
         TempFolder data;
         {
             auto run = StartRun(data);
-            UserPrefs* prefs = UserPrefs::Instance();
+            UserPrefs* prefs = &UserPrefs::Instance();
             prefs->isMusic = false;
             prefs->isSound = false;
             prefs->SetVibration(false);
@@ -302,7 +302,7 @@ TEST(UserPrefsRuns, MusicOffIsForgottenAndSoundOffRememberedAfterPauseOrQuit) {
                 run->SetPaused(true);
         }
         auto run = StartRun(data);
-        UserPrefs* prefs = UserPrefs::Instance();
+        UserPrefs* prefs = &UserPrefs::Instance();
         EXPECT_TRUE(prefs->isMusic);
         EXPECT_FALSE(prefs->isSound);
         EXPECT_FALSE(prefs->vibration());
@@ -331,10 +331,10 @@ TEST(UserPrefsRuns, ASolvedLevelIsOnDiskWithinTheAutosavePeriodAndSurvivesAKill)
             ::close(ready[0]);
             engine::LogSinks::Get().SetStderr(false);
             auto run = StartRun(data);
-            UserPrefs::Instance()->SetLevelIndex(3);
+            UserPrefs::Instance().SetLevelIndex(3);
             run->SetPaused(true);  // saved
             run->SetPaused(false);
-            UserPrefs::Instance()->SetLevelIndex(4);  // the next level solved
+            UserPrefs::Instance().SetLevelIndex(4);  // the next level solved
             run->RunFrames(c.framesAfterSolving);
             if (::write(ready[1], "r", 1) != 1) ::_exit(2);
             for (;;) ::pause();
@@ -349,7 +349,7 @@ TEST(UserPrefsRuns, ASolvedLevelIsOnDiskWithinTheAutosavePeriodAndSurvivesAKill)
         ASSERT_TRUE(WIFSIGNALED(status));
 
         auto run = StartRun(data);
-        EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), c.storedAfterTheKill);
+        EXPECT_EQ(UserPrefs::Instance().LevelIndex(), c.storedAfterTheKill);
     }
 }
 
@@ -359,7 +359,7 @@ TEST(UserPrefsRuns, ASolvedLevelIsOnDiskWithinTheAutosavePeriodAndSurvivesAKill)
 TEST(UserPrefsValues, TypedValuesGoToTheStoreWithoutFlushing) {
     TempFolder data;
     auto run = StartRun(data);
-    UserPrefs* prefs = UserPrefs::Instance();
+    UserPrefs* prefs = &UserPrefs::Instance();
 
     prefs->SetValue("Tutorial1Completed", true);
     prefs->SetValue("RateUs", false);
@@ -382,7 +382,7 @@ TEST(UserPrefsValues, TypedValuesGoToTheStoreWithoutFlushing) {
 
 TEST(UserPrefsValues, AbsentKeysReadAsTheGivenDefault) {
     Engine engine({});
-    UserPrefs* prefs = UserPrefs::Instance();
+    UserPrefs* prefs = &UserPrefs::Instance();
     EXPECT_TRUE(prefs->GetValue("absent", true));
     EXPECT_FALSE(prefs->GetValue("absent", false));
     EXPECT_EQ(prefs->GetValue("absent", -3), -3);

@@ -118,11 +118,11 @@ TEST(Rewards, SkipLevelGoesToTheLevelManagerAndOtherKindsChangeNothing) {
 
 TEST(Rewards, AnInactiveRewardsManagerHearsNothing) {
     GameplayScene s;
-    RewardsManager::Instance()->gameObject().SetActive(false);
+    RewardsManager::Instance().gameObject().SetActive(false);
     EXPECT_TRUE(AdsManager::rewardUser().Empty());
     Grant(s, RewardsType::RevealHint);
     EXPECT_TRUE(s.Shown(s.ui().HintsUI().revealHintsBtn));
-    RewardsManager::Instance()->gameObject().SetActive(true);
+    RewardsManager::Instance().gameObject().SetActive(true);
     Grant(s, RewardsType::RevealHint);
     EXPECT_FALSE(s.Shown(s.ui().HintsUI().revealHintsBtn));
 }

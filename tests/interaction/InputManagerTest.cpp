@@ -59,12 +59,12 @@ TEST_F(StageInput, PressesCountOnlyWhileTheSwitchIsOnAndNoPanelIsOpenAndAreNotRe
     Probe* probe = ProbeBox("Probe", {0, 2, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        InputManager::Instance()->IsInteractionAllowed = c.allowed;
+        InputManager::Instance().IsInteractionAllowed = c.allowed;
         UIManager::uiOpenCount = c.openPanels;
         engine::Vector2 p = ScreenPointOf(&probe->gameObject());
         h.engine().input().Feed(p, true);
         h.Frames(1);
-        InputManager::Instance()->IsInteractionAllowed = true;
+        InputManager::Instance().IsInteractionAllowed = true;
         UIManager::uiOpenCount = 0;
         h.Frames(3);  // held on with the gate open again
         h.engine().input().Feed(p, false);
@@ -97,7 +97,7 @@ TEST_F(StageInput, APressOnTheInterfaceDoesNotReachTheStageItemBehindIt) {
         probe->selected = 0;
         Tap(&probe->gameObject());
         EXPECT_EQ(probe->selected, c.selected);
-        InputManager::Instance()->IsInteractionAllowed = true;
+        InputManager::Instance().IsInteractionAllowed = true;
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(StageInput, OnlyTheNearestColliderOnTheInteractableLayerIsReached) {
 
 TEST_F(StageInput, WithASlotSelectedATapIsAlwaysAnAttemptToUseIt) {
     inventory().AddInteractableItem("items/key", InventoryItemType::Item1);
-    InputManager::Instance()->IsInteractionAllowed = true;
+    InputManager::Instance().IsInteractionAllowed = true;
     Find("newItemPanel")->SetActive(false);
     slot(0).SelectItem();
 

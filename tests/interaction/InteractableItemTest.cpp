@@ -25,7 +25,7 @@ protected:
     InventorySlot& Holding(InventoryItemType kind) {
         inventory().AddInteractableItem("items/thing", kind);
         Find("newItemPanel")->SetActive(false);
-        InputManager::Instance()->IsInteractionAllowed = true;
+        InputManager::Instance().IsInteractionAllowed = true;
         slot(0).SelectItem();
         return slot(0);
     }
@@ -72,7 +72,7 @@ TEST_F(Items, TwoHeldEntriesOfOneKindServeTwoTaps) {
 
     Tap(&left->gameObject());
     EXPECT_EQ(inventory().userNonInteractableInventory.size(), 1u);
-    InputManager::Instance()->IsInteractionAllowed = true;  // as the cutscene's signal would
+    InputManager::Instance().IsInteractionAllowed = true;  // as the cutscene's signal would
     Tap(&right->gameObject());
     EXPECT_TRUE(Playing(a));
     EXPECT_TRUE(Playing(b));
@@ -123,7 +123,7 @@ TEST_F(Items, TheDoorCutscenesSignalTheLevel) {
     InventorySlot& s = Holding(InventoryItemType::Item1);
     Find("Door")->GetComponent<InteractableItem>()->ObjectDropped(s, InventoryItemType::Item1);
     h.Wait(2.1);
-    EXPECT_TRUE(UIManager::Instance()->SuccessPanel->activeSelf()) << "the open door solves the level";
+    EXPECT_TRUE(UIManager::Instance().SuccessPanel->activeSelf()) << "the open door solves the level";
 }
 
 TEST_F(Items, TheDependentItemWakesOneDefaultLengthAfterTheDefaultCutsceneStarts) {

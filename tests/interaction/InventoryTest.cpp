@@ -20,7 +20,7 @@ protected:
         for (InventoryItemType k : kinds) {
             inventory().AddInteractableItem("items/" + std::to_string(static_cast<int>(k)), k);
             Find("newItemPanel")->SetActive(false);
-            InputManager::Instance()->IsInteractionAllowed = true;
+            InputManager::Instance().IsInteractionAllowed = true;
         }
     }
     std::vector<InventoryItemType> Kinds() {
@@ -114,7 +114,7 @@ TEST_F(Bar, ThePointerOnAFilledPictureSelectsItsSlotUnlessAPanelIsOpen) {
     hover(2);
     EXPECT_FALSE(inventory().selectedItem) << "an empty slot";
 
-    InputManager::Instance()->IsInteractionAllowed = false;  // does not matter for selection
+    InputManager::Instance().IsInteractionAllowed = false;  // does not matter for selection
     hover(0);
     hover(1);
     EXPECT_EQ(inventory().selectedItem.Get(), &slot(1));
@@ -185,7 +185,7 @@ TEST_F(Bar, ADragOntoTheDoorUsesTheItem) {
 
 TEST_F(Bar, WhileTheStageIsLockedADragNeitherMovesThePictureNorUsesTheItem) {
     Collect({K::Item1});
-    InputManager::Instance()->IsInteractionAllowed = false;
+    InputManager::Instance().IsInteractionAllowed = false;
     Vector2 door = ScreenPointOf(Find("Door"));
     Vector2 from = slot(0).ItemImage->GetComponent<engine::RectTransform>()->screenCenter();
     auto& input = h.engine().input();

@@ -51,7 +51,7 @@ TEST_F(PlayThrough, TheSecondTutorialRunsByItsHooksFromTheBagToTheDoor) {
     // The door is under the card's dark part: the press is the card's.
     ASSERT_TRUE(app::TapObject(a, "Door").ok());
     h.Frames(2);
-    EXPECT_TRUE(InputManager::Instance()->IsInteractionAllowed) << "no cutscene started";
+    EXPECT_TRUE(InputManager::Instance().IsInteractionAllowed) << "no cutscene started";
     EXPECT_TRUE(Active("Tut2Step0"));
 
     // The bag shows through the hole: tapping it is the step.
@@ -62,7 +62,7 @@ TEST_F(PlayThrough, TheSecondTutorialRunsByItsHooksFromTheBagToTheDoor) {
     EXPECT_EQ(UIManager::uiOpenCount.get(), 1) << "the tutorial holds the stage";
     h.Wait(1.8);
     ASSERT_TRUE(Active("newItemPanel")) << "the bag gave up the key";
-    EXPECT_EQ(InventoryManager::Instance()->Slots[0]->inventoryItemType, InventoryItemType::Item1);
+    EXPECT_EQ(InventoryManager::Instance().Slots[0]->inventoryItemType, InventoryItemType::Item1);
     EXPECT_FALSE(Active("Key")) << "the key left the stage";
 
     ASSERT_TRUE(h.Click("newItemCloseBtn").ok());
@@ -75,7 +75,7 @@ TEST_F(PlayThrough, TheSecondTutorialRunsByItsHooksFromTheBagToTheDoor) {
     // The door shows through the last card's hole. Tapped instead of dragged onto, it plays its
     // locked cutscene and takes no new hold, so the drag still works afterwards.
     ASSERT_TRUE(app::TapObject(a, "Door").ok());
-    EXPECT_FALSE(InputManager::Instance()->IsInteractionAllowed) << "the locked cutscene plays";
+    EXPECT_FALSE(InputManager::Instance().IsInteractionAllowed) << "the locked cutscene plays";
     h.Wait(2.5);
     EXPECT_FALSE(UIManager::IsUIOpen());
     EXPECT_EQ(sent("Tutorial:2:Step:1:Complete"), 1);
@@ -83,9 +83,9 @@ TEST_F(PlayThrough, TheSecondTutorialRunsByItsHooksFromTheBagToTheDoor) {
     ASSERT_TRUE(app::DragSlotTo(a, 0, "Door").ok());
     EXPECT_EQ(sent("Tutorial:2:Step:3:Complete"), 1);
     EXPECT_EQ(sent("Tutorial:2:Complete"), 1);
-    EXPECT_FALSE(InputManager::Instance()->IsInteractionAllowed) << "the cutscene runs";
+    EXPECT_FALSE(InputManager::Instance().IsInteractionAllowed) << "the cutscene runs";
     h.Wait(3.5);
-    EXPECT_TRUE(UIManager::Instance()->SuccessPanel->activeSelf());
+    EXPECT_TRUE(UIManager::Instance().SuccessPanel->activeSelf());
     EXPECT_EQ(engine::Engine::Current().prefs().GetInt("Tutorial2Completed", 0), 1);
     EXPECT_EQ(sent("Gameplay:Level:2:Completed"), 1);
 }
@@ -98,12 +98,12 @@ TEST_F(PlayThrough, WithTheSettingsPanelOpenATapOnTheStageDoesNothing) {
     ASSERT_TRUE(UIManager::IsUIOpen());
     ASSERT_TRUE(app::TapObject(a, "Bench").ok());
     h.Wait(0.5);
-    EXPECT_TRUE(InputManager::Instance()->IsInteractionAllowed) << "no cutscene started";
+    EXPECT_TRUE(InputManager::Instance().IsInteractionAllowed) << "no cutscene started";
     ASSERT_TRUE(h.Click("settingsCrossBtn").ok());
     h.Wait(0.7);
     ASSERT_FALSE(UIManager::IsUIOpen());
     ASSERT_TRUE(app::TapObject(a, "Bench").ok());
-    EXPECT_FALSE(InputManager::Instance()->IsInteractionAllowed) << "the bench's cutscene plays";
+    EXPECT_FALSE(InputManager::Instance().IsInteractionAllowed) << "the bench's cutscene plays";
 }
 
 TEST_F(PlayThrough, TheLevelListReplaysTheFirstLevel) {
@@ -139,7 +139,7 @@ TEST(PlayThroughScript, TapEnterAndDragVerbsPlayTheSecondLevel) {
         "drag 0 Door\n"
         "wait 3.5\n");
     ASSERT_EQ(run.ending, app::ScriptResult::Ending::Completed) << run.error;
-    EXPECT_TRUE(UIManager::Instance()->SuccessPanel->activeSelf());
+    EXPECT_TRUE(UIManager::Instance().SuccessPanel->activeSelf());
     EXPECT_EQ(engine::Application::internetReachability(), engine::NetworkReachability::NotReachable);
 }
 

@@ -109,11 +109,11 @@ protected:
         ASSERT_TRUE(h.Errors().empty()) << h.Errors().front();
     }
 
-    InventoryManager& inventory() { return *InventoryManager::Instance(); }
+    InventoryManager& inventory() { return InventoryManager::Instance(); }
     InventorySlot& slot(int i) { return *inventory().Slots.at(static_cast<std::size_t>(i)); }
-    bool allowed() { return InputManager::Instance()->IsInteractionAllowed; }
+    bool allowed() { return InputManager::Instance().IsInteractionAllowed; }
     engine::GameObject* Find(const std::string& name) { return engine::FindObjectByName(name); }
-    engine::Camera& camera() { return *References::Instance()->cameraBrain->GetComponent<engine::Camera>(); }
+    engine::Camera& camera() { return *References::Instance().cameraBrain->GetComponent<engine::Camera>(); }
 
     std::vector<engine::HapticKind> Haptics() {
         std::vector<engine::HapticKind> kinds;

@@ -32,7 +32,7 @@ protected:
         LevelManager::Instance()->StartLevel(num);
         h.Frames(1);
     }
-    std::string Stage() { return UIManager::Instance()->stageCount->text; }
+    std::string Stage() { return UIManager::Instance().stageCount->text; }
     std::string BuiltFrom() { return LevelManager::Instance()->_levelTemplate->path(); }
     bool Sent(const std::string& id) {
         auto ids = h.DesignEvents();
@@ -57,12 +57,12 @@ TEST(LevelFlowCases, NumbersPastTheLastDescriptionWrapWhileTheShownNumberKeepsGr
     for (const Case& c : cases) {
         support::Harness fresh;
         fresh.LoadScene(1);
-        GameManager::Instance()->gameData->totalLevels = 3;
+        GameManager::Instance().gameData->totalLevels = 3;
         LevelManager::Instance()->StartLevel(c.num);
         fresh.Frames(1);
         SCOPED_TRACE(c.num);
         EXPECT_EQ(LevelManager::Instance()->_levelTemplate->path(), c.asset);
-        EXPECT_EQ(UIManager::Instance()->stageCount->text, c.stage);
+        EXPECT_EQ(UIManager::Instance().stageCount->text, c.stage);
         auto ids = fresh.DesignEvents();
         EXPECT_NE(std::find(ids.begin(), ids.end(), c.started), ids.end());
         EXPECT_TRUE(fresh.Errors().empty()) << fresh.Errors().front();
@@ -81,8 +81,8 @@ TEST(LevelFlowCases, CompletingRaisesProgressOnlyOnTheFrontierLevel) {
         fresh.Frames(1);
         LevelManager::Instance()->currentLevel->OnLevelCompleteSignal();
         SCOPED_TRACE(c.level);
-        EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), c.after);
-        EXPECT_TRUE(UIManager::Instance()->SuccessPanel->activeSelf());
+        EXPECT_EQ(UserPrefs::Instance().LevelIndex(), c.after);
+        EXPECT_TRUE(UIManager::Instance().SuccessPanel->activeSelf());
         // Progress is in the engine's store at once, so the next autosave keeps it.
         EXPECT_EQ(fresh.engine().prefs().GetInt("levelIndex", -1), c.after);
     }
@@ -91,12 +91,12 @@ TEST(LevelFlowCases, CompletingRaisesProgressOnlyOnTheFrontierLevel) {
 TEST_F(LevelFlow, ReplayingASolvedLevelAndCompletingItAgainLeavesProgress) {
     Start(3, 3);
     LevelManager::Instance()->LevelComplete();
-    ASSERT_EQ(UserPrefs::Instance()->LevelIndex(), 4);
+    ASSERT_EQ(UserPrefs::Instance().LevelIndex(), 4);
     ASSERT_TRUE(h.Click("successReplay").ok());
     h.Frames(2);
     EXPECT_EQ(LevelManager::CurrentLevelNum.get(), 3);
     LevelManager::Instance()->LevelComplete();
-    EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), 4);
+    EXPECT_EQ(UserPrefs::Instance().LevelIndex(), 4);
 }
 
 TEST_F(LevelFlow, CompleteAndFailReportProgressionAroundTheirDesignEvents) {
@@ -115,8 +115,8 @@ TEST_F(LevelFlow, CompleteAndFailReportProgressionAroundTheirDesignEvents) {
     std::vector<std::string> expected = {"Gameplay:Level:2:Started",   "Start Level 2", "Complete Level 2",
                                          "Gameplay:Level:2:Completed", "Fail Level 2",  "Gameplay:Level:2:Failed"};
     EXPECT_EQ(seen, expected);
-    EXPECT_TRUE(UIManager::Instance()->FailPanel->activeSelf());
-    EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), 0) << "failing changes nothing";
+    EXPECT_TRUE(UIManager::Instance().FailPanel->activeSelf());
+    EXPECT_EQ(UserPrefs::Instance().LevelIndex(), 0) << "failing changes nothing";
 }
 
 TEST(LevelFlowCases, MovesReloadTheSceneWithTheRightLevel) {
@@ -150,8 +150,8 @@ TEST(LevelFlowCases, MovesReloadTheSceneWithTheRightLevel) {
         // With no ad network the gate calls back at once; the reload happens at the frame's end.
         fresh.Frames(2);
         EXPECT_EQ(LevelManager::CurrentLevelNum.get(), c.loaded);
-        EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), c.progress);
-        EXPECT_FALSE(UIManager::Instance()->SuccessPanel->activeSelf()) << "a fresh scene";
+        EXPECT_EQ(UserPrefs::Instance().LevelIndex(), c.progress);
+        EXPECT_FALSE(UIManager::Instance().SuccessPanel->activeSelf()) << "a fresh scene";
         auto ids = fresh.DesignEvents();
         bool asked = std::any_of(ids.begin(), ids.end(),
                                  [](const std::string& id) { return id.starts_with("AdMob:iAd:Placement:"); });
@@ -176,11 +176,11 @@ TEST(LevelFlowCases, SkippingWaitsForTheRewardAndThenAdvances) {
         ASSERT_TRUE(fresh.Click("failSkip").ok());
         fresh.Frames(2);
         EXPECT_EQ(LevelManager::CurrentLevelNum.get(), 3) << "nothing moves until the reward is granted";
-        EXPECT_TRUE(UIManager::Instance()->FailPanel->activeSelf());
+        EXPECT_TRUE(UIManager::Instance().FailPanel->activeSelf());
         LevelManager::Instance()->OnrAdClaimSkipLevel();
         fresh.Frames(2);
         EXPECT_EQ(LevelManager::CurrentLevelNum.get(), 4);
-        EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), c.after);
+        EXPECT_EQ(UserPrefs::Instance().LevelIndex(), c.after);
         auto ids = fresh.DesignEvents();
         EXPECT_NE(std::find(ids.begin(), ids.end(), "Gameplay:Level:4:Skip:Claim"), ids.end());
     }
@@ -188,14 +188,14 @@ TEST(LevelFlowCases, SkippingWaitsForTheRewardAndThenAdvances) {
 
 TEST_F(LevelFlow, EnvironmentPiecesReplaceWhatWasUnderTheParentAndRegisterTheirObjects) {
     Start(2);  // corridor and bathroom
-    GameObject* parent = References::Instance()->environmentParent.Get();
+    GameObject* parent = References::Instance().environmentParent.Get();
     ASSERT_EQ(parent->transform().childCount(), 2);
     EXPECT_EQ(parent->transform().GetChild(0)->gameObject().name(), "Corridor");
     EXPECT_EQ(parent->transform().GetChild(1)->gameObject().name(), "Bathroom");
-    GameObject* door = References::Instance()->GetReference("Corridor_MidDoor");
+    GameObject* door = References::Instance().GetReference("Corridor_MidDoor");
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->name(), "MidDoor");
-    EXPECT_EQ(References::Instance()->GetReference("corridor_middoor"), nullptr);
+    EXPECT_EQ(References::Instance().GetReference("corridor_middoor"), nullptr);
 
     // The next level built in the same scene takes the old pieces away.
     LevelManager::Instance()->currentLevel->environments.clear();
@@ -224,7 +224,7 @@ TEST(LevelFlowData, ALevelWithNoEnvironmentsBuildsNoPiecesAfterClearingTheParent
         ASSERT_TRUE(h.LoadScene(1));
         LevelManager::Instance()->StartLevel(2);
         h.Frames(1);
-        GameObject* parent = References::Instance()->environmentParent.Get();
+        GameObject* parent = References::Instance().environmentParent.Get();
         ASSERT_EQ(parent->transform().childCount(), 2);
         LevelManager::Instance()->StartLevel(1);
         h.Frames(1);

@@ -30,7 +30,7 @@ protected:
         LevelManager::Instance()->StartLevel(level);
         h.Frames(2);  // the level and the screen manager start
     }
-    ScreenManager& screens() { return *ScreenManager::Instance(); }
+    ScreenManager& screens() { return ScreenManager::Instance(); }
     Level& level() { return *LevelManager::Instance()->currentLevel; }
     bool Left() { return screens().leftBtn->gameObject().activeSelf(); }
     bool Right() { return screens().rightBtn->gameObject().activeSelf(); }
@@ -98,7 +98,7 @@ TEST_F(Screens, APanMovesTheLevelsObjectsAndTheCameraTogetherAndSwitchesCollider
     ASSERT_TRUE(ColliderOff(1));
 
     ASSERT_TRUE(h.Click("rightBtn").ok());
-    EXPECT_FALSE(InputManager::Instance()->IsInteractionAllowed) << "no input while panning";
+    EXPECT_FALSE(InputManager::Instance().IsInteractionAllowed) << "no input while panning";
     h.Frames(3);
     EXPECT_TRUE(ColliderOn(0)) << "colliders switch when the pan ends";
     EndPan();
@@ -106,9 +106,9 @@ TEST_F(Screens, APanMovesTheLevelsObjectsAndTheCameraTogetherAndSwitchesCollider
     EXPECT_NEAR(level().toMoveObjects.front()->position().x, backdrop - 7.5f, 1e-4);
     EXPECT_TRUE(ColliderOff(0));
     EXPECT_TRUE(ColliderOn(1));
-    EXPECT_TRUE(InputManager::Instance()->IsInteractionAllowed);
+    EXPECT_TRUE(InputManager::Instance().IsInteractionAllowed);
     // The stage camera follows its virtual camera.
-    EXPECT_NEAR(References::Instance()->cameraBrain->transform().position().x, before - 7.5f, 1e-4);
+    EXPECT_NEAR(References::Instance().cameraBrain->transform().position().x, before - 7.5f, 1e-4);
 }
 
 TEST_F(Screens, ASecondTapDuringAPanOnlyClicks) {
@@ -146,11 +146,11 @@ TEST_F(Screens, OnTheFirstLevelThePanAdvancesThePendingTutorialOnceItSettlesAndH
 
 TEST_F(Screens, AHeldItemSignalGivesTheItemAndAllowsInteraction) {
     Start(2);
-    InputManager::Instance()->DisableInteraction();
+    InputManager::Instance().DisableInteraction();
     level().AddNonInteractableItemSignal(2);
-    EXPECT_EQ(InventoryManager::Instance()->userNonInteractableInventory,
+    EXPECT_EQ(InventoryManager::Instance().userNonInteractableInventory,
               std::vector<InventoryItemType>{InventoryItemType::Item2});
-    EXPECT_TRUE(InputManager::Instance()->IsInteractionAllowed);
+    EXPECT_TRUE(InputManager::Instance().IsInteractionAllowed);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST(PellaCustomization, ScriptsAndSignalsPickPresetsByNumber) {
     auto* outfit = pella->GetComponent<PellaCustomization>();
     ASSERT_TRUE(CallOperation(*outfit, "SetDress", OpArg{1}));
     EXPECT_EQ(Snapshot(*outfit), "hairs=0010 Dress=010 hats=00 FaceItem=11 shoes=10 other=00 skin=10");
-    EXPECT_EQ(PellaCustomization::Instance(), outfit);
+    EXPECT_EQ(&PellaCustomization::Instance(), outfit);
 }
 
 TEST(PellaCustomization, ResetBonesCopiesEachReferencePoseOntoItsTarget) {

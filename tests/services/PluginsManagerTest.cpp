@@ -193,7 +193,7 @@ TEST_F(StartUpTest, TheSecretKeyReachesTheServiceButNeverTheRecordTheLogOrADump)
 }
 
 TEST_F(RemoteConfigTest, OnlyAnExactOneTurnsAFlagOnAndAbsentKeysTakeTheirDefaults) {
-    UserPrefs* prefs = UserPrefs::Instance();
+    UserPrefs* prefs = &UserPrefs::Instance();
     UserPrefs::canShowLaunchPopUp = false;  // to see the default of an absent key applied
     ASSERT_TRUE(local.gameAnalytics.SetRemoteConfigs({{"shwAppOpnAd", "2"}, {"showNotif", "01"}}).ok());
     plugins->InitiliazePluginsAfterConsent();
@@ -218,7 +218,7 @@ TEST_F(RemoteConfigTest, OnlyAnExactOneTurnsAFlagOnAndAbsentKeysTakeTheirDefault
 }
 
 TEST_F(RemoteConfigTest, ANonIntegerKeepsThePreviousFlagAndTheOthersAreStillRead) {
-    UserPrefs* prefs = UserPrefs::Instance();
+    UserPrefs* prefs = &UserPrefs::Instance();
     UserPrefs::canShowAdsLowMemory = false;
     ASSERT_TRUE(local.gameAnalytics
                     .SetRemoteConfigs(

@@ -77,14 +77,14 @@ TEST_F(LateRemoteValues, ArriveAsAnUpdateAfterTheirSecondsOfUnscaledTime) {
     engine.RunFrames(30);  // the service starts half a second after the values were given
     plugins->InitiliazePluginsAfterConsent();
     EXPECT_EQ(RemoteLines(), 0) << "nothing is ready at start";
-    EXPECT_TRUE(UserPrefs::Instance()->canShowAppOpenAd);
+    EXPECT_TRUE(UserPrefs::Instance().canShowAppOpenAd);
 
     engine::Time::SetTimeScale(0);  // a full-screen ad holds game time; the service's clock goes on
     engine.RunFrames(119);
     EXPECT_EQ(RemoteLines(), 0);
     engine.RunFrame();
     EXPECT_EQ(RemoteLines(), 8);
-    EXPECT_FALSE(UserPrefs::Instance()->canShowAppOpenAd);
+    EXPECT_FALSE(UserPrefs::Instance().canShowAppOpenAd);
     EXPECT_EQ(engine.prefs().GetInt("canShowLoadingiAd", -1), 0);
     engine.RunFrames(200);
     EXPECT_EQ(RemoteLines(), 8) << "delivered once";
@@ -97,13 +97,13 @@ TEST(RemoteConfigVerb, DeliversTheFileAtOnceAndAFileThatCannotBeReadFailsTheScri
     dir.Write("bad.json", R"({"values": {"shwAppOpnAd": 2}})");
     auto* plugins = engine::GameObject::Create("Plugins")->AddComponent<PluginsManager>();
     plugins->InitiliazePluginsAfterConsent();
-    ASSERT_TRUE(UserPrefs::Instance()->canShowAppOpenAd);
+    ASSERT_TRUE(UserPrefs::Instance().canShowAppOpenAd);
 
     const std::string later = (dir.path() / "later.json").string();
     app::ScriptResult ran = harness.RunScript("remote-config \"" + later + "\"\nframes 1\n");
     ASSERT_NE(ran.ending, app::ScriptResult::Ending::Failed) << ran.error;
-    EXPECT_FALSE(UserPrefs::Instance()->canShowAppOpenAd) << "the file's ready time is not waited for";
-    EXPECT_FALSE(UserPrefs::Instance()->canShowFlyReward);
+    EXPECT_FALSE(UserPrefs::Instance().canShowAppOpenAd) << "the file's ready time is not waited for";
+    EXPECT_FALSE(UserPrefs::Instance().canShowFlyReward);
     EXPECT_EQ(harness.engine().prefs().GetInt("canShowAppOpenAd", -1), 0);
 
     const std::string bad = (dir.path() / "bad.json").string();
@@ -111,7 +111,7 @@ TEST(RemoteConfigVerb, DeliversTheFileAtOnceAndAFileThatCannotBeReadFailsTheScri
     ASSERT_EQ(ran.ending, app::ScriptResult::Ending::Failed);
     EXPECT_EQ(ran.error,
               "test.script:1: remote-config: " + bad + ": values: \"shwAppOpnAd\": expected a text, found an integer");
-    EXPECT_FALSE(UserPrefs::Instance()->canShowAppOpenAd) << "a refused file changes nothing";
+    EXPECT_FALSE(UserPrefs::Instance().canShowAppOpenAd) << "a refused file changes nothing";
 }
 
 }  // namespace

@@ -124,11 +124,11 @@ TEST_F(Designer, F2OpensThePickerAndAClickOnALevelStartsIt) {
 TEST_F(Designer, F3AndF4EndTheLevelAsItsSignalsWould) {
     Boot(2);
     Press(SDL_SCANCODE_F4);
-    EXPECT_TRUE(UIManager::Instance()->FailPanel->activeSelf());
+    EXPECT_TRUE(UIManager::Instance().FailPanel->activeSelf());
     auto ids = h.DesignEvents();
     EXPECT_NE(std::find(ids.begin(), ids.end(), "Gameplay:Level:3:Failed"), ids.end());
     Press(SDL_SCANCODE_F3);
-    EXPECT_TRUE(UIManager::Instance()->SuccessPanel->activeSelf());
+    EXPECT_TRUE(UIManager::Instance().SuccessPanel->activeSelf());
     ids = h.DesignEvents();
     EXPECT_NE(std::find(ids.begin(), ids.end(), "Gameplay:Level:3:Completed"), ids.end());
 }

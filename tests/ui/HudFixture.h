@@ -70,7 +70,7 @@ public:
         music->Stop();
     }
 
-    UIManager& ui() { return *UIManager::Instance(); }
+    UIManager& ui() { return UIManager::Instance(); }
     engine::GameObject* Find(std::string_view name) { return engine::FindObjectByName(name); }
     bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
     template <class C>

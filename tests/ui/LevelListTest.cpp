@@ -17,7 +17,7 @@ using hudtest::GameplayScene;
 // Boots the scene with `totalLevels` level descriptions counted and opens the level list.
 struct LevelList {
     LevelList(int levelIndex, int totalLevels) : s({.levelIndex = levelIndex}) {
-        GameManager::Instance()->gameData->totalLevels = totalLevels;
+        GameManager::Instance().gameData->totalLevels = totalLevels;
         EXPECT_TRUE(s.h.Click("levelsBtn").ok());
     }
     LevelButton* Button(int num) {
@@ -90,7 +90,7 @@ TEST(LevelList, TapsReloadReachedLevelsAndIgnoreLockedOnes) {
 // button, and the last one starts the last level.
 TEST(LevelList, TheShippedLevelsAllFitTheWindowAndTheLastOneStarts) {
     GameplayScene s({.levelIndex = 99});  // every level reached
-    const int total = GameManager::Instance()->gameData->totalLevels;
+    const int total = GameManager::Instance().gameData->totalLevels;
     ASSERT_TRUE(s.h.Click("levelsBtn").ok());
     s.h.Wait(1);
     auto rectOf = [&](std::string_view name) {

@@ -59,7 +59,7 @@ TEST(RateUsPopup, AfterRateNowItClosesItselfWhenShownAgainWithoutAShowEvent) {
     popup->SetActive(true);
     ASSERT_TRUE(s.h.Click("rateNowBtn").ok());
     EXPECT_FALSE(popup->activeSelf());
-    EXPECT_TRUE(UserPrefs::Instance()->isRateUsDone);
+    EXPECT_TRUE(UserPrefs::Instance().isRateUsDone);
     EXPECT_EQ(s.h.engine().prefs().GetInt("RateUs", 0), 1);
     EXPECT_TRUE(s.Sent("GamePlay:RateUsPopup:RateNow"));
 

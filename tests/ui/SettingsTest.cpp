@@ -17,7 +17,7 @@ namespace {
 using hudtest::GameplayScene;
 
 engine::AudioListener* Listener() {
-    return References::Instance()->cameraBrain->gameObject().GetComponent<engine::AudioListener>();
+    return References::Instance().cameraBrain->gameObject().GetComponent<engine::AudioListener>();
 }
 
 TEST(SettingsSwitches, TheHudStartShowsTheLooksOfTheFlagsAndTheConsent) {
@@ -54,12 +54,12 @@ TEST(SettingsSwitches, MusicTwiceEndsOnWithTheMusicStoppedAndNotRestarted) {
     std::size_t mark = s.h.DesignEvents().size();
 
     EXPECT_EQ(s.ClickAndCountSounds("musicOn"), 1);
-    EXPECT_FALSE(UserPrefs::Instance()->isMusic);
+    EXPECT_FALSE(UserPrefs::Instance().isMusic);
     EXPECT_FALSE(s.music->isPlaying());
     EXPECT_FALSE(s.Shown(s.ui().SettingsUI().musicOn));
 
     EXPECT_EQ(s.ClickAndCountSounds("musicOff"), 1);
-    EXPECT_TRUE(UserPrefs::Instance()->isMusic);
+    EXPECT_TRUE(UserPrefs::Instance().isMusic);
     EXPECT_FALSE(s.music->isPlaying());
     EXPECT_TRUE(s.Shown(s.ui().SettingsUI().musicOn));
     EXPECT_FALSE(s.Shown(s.ui().SettingsUI().musicOff));
@@ -77,8 +77,8 @@ TEST(SettingsSwitches, TheSwitchesDecideByTheLookShownNotByTheFlag) {
     ui.soundOff->gameObject().SetActive(true);
     ASSERT_TRUE(s.h.Click("musicOff").ok());
     ASSERT_TRUE(s.h.Click("soundOff").ok());
-    EXPECT_TRUE(UserPrefs::Instance()->isMusic);
-    EXPECT_TRUE(UserPrefs::Instance()->isSound);
+    EXPECT_TRUE(UserPrefs::Instance().isMusic);
+    EXPECT_TRUE(UserPrefs::Instance().isSound);
     EXPECT_TRUE(s.Shown(ui.musicOn));
     EXPECT_TRUE(s.Shown(ui.soundOn));
 }
@@ -90,14 +90,14 @@ TEST(SettingsSwitches, SoundOffSilencesTheListenerAndOnBringsEffectsBack) {
     std::size_t mark = s.h.DesignEvents().size();
 
     ASSERT_TRUE(s.h.Click("soundOff").ok());
-    EXPECT_TRUE(UserPrefs::Instance()->isSound);
+    EXPECT_TRUE(UserPrefs::Instance().isSound);
     EXPECT_TRUE(Listener()->enabled());
     EXPECT_TRUE(s.Shown(s.ui().SettingsUI().soundOn));
     EXPECT_EQ(s.ClickAndCountSounds("musicOn"), 1) << "effects are heard again in this run";
 
     // Its own click goes out through the listener it silences in the same frame.
     ASSERT_TRUE(s.h.Click("soundOn").ok());
-    EXPECT_FALSE(UserPrefs::Instance()->isSound);
+    EXPECT_FALSE(UserPrefs::Instance().isSound);
     EXPECT_FALSE(Listener()->enabled());
     EXPECT_TRUE(s.Shown(s.ui().SettingsUI().soundOff));
     EXPECT_FALSE(s.Shown(s.ui().SettingsUI().soundOn));
