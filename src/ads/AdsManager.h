@@ -164,6 +164,7 @@ protected:
     void Update() override;
 
 private:
+    // In the order of the rows of the slot table (Spec).
     enum class Slot { Main, Fallback, Loading };
     struct SlotSpec;
     static const SlotSpec& Spec(Slot slot);

@@ -1,6 +1,7 @@
 // The three interstitial slots of AdsManager: main, fallback and loading. One set of steps serves
 // all three; where the slots differ, the difference is in SlotSpec or written out by slot.
 
+#include <cstddef>
 #include <utility>
 
 #include "ads/AdsManager.h"
@@ -31,7 +32,8 @@ void AdEventNoFill(GAAdAction action, const std::string& placement) {
 namespace P = AnalyticsEvents::GAPlacement;
 namespace S = AnalyticsEvents::AdSuffix;
 
-// The texts and ids that tell the slots apart.
+// Everything that tells the slots apart, one row per slot: its texts and ids, and the members
+// that hold its state.
 struct AdsManager::SlotSpec {
     const char* prefix;  // design events
     std::string (*key)(bool isTest);
@@ -47,97 +49,85 @@ struct AdsManager::SlotSpec {
     const char* closedLine;
     const char* failedToShowLine;
     const char* paidLabel;
+    std::unique_ptr<ads::InterstitialAd> AdsManager::*ad;
+    bool AdsManager::*requested;
+    bool AdsManager::*loaded;
+    // The placement the caller's show named, cleared once the ad opens; none for the loading
+    // slot, which reports fixed placements.
+    std::string AdsManager::*placement;
+    const char* fixedShownPlacement;
+    const char* fixedFailedToShowPlacement;
 };
 
 const AdsManager::SlotSpec& AdsManager::Spec(Slot slot) {
-    static const SlotSpec kMain{AnalyticsEvents::kInterstitialPrefix,
-                                &GameKeys::GetiAdKey,
-                                "NQ >> not loading iad low memory",
-                                "NQ >> LoadInterstitialAd , iAd already loaded, ignoring call",
-                                "NQ >> LoadInterstitialAd",
-                                P::kIAdLoaded,
-                                "NQ >> OnAdLoadedEvent:iAD",
-                                P::kIAdLoadFailed,
-                                "NQ >> HandleInterstitialFailedToLoad",
-                                "NQ >> OnAdFailedToLoadEvent:iAD",
-                                "NQ >> OnAdOpeningEvent:iAD",
-                                "NQ >> OnAdClosedEvent:iAD",
-                                "NQ >> OnInterstitialFailedToShowEvent",
-                                "iAd"};
-    static const SlotSpec kFallback{AnalyticsEvents::kFallbackInterstitialPrefix,
-                                    &GameKeys::GetFallbackIAdKey,
-                                    "NQ >> not loading fallback_iad low memory",
-                                    "NQ >> LoadFallbackInterstitialAd , fallback_iAd already loaded, ignoring call",
-                                    "NQ >> LoadFallbackInterstitialAd",
-                                    P::kFallbackLoaded,
-                                    "NQ >> OnFallbackAdLoadedEvent:FallbackiAd",
-                                    P::kFallbackLoadFailed,
-                                    nullptr,
-                                    "NQ >> OnFallbackAdFailedToLoadEvent:FallbackiAd",
-                                    "NQ >> OnFallbackAdOpeningEvent:FallbackiAd",
-                                    "NQ >> OnFallbackAdClosedEvent:FallbackiAd",
-                                    "NQ >> OnFallbackInterstitial_FailedToShow",
-                                    "fallback_iAd"};
-    static const SlotSpec kLoading{AnalyticsEvents::kLoadingInterstitialPrefix,
-                                   &GameKeys::GetLoadingIAdKey,
-                                   "NQ >> not loading Liad low memory",
-                                   "NQ >> LoadLoadingInterstitialAd , LiAd already loaded, ignoring call",
-                                   "NQ >> LoadLoadingInterstitialAd",
-                                   P::kLoadingIntestitialLoaded,
-                                   "NQ >> OnAdLoadedEvent:LiAd",
-                                   P::kLoadingIAdLoadFailed,
-                                   "NQ >> HandleLoadingInterstitialFailedToLoad",
-                                   "NQ >> OnAdFailedToLoadEvent:LiAd",
-                                   "NQ >> OnAdOpeningEvent:LiAd",
-                                   "NQ >> OnAdClosedEvent:LiAd",
-                                   "NQ >> OnLoadingInterstitial_FailedToShow",
-                                   "LiAd"};
-    switch (slot) {
-        case Slot::Main:
-            return kMain;
-        case Slot::Fallback:
-            return kFallback;
-        case Slot::Loading:
-            break;
-    }
-    return kLoading;
+    static const SlotSpec kSlots[] = {
+        {AnalyticsEvents::kInterstitialPrefix,
+         &GameKeys::GetiAdKey,
+         "NQ >> not loading iad low memory",
+         "NQ >> LoadInterstitialAd , iAd already loaded, ignoring call",
+         "NQ >> LoadInterstitialAd",
+         P::kIAdLoaded,
+         "NQ >> OnAdLoadedEvent:iAD",
+         P::kIAdLoadFailed,
+         "NQ >> HandleInterstitialFailedToLoad",
+         "NQ >> OnAdFailedToLoadEvent:iAD",
+         "NQ >> OnAdOpeningEvent:iAD",
+         "NQ >> OnAdClosedEvent:iAD",
+         "NQ >> OnInterstitialFailedToShowEvent",
+         "iAd",
+         &AdsManager::interstitialAd,
+         &AdsManager::isIAdRequested,
+         &AdsManager::isIAdLoaded,
+         &AdsManager::currentiAdPlacement,
+         nullptr,
+         nullptr},
+        {AnalyticsEvents::kFallbackInterstitialPrefix,
+         &GameKeys::GetFallbackIAdKey,
+         "NQ >> not loading fallback_iad low memory",
+         "NQ >> LoadFallbackInterstitialAd , fallback_iAd already loaded, ignoring call",
+         "NQ >> LoadFallbackInterstitialAd",
+         P::kFallbackLoaded,
+         "NQ >> OnFallbackAdLoadedEvent:FallbackiAd",
+         P::kFallbackLoadFailed,
+         nullptr,
+         "NQ >> OnFallbackAdFailedToLoadEvent:FallbackiAd",
+         "NQ >> OnFallbackAdOpeningEvent:FallbackiAd",
+         "NQ >> OnFallbackAdClosedEvent:FallbackiAd",
+         "NQ >> OnFallbackInterstitial_FailedToShow",
+         "fallback_iAd",
+         &AdsManager::fallbackInterstitialAd,
+         &AdsManager::isFallbackIAdRequested,
+         &AdsManager::isFallbackIAdLoaded,
+         &AdsManager::currentFallbackiAdPlacement,
+         nullptr,
+         nullptr},
+        {AnalyticsEvents::kLoadingInterstitialPrefix,
+         &GameKeys::GetLoadingIAdKey,
+         "NQ >> not loading Liad low memory",
+         "NQ >> LoadLoadingInterstitialAd , LiAd already loaded, ignoring call",
+         "NQ >> LoadLoadingInterstitialAd",
+         P::kLoadingIntestitialLoaded,
+         "NQ >> OnAdLoadedEvent:LiAd",
+         P::kLoadingIAdLoadFailed,
+         "NQ >> HandleLoadingInterstitialFailedToLoad",
+         "NQ >> OnAdFailedToLoadEvent:LiAd",
+         "NQ >> OnAdOpeningEvent:LiAd",
+         "NQ >> OnAdClosedEvent:LiAd",
+         "NQ >> OnLoadingInterstitial_FailedToShow",
+         "LiAd",
+         &AdsManager::loadingInterstitialAd,
+         &AdsManager::isLoadingIAdRequested,
+         &AdsManager::isLoadingIAdLoaded,
+         nullptr,
+         P::kLoadingIntestitial,
+         P::kLoadingInterstitial},
+    };
+    return kSlots[static_cast<std::size_t>(slot)];
 }
 
-std::unique_ptr<ads::InterstitialAd>& AdsManager::SlotAd(Slot slot) {
-    switch (slot) {
-        case Slot::Main:
-            return interstitialAd;
-        case Slot::Fallback:
-            return fallbackInterstitialAd;
-        case Slot::Loading:
-            break;
-    }
-    return loadingInterstitialAd;
-}
-
-bool& AdsManager::Requested(Slot slot) {
-    switch (slot) {
-        case Slot::Main:
-            return isIAdRequested;
-        case Slot::Fallback:
-            return isFallbackIAdRequested;
-        case Slot::Loading:
-            break;
-    }
-    return isLoadingIAdRequested;
-}
-
-bool& AdsManager::Loaded(Slot slot) {
-    switch (slot) {
-        case Slot::Main:
-            return isIAdLoaded;
-        case Slot::Fallback:
-            return isFallbackIAdLoaded;
-        case Slot::Loading:
-            break;
-    }
-    return isLoadingIAdLoaded;
-}
+std::unique_ptr<ads::InterstitialAd>& AdsManager::SlotAd(Slot slot) { return this->*Spec(slot).ad; }
+bool& AdsManager::Requested(Slot slot) { return this->*Spec(slot).requested; }
+bool& AdsManager::Loaded(Slot slot) { return this->*Spec(slot).loaded; }
 
 // ---------------------------------------------------------------------------------------------
 // Loads
@@ -282,25 +272,10 @@ void AdsManager::AttachSlotHandlers(Slot slot) {
 void AdsManager::OnSlotOpened(Slot slot) {
     const SlotSpec& spec = Spec(slot);
     Design(AnalyticsEvents::AdEvent(spec.prefix, S::kAdOpening));
-    switch (slot) {
-        case Slot::Main:
-            AdEvent(GAAdAction::Show, currentiAdPlacement);
-            Log(spec.openedLine);
-            isAdOpen = true;
-            currentiAdPlacement.clear();
-            break;
-        case Slot::Fallback:
-            AdEvent(GAAdAction::Show, currentFallbackiAdPlacement);
-            Log(spec.openedLine);
-            isAdOpen = true;
-            currentFallbackiAdPlacement.clear();
-            break;
-        case Slot::Loading:
-            Log(spec.openedLine);
-            AdEvent(GAAdAction::Show, P::kLoadingIntestitial);
-            isAdOpen = true;
-            break;
-    }
+    AdEvent(GAAdAction::Show, spec.placement ? this->*spec.placement : std::string(spec.fixedShownPlacement));
+    Log(spec.openedLine);
+    isAdOpen = true;
+    if (spec.placement) (this->*spec.placement).clear();
 }
 
 void AdsManager::OnSlotClosed(Slot slot) {
@@ -320,9 +295,7 @@ void AdsManager::OnSlotFailedToPresent(Slot slot) {
     const SlotSpec& spec = Spec(slot);
     Log(spec.failedToShowLine);
     Design(AnalyticsEvents::AdEvent(spec.prefix, S::kFailedToShow));
-    const std::string placement = slot == Slot::Main       ? currentiAdPlacement
-                                  : slot == Slot::Fallback ? currentFallbackiAdPlacement
-                                                           : std::string(P::kLoadingInterstitial);
+    const std::string placement = spec.placement ? this->*spec.placement : std::string(spec.fixedFailedToShowPlacement);
     AdEvent(GAAdAction::FailedShow, placement);
     isAdOpen = false;
     Requested(slot) = false;
