@@ -94,6 +94,16 @@ std::optional<std::string> ApplySafeArea(std::optional<engine::Rect>& out, const
     return std::nullopt;
 }
 
+// An option that names a file or a folder: any text but an empty one, which names nothing.
+template <class Field>
+auto StorePath(Field CommandLine::*field, const char* kind) {
+    return [field, kind](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+        if (v.empty()) return std::string("needs a ") + kind + ", not an empty text";
+        c.*field = v;
+        return std::nullopt;
+    };
+}
+
 const std::vector<OptionInfo>& Options() {
     static const std::vector<OptionInfo> options = {
         {"--help", nullptr, "print this help and exit",
@@ -118,24 +128,11 @@ const std::vector<OptionInfo>& Options() {
          }},
         {"--data-dir", "DIR",
          "keep preferences and log.txt in DIR (default: $XDG_DATA_HOME/pella or ~/.local/share/pella)",
-         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
-             if (v.empty()) return "needs a folder, not an empty text";
-             c.dataDir = v;
-             return std::nullopt;
-         }},
+         StorePath(&CommandLine::dataDir, "folder")},
         {"--assets", "DIR",
          "read scenes and assets from DIR (default: ../share/pella beside the executable, or the checkout's assets)",
-         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
-             if (v.empty()) return "needs a folder, not an empty text";
-             c.assets = v;
-             return std::nullopt;
-         }},
-        {"--script", "FILE", "run the automation script FILE, then quit",
-         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
-             if (v.empty()) return "needs a file, not an empty text";
-             c.script = v;
-             return std::nullopt;
-         }},
+         StorePath(&CommandLine::assets, "folder")},
+        {"--script", "FILE", "run the automation script FILE, then quit", StorePath(&CommandLine::script, "file")},
         {"--fixed-dt", "SECONDS", "length of one headless frame, above 0 and at most 1 (default: 1/60)",
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
              auto value = ParseNumber(v);
@@ -163,30 +160,14 @@ const std::vector<OptionInfo>& Options() {
              return ApplyWindowSize(c.window, v);
          }},
         {"--screenshot", "FILE", "save the first frame after the script ends (or --max-seconds pass) as a PNG picture",
-         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
-             if (v.empty()) return "needs a file, not an empty text";
-             c.screenshot = v;
-             return std::nullopt;
-         }},
+         StorePath(&CommandLine::screenshot, "file")},
         {"--ad-profile", "FILE", "the simulated ad network follows the profile FILE (default: assets/config/ads.json)",
-         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
-             if (v.empty()) return "needs a file, not an empty text";
-             c.adProfile = v;
-             return std::nullopt;
-         }},
+         StorePath(&CommandLine::adProfile, "file")},
         {"--remote-config", "FILE",
          "remote configuration from FILE: {\"values\": {\"KEY\": \"TEXT\"}, \"ready\": \"start\" or SECONDS}",
-         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
-             if (v.empty()) return "needs a file, not an empty text";
-             c.remoteConfig = v;
-             return std::nullopt;
-         }},
+         StorePath(&CommandLine::remoteConfig, "file")},
         {"--services-profile", "FILE", "how the outside services behave (default: assets/config/services.json)",
-         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
-             if (v.empty()) return "needs a file, not an empty text";
-             c.servicesProfile = v;
-             return std::nullopt;
-         }},
+         StorePath(&CommandLine::servicesProfile, "file")},
         {"--clock", "DATE-TIME", "start the wall clock at DATE-TIME, e.g. 2026-12-24T08:00:00+01:00 or ...Z",
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
              auto instant = ParseWallInstant(v);

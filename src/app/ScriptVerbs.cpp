@@ -27,6 +27,14 @@ ParseStep Always(std::function<void(Automation&)> action) {
     };
 }
 
+// For verbs whose one argument names a file: any text but an empty one, which names nothing.
+ParseStep OnFile(std::function<Status(Automation&, const std::string&)> step) {
+    return [step](const std::vector<std::string>& args) -> Result<RunStep> {
+        if (args[0].empty()) return Error{"needs a file name"};
+        return RunStep([step, file = args[0]](Automation& a) { return step(a, file); });
+    };
+}
+
 VerbTable MakeStandardVerbs() {
     VerbTable table;
     table.Add({"wait", "SECONDS", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
@@ -71,10 +79,7 @@ VerbTable MakeStandardVerbs() {
     table.Add({"pause", "", 0, 0, Always([](Automation& a) { a.Pause(); })});
     table.Add({"resume", "", 0, 0, Always([](Automation& a) { a.Resume(); })});
     table.Add({"quit", "", 0, 0, Always([](Automation& a) { a.Quit(); })});
-    table.Add({"dump", "FILE", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
-                   if (args[0].empty()) return Error{"needs a file name"};
-                   return RunStep([file = args[0]](Automation& a) { return a.Dump(file); });
-               }});
+    table.Add({"dump", "FILE", 1, 1, OnFile([](Automation& a, const std::string& file) { return a.Dump(file); })});
     table.Add({"tap", "NAME", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
                    if (args[0].empty()) return Error{"needs the name of an object with a collider"};
                    return RunStep([name = args[0]](Automation& a) { return TapObject(a, name); });
@@ -111,10 +116,8 @@ VerbTable MakeStandardVerbs() {
                        return Status{};
                    });
                }});
-    table.Add({"screenshot", "FILE", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
-                   if (args[0].empty()) return Error{"needs a file name"};
-                   return RunStep([file = args[0]](Automation& a) { return a.Screenshot(file); });
-               }});
+    table.Add({"screenshot", "FILE", 1, 1,
+               OnFile([](Automation& a, const std::string& file) { return a.Screenshot(file); })});
     // Ads: the profile is read when the script is, so a bad one stops it before anything runs.
     table.Add({"ad-watch", "", 0, 0, [](const std::vector<std::string>&) -> Result<RunStep> {
                    return RunStep([](Automation& a) { return AdWatch(a); });
@@ -128,10 +131,8 @@ VerbTable MakeStandardVerbs() {
                    if (!profile) return Error{profile.error()};
                    return RunStep([p = profile.value()](Automation& a) { return SetAdProfile(a, p); });
                }});
-    table.Add({"remote-config", "FILE", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
-                   if (args[0].empty()) return Error{"needs a file name"};
-                   return RunStep([file = args[0]](Automation& a) { return DeliverRemoteConfig(a, file); });
-               }});
+    table.Add({"remote-config", "FILE", 1, 1,
+               OnFile([](Automation& a, const std::string& file) { return DeliverRemoteConfig(a, file); })});
     return table;
 }
 

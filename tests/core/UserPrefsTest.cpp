@@ -1,10 +1,7 @@
 #include "core/UserPrefs.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +16,7 @@
 #include "platform/engine/Statics.h"
 #include "platform/engine/detail/FileLayer.h"
 #include "platform/services/Toast.h"
+#include "support/KilledChild.h"
 
 namespace {
 
@@ -323,30 +321,17 @@ TEST(UserPrefsRuns, ASolvedLevelIsOnDiskWithinTheAutosavePeriodAndSurvivesAKill)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder data;
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            engine::LogSinks::Get().SetStderr(false);
+        const support::ChildEnd end = support::KillChildWhenReady([&](const std::function<void()>& ready) {
             auto run = StartRun(data);
             UserPrefs::Instance().SetLevelIndex(3);
             run->SetPaused(true);  // saved
             run->SetPaused(false);
             UserPrefs::Instance().SetLevelIndex(4);  // the next level solved
             run->RunFrames(c.framesAfterSolving);
-            if (::write(ready[1], "r", 1) != 1) ::_exit(2);
+            ready();
             for (;;) ::pause();
-        }
-        ::close(ready[1]);
-        char signal = 0;
-        ASSERT_EQ(::read(ready[0], &signal, 1), 1);
-        ::close(ready[0]);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        });
+        ASSERT_EQ(end, support::ChildEnd::Killed);
 
         auto run = StartRun(data);
         EXPECT_EQ(UserPrefs::Instance().LevelIndex(), c.storedAfterTheKill);

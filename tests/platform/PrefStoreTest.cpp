@@ -1,9 +1,7 @@
 #include "platform/engine/PrefStore.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
@@ -18,12 +16,12 @@
 #include <random>
 #include <set>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
+#include "support/KilledChild.h"
 
 namespace engine {
 namespace {
@@ -618,31 +616,19 @@ TEST(PrefStore, KillingAProcessWhileItFlushesLeavesAParseableFileWithOneOfItsVal
     int killed = 0;
     constexpr int kRounds = 10;
     for (int round = 0; round < kRounds; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            LogSinks::Get().SetStderr(false);
-            PosixFileLayer childFiles;
-            PrefStore store = PrefStore::Open(folder.path(), childFiles, kClock);
-            if (::write(ready[1], "r", 1) != 1) ::_exit(2);
-            for (int i = 0; i < 1000; ++i) {
-                store.SetString("v", i % 2 == 0 ? second : first);
-                store.Flush();
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char signal = 0;
-        ASSERT_EQ(::read(ready[0], &signal, 1), 1);
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (WIFSIGNALED(status)) ++killed;
+        const support::ChildEnd end = support::KillChildWhenReady(
+            [&](const std::function<void()>& ready) {
+                PosixFileLayer childFiles;
+                PrefStore store = PrefStore::Open(folder.path(), childFiles, kClock);
+                ready();
+                for (int i = 0; i < 1000; ++i) {
+                    store.SetString("v", i % 2 == 0 ? second : first);
+                    store.Flush();
+                }
+            },
+            std::chrono::microseconds(delayMicroseconds(random)));
+        ASSERT_NE(end, support::ChildEnd::Failed);
+        if (end == support::ChildEnd::Killed) ++killed;
 
         std::optional<PrefStore> store;
         auto lines = LinesFrom([&] { store.emplace(PrefStore::Open(folder.path(), files, kClock)); });
