@@ -42,7 +42,6 @@ public:
         fs::create_directories(path_);
     }
     ~TempFolder() {
-        ::chmod(path_.c_str(), 0755);
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
@@ -506,32 +505,64 @@ TEST(PrefStore, PowerLossAnywhereInAFlushLeavesTheOldOrTheNewFile) {
     EXPECT_EQ(outcomes, (std::set<std::string>{kOldState, kNewState}));
 }
 
-// Runs a flush on the real file system with `block` in force, and checks it fails cleanly and that
-// the next flush, once `unblock` has run, succeeds.
-void ExpectBlockedFlushKeepsTheOldFile(const std::function<void(const fs::path&)>& block,
-                                       const std::function<void(const fs::path&)>& unblock) {
+// The real file system, except that while `refusing` is set the one folder refuses changes to its
+// entries as a folder without write permission does. Permissions themselves would not do: root
+// ignores them, and the suite runs as root in containers.
+class FolderRefusingWrites final : public FileLayer {
+public:
+    explicit FolderRefusingWrites(fs::path folder) : folder_(std::move(folder)) {}
+    bool refusing = false;
+
+    bool Exists(const fs::path& path) override { return files_.Exists(path); }
+    Result<std::string> Read(const fs::path& path, std::size_t maxBytes) override {
+        return files_.Read(path, maxBytes);
+    }
+    Result<Handle> Create(const fs::path& path) override {
+        if (Refuses(path)) return Error{kRefusal};
+        return files_.Create(path);
+    }
+    Status Write(Handle file, std::string_view bytes) override { return files_.Write(file, bytes); }
+    Status Sync(Handle file) override { return files_.Sync(file); }
+    Status Close(Handle file) override { return files_.Close(file); }
+    Status Rename(const fs::path& from, const fs::path& to) override {
+        if (Refuses(from) || Refuses(to)) return Error{kRefusal};
+        return files_.Rename(from, to);
+    }
+    Status SyncDirectory(const fs::path& folder) override { return files_.SyncDirectory(folder); }
+    Status Remove(const fs::path& path) override {
+        if (Refuses(path)) return Error{kRefusal};
+        return files_.Remove(path);
+    }
+
+private:
+    static constexpr const char* kRefusal = "Permission denied";
+    bool Refuses(const fs::path& path) const { return refusing && path.parent_path() == folder_; }
+
+    fs::path folder_;
+    PosixFileLayer files_;
+};
+
+TEST(PrefStore, AFlushIntoAFolderThatRefusesWritesFailsAndKeepsTheOldFile) {
     TempFolder folder;
-    PosixFileLayer files;
+    FolderRefusingWrites files(folder.path());
     PrefStore store = PrefStore::Open(folder.path(), files, kClock);
     WriteOld(store);
     ASSERT_TRUE(store.Flush());
     const std::string oldBytes = ReadBytes(folder.path() / "prefs.json");
     WriteNew(store);
-    block(folder.path());
+    files.refusing = true;
     bool flushed = true;
     auto lines = LinesFrom([&] { flushed = store.Flush(); });
     EXPECT_FALSE(flushed);
-    EXPECT_EQ(lines.size(), 1u);
-    unblock(folder.path());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("Permission denied"), std::string::npos) << lines[0].text;
+    files.refusing = false;
     EXPECT_EQ(ReadBytes(folder.path() / "prefs.json"), oldBytes);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 1u) << "no temporary file left beside it";
     EXPECT_TRUE(store.Flush());
     EXPECT_EQ(Describe(PrefStore::Open(folder.path(), files, kClock)), kNewState);
-}
-
-TEST(PrefStore, AFlushIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-    ExpectBlockedFlushKeepsTheOldFile([](const fs::path& dir) { ::chmod(dir.c_str(), 0555); },
-                                      [](const fs::path& dir) { ::chmod(dir.c_str(), 0755); });
 }
 
 // Whatever sits where a temporary file would go (a link to another file, a folder, a leftover
