@@ -143,6 +143,28 @@ TEST_F(StageLighting, ALitRectangleIsRelitWhenWhatItsLightComesFromChanges) {
     }
 }
 
+// A lit rectangle swung round past its edge (a cupboard door opened) shows its back: the picture
+// mirrored, its light still where it lies on the picture, and its grid laid out left to right on
+// the screen like any other, as the software rasteriser leaves seams between cells laid out the
+// other way.
+TEST_F(StageLighting, ARectangleTurnedPastItsEdgeIsAMirroredGridLaidOutLeftToRight) {
+    Build();
+    FindObjectByName("Wall")->transform().SetLocalEulerAngles({0, 112, 0});
+    const auto meshes = Meshes();
+    ASSERT_EQ(meshes.size(), 2u);
+    const auto& grid = meshes[0].vertices;
+    ASSERT_EQ(grid.size(), 81u);
+    for (std::size_t row = 0; row < 81; row += 9) {
+        for (std::size_t i = row; i + 1 < row + 9; ++i) {
+            EXPECT_LT(grid[i].position.x, grid[i + 1].position.x) << "point " << i;
+            EXPECT_GT(grid[i].uv.x, grid[i + 1].uv.x) << "point " << i;
+        }
+    }
+    // The dark half of the lightmap lies under the picture's left half (u 0), now on the right.
+    EXPECT_NEAR(grid[8].color.r, 0x40 / 255.0f, 1e-3f);
+    EXPECT_NEAR(grid[0].color.r, 1, 1e-3f);
+}
+
 TEST_F(StageLighting, AnIndexOutsideTheListLeavesTheRendererToTheProbes) {
     Build();
     LightmapSettings::SetLightmaps({});

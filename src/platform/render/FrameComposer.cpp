@@ -242,6 +242,28 @@ const SharedList<int>& GridIndices() {
     return indices;
 }
 
+// Whether the grid's points show its rectangle mirrored on the screen (a door swung open past its
+// edge): its rows run right to left where an unturned rectangle's run left to right.
+bool GridMirrored(const std::vector<DrawVertex>& grid) {
+    constexpr std::size_t n = kLightmapGrid;
+    if (grid.size() != (n + 1) * (n + 1)) return false;
+    const Vector2 o = grid[0].position, across = grid[1].position - o, up = grid[n + 1].position - o;
+    return across.x * up.y - across.y * up.x < 0;
+}
+
+// The grid with each row's points in screen order, its picture still mirrored through the texture
+// coordinates: the software rasteriser leaves a seam of background between cells laid out right to
+// left, so every grid reaches it laid out the same way.
+std::vector<DrawVertex> GridLeftToRight(std::vector<DrawVertex> grid) {
+    if (!GridMirrored(grid)) return grid;
+    constexpr std::size_t n = kLightmapGrid;
+    for (std::size_t j = 0; j <= n; ++j) {
+        const auto row = grid.begin() + static_cast<std::ptrdiff_t>(j * (n + 1));
+        std::reverse(row, row + static_cast<std::ptrdiff_t>(n + 1));
+    }
+    return grid;
+}
+
 // A point of a rectangle of the given size centred on its object (a point of its own square,
 // 0..1, v up) on the screen.
 Vector3 ProjectRectanglePoint(const Placement& placement, Vector2 size, Vector2 local01) {
@@ -495,7 +517,7 @@ void AddStageDraw(DrawList& out, StageDraw& draw) {
     DrawMesh mesh;
     mesh.sprite = *draw.picture;
     mesh.identity = drawn.identity;
-    mesh.vertices = drawn.vertices;
+    mesh.vertices = GridLeftToRight(drawn.vertices);
     mesh.indices = GridIndices();
     out.AddMesh(std::move(mesh));
 }
