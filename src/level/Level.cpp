@@ -18,6 +18,7 @@ PELLA_REFLECT(Level) {
     t.Field("screenData", &Level::screenData);
     t.Field("items", &Level::items);
     t.Field("hints", &Level::hints);
+    t.Field("intendedSolutions", &Level::intendedSolutions);
     t.Operation("ActivateScreenItemCollision", &Level::ActivateScreenItemCollision);
     t.Operation("DeActivateScreenItemCollision", &Level::DeActivateScreenItemCollision);
     t.Operation("PlayBGMusic1Signal", &Level::PlayBGMusic1Signal);

@@ -43,6 +43,10 @@ public:
     // One entry per screen, in screen order.
     std::vector<ScreenInteractableItems> items;
     std::vector<std::string> hints;
+    // Solutions the designer means to allow although they skip something the level's own solve
+    // walkthrough uses, each written as the level checker prints its moves ("tap Bin, drag 0
+    // EndDoor"). The game never reads them; the checker reports any other such shortcut.
+    std::vector<std::string> intendedSolutions;
 
     void ActivateScreenItemCollision(int screenNum);
     void DeActivateScreenItemCollision(int screenNum);

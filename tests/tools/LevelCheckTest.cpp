@@ -1,11 +1,14 @@
 // The level checker on a small level made for it (fixtures/level.json: a key, a locked door, two
-// cutscenes): the level as written passes, and each broken copy of it in the table below fails
-// with a line that names the file, the object, the field and the fault.
+// cutscenes, and its solve walkthrough fixtures/level-solve.txt): the level as written passes, and
+// each broken copy of it in the table below fails with a line that names the file, the object, the
+// field and the fault. Copies of two shipped stages as they once were show the traps the checker
+// is there to find: a pipe that locks the player out, a nest reached without the puzzle.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,9 +69,13 @@ std::vector<std::string> Lines(const levelcheck::LevelReport& report) {
     return lines;
 }
 
-levelcheck::LevelReport Check(const Json& level) {
+fs::path FixtureFile(const std::string& name) { return fs::path(PELLA_SOURCE_DIR) / "tests/tools/fixtures" / name; }
+
+levelcheck::LevelReport Check(const Json& level, const levelcheck::CheckOptions& options = {}) {
     std::ofstream(Assets() / "Levels/2.json") << level.dump(1);
-    return levelcheck::CheckLevel(Assets(), kLevel, Services);
+    fs::copy_file(FixtureFile("level-solve.txt"), Assets() / "Levels/walkthroughs/2-solve.txt",
+                  fs::copy_options::overwrite_existing);
+    return levelcheck::CheckLevel(Assets(), kLevel, Services, options);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -90,6 +97,11 @@ struct BrokenLevel {
     // A problem line holds this text.
     const char* expected;
 };
+
+void DoorWithoutAnAnswer(Json& level) {
+    Fields(level, "Door", "InteractableItem").erase("defaultTimeline");
+    Fields(level, "Door", "InteractableItem").erase("dependentObject");
+}
 
 const BrokenLevel kBrokenLevels[] = {
     {"ObjectIdThatIsNotInTheFile", [](Json& l) { Fields(l, "Door", "InteractableItem")["defaultTimeline"] = 99; },
@@ -187,6 +199,27 @@ const BrokenLevel kBrokenLevels[] = {
      "field itemDropScenarios[1]: never plays: Item4 is never in hand while 'Door' can take it"},
     {"HintThatNamesNothing", [](Json& l) { Fields(l, "Fixture", "Level")["hints"][1] = "Think harder."; },
      "object 'Fixture' component 'Level' field hints[1]: \"Think harder.\" names no object"},
+    {"SoftLockWhereNothingEndsTheLevel",
+     [](Json& l) {
+         // The locked door's line makes the key vanish: tapped first, nothing can end the level.
+         Tracks(l, "Cutscene_Locked").push_back({{"name", "Key"}, {"kind", "Activation"}, {"clips", Json::array()}});
+         Fields(l, "Cutscene_Locked", "PlayableDirector")["bindings"].push_back({{"track", "Key"}, {"object", 10}});
+     },
+     "object 'Fixture' component 'Level': soft lock: after tap Door no taps, drags or pans lead to the success "
+     "panel or a fail panel"},
+    // A tap on the door plays nothing and leaves it refusing the key's drag.
+    {"SoftLockOnlyAnUntaughtMoveLeaves", DoorWithoutAnAnswer,
+     "soft lock: after tap Door no taps, drags or pans lead to the success panel or a fail panel (only selecting "
+     "an inventory slot and then tapping a stage item does, which nothing teaches)"},
+    {"DropTargetThatTakesATapWithoutAnAnswer", DoorWithoutAnAnswer,
+     "object 'Fixture/Door' component 'InteractableItem': takes a plain tap without any reaction: tapped at the "
+     "start, it plays nothing, and from then on it refuses drags"},
+    {"ShortcutAroundTheWalkthroughsItem",
+     [](Json& l) {
+         Tracks(l, "Cutscene_Locked")[0]["markers"][0] = {{"time", 1}, {"operation", "OnLevelCompleteSignal"}};
+     },
+     "object 'Fixture' component 'Level': shortcut: tap Door solves it without Key, which the solve walkthrough "
+     "(assets/Levels/walkthroughs/2-solve.txt) goes through"},
 };
 
 void PrintTo(const BrokenLevel& level, std::ostream* os) { *os << level.name; }
@@ -205,6 +238,113 @@ TEST_P(BrokenLevels, AreFoundWithALineNamingThePlace) {
 
 INSTANTIATE_TEST_SUITE_P(Fixture, BrokenLevels, ::testing::ValuesIn(kBrokenLevels),
                          [](const auto& shot) { return std::string(shot.param.name); });
+
+TEST(LevelCheck, AShortcutTheLevelMarksAsIntendedIsNoProblem) {
+    Json level = Fixture();
+    Tracks(level, "Cutscene_Locked")[0]["markers"][0] = {{"time", 1}, {"operation", "OnLevelCompleteSignal"}};
+    Fields(level, "Fixture", "Level")["intendedSolutions"] = {"tap Door"};
+    const auto report = Check(level);
+    EXPECT_TRUE(report.problems.empty()) << Joined(Lines(report));
+    EXPECT_EQ(report.solution, (std::vector<std::string>{"tap Door"}));
+}
+
+// A level whose states grow with the product of what it offers (here 36 switches that each take
+// one tap) stops at the search's bound on moves played, says so, and tells its progress on the way.
+TEST(LevelCheck, ASearchBeyondItsBoundsStopsThereSaysSoAndToldItsProgress) {
+    Json level = Fixture();
+    Json& root = *FindObject(level, "Fixture");
+    Json& screen = Fields(level, "Fixture", "Level")["items"][0]["screenInteractableItems"];
+    for (int i = 0; i < 36; ++i) {
+        const int id = 100 + i;
+        root["children"].push_back(
+            {{"id", id},
+             {"name", "Switch" + std::to_string(i)},
+             {"layer", 8},
+             {"transform", {{"position", {-2.5 + (i % 6), 0.5 + (i / 6), 0}}}},
+             {"components",
+              {{{"type", "BoxCollider"}, {"enabled", true}, {"fields", {{"size", {0.8, 0.8, 1}}}}},
+               {{"type", "InteractableItem"}, {"fields", {{"canInteract", true}}}}}}});
+        screen.push_back(id);
+    }
+    levelcheck::CheckOptions options;
+    options.limits.plays = 40;
+    options.limits.progressEvery = 10;
+    std::vector<levelcheck::SearchProgress> told;
+    options.progress = [&](int n, const levelcheck::SearchProgress& p) {
+        EXPECT_EQ(n, kLevel);
+        told.push_back(p);
+    };
+    const auto report = Check(level, options);
+    EXPECT_FALSE(report.complete);
+    EXPECT_EQ(report.plays, 40);
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told.back().plays, 40);
+    EXPECT_GT(told.back().states, 30);
+    const auto lines = Lines(report);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find(
+                   "component 'Level': the search stopped at its bounds (2000 states, 50 moves deep, 40 moves "
+                   "played)") != std::string::npos;
+    })) << Joined(lines);
+}
+
+// Broken copies of shipped stages as they were before their traps were closed: each is checked in
+// the place of its level, with the solve walkthrough it had, and must show its traps.
+struct BrokenStage {
+    const char* name;
+    int level;
+    const char* file;         // the level in tests/tools/fixtures, with "-solve.txt" its walkthrough
+    const char* expected[3];  // lines holding these texts
+};
+
+const BrokenStage kBrokenStages[] = {
+    {"Stage12PipeTappedBeforeTheWrench",
+     11,
+     "stage12-pipe-lock",
+     {"object 'Level11' component 'Level': soft lock: after pan right, tap Bucket, pan left, drag 0 DrainPipe, tap "
+      "PipeOverBucket no taps, drags or pans lead to the success panel or a fail panel (only selecting an inventory "
+      "slot and then tapping a stage item does",
+      "object 'Level11/PipeOverBucket' component 'InteractableItem': takes a plain tap without any reaction",
+      "object 'Level11/DrainPipe' component 'InteractableItem': takes a plain tap without any reaction"}},
+    {"Stage8NestReachedWithoutTheLadder",
+     7,
+     "stage8-nest-shortcut",
+     {"object 'Level7' component 'Level': shortcut: pan right, tap Chick, pan right, select slot 0, tap Nest solves it "
+      "without ShedKey and Ladder, which the solve walkthrough (assets/Levels/walkthroughs/7-solve.txt) goes through",
+      "object 'Level7/Nest' component 'InteractableItem': takes a plain tap without any reaction: tapped after tap "
+      "FlowerPot, tap ShedKey, pan right, pan right, drag 0 ShedDoor, tap Ladder, drag 0 NestTreeTrunk, it plays "
+      "nothing",
+      nullptr}},
+};
+
+void PrintTo(const BrokenStage& stage, std::ostream* os) { *os << stage.name; }
+
+class BrokenStages : public ::testing::TestWithParam<BrokenStage> {};
+
+TEST_P(BrokenStages, ShowTheirTraps) {
+    const BrokenStage& stage = GetParam();
+    const fs::path level = Assets() / ("Levels/" + std::to_string(stage.level) + ".json");
+    const fs::path walkthrough = Assets() / ("Levels/walkthroughs/" + std::to_string(stage.level) + "-solve.txt");
+    fs::copy_file(FixtureFile(std::string(stage.file) + ".json"), level, fs::copy_options::overwrite_existing);
+    fs::copy_file(FixtureFile(std::string(stage.file) + "-solve.txt"), walkthrough,
+                  fs::copy_options::overwrite_existing);
+    const auto lines = Lines(levelcheck::CheckLevel(Assets(), stage.level, Services));
+    // The shipped level comes back for whatever runs next in this program.
+    const fs::path shipped = fs::path(PELLA_SOURCE_DIR) / "assets";
+    fs::copy_file(shipped / fs::relative(level, Assets()), level, fs::copy_options::overwrite_existing);
+    fs::copy_file(shipped / fs::relative(walkthrough, Assets()), walkthrough, fs::copy_options::overwrite_existing);
+    for (const char* expected : stage.expected) {
+        if (!expected) continue;
+        const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(expected) != std::string::npos &&
+                   l.starts_with("assets/Levels/" + std::to_string(stage.level) + ".json");
+        });
+        EXPECT_TRUE(found) << "expected a line holding: " << expected << "\ngot:" << Joined(lines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TodaysCopies, BrokenStages, ::testing::ValuesIn(kBrokenStages),
+                         [](const auto& stage) { return std::string(stage.param.name); });
 
 TEST(LevelCheck, AHintNamesAnObjectByAWordOfItsName) {
     EXPECT_TRUE(levelcheck::HintNames("Check the bin.", "Bin"));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <ostream>
 #include <set>
 
@@ -48,6 +50,12 @@ void Unique(std::vector<Problem>& problems) {
     problems = std::move(kept);
 }
 
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
+    return text;
+}
+
 }  // namespace
 
 bool Report::Passed() const {
@@ -55,8 +63,9 @@ bool Report::Passed() const {
            std::all_of(levels.begin(), levels.end(), [](const LevelReport& l) { return l.problems.empty(); });
 }
 
-LevelReport CheckLevel(const fs::path& assets, int level, const WorldSetup& setup) {
+LevelReport CheckLevel(const fs::path& assets, int level, const WorldSetup& setup, const CheckOptions& options) {
     QuietLog quiet;
+    const auto began = std::chrono::steady_clock::now();
     LevelReport report;
     report.level = level;
     auto session = std::make_unique<LevelSession>(assets, level, setup);
@@ -75,11 +84,17 @@ LevelReport CheckLevel(const fs::path& assets, int level, const WorldSetup& setu
     CheckCutscenesGiveInputBack(*session, report.problems);
     CheckItemSources(*session, report.problems);
     CheckHints(*session, report.problems);
-    SearchResult found = SearchSolution(assets, level, setup, std::move(session), report.problems);
+    SearchProgressFn progress;
+    if (options.progress) progress = [&](const SearchProgress& p) { options.progress(level, p); };
+    SearchResult found =
+        SearchSolution(assets, level, setup, std::move(session), options.limits, progress, report.problems);
     report.solution = found.solution;
     report.failingMove = found.failingMove;
     report.states = found.states;
+    report.plays = found.plays;
+    report.complete = found.complete;
     Unique(report.problems);
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return report;
 }
 
@@ -113,20 +128,32 @@ int LevelsToCheck(const fs::path& assets, const WorldSetup& setup, std::vector<P
     return total;
 }
 
-Report CheckAllLevels(const fs::path& assets, const WorldSetup& setup) {
+Report CheckAllLevels(const fs::path& assets, const WorldSetup& setup, const CheckOptions& options,
+                      const std::function<void(const LevelReport&)>& checked) {
     QuietLog quiet;
     Report report;
     const int total = LevelsToCheck(assets, setup, report.problems);
-    for (int level = 0; level < total; ++level) report.levels.push_back(CheckLevel(assets, level, setup));
+    for (int level = 0; level < total; ++level) {
+        report.levels.push_back(CheckLevel(assets, level, setup, options));
+        if (checked) checked(report.levels.back());
+    }
     return report;
 }
 
-int RunCheckLevels(const fs::path& assets, const WorldSetup& setup, std::ostream& out, std::ostream& err) {
-    Report report = CheckAllLevels(assets, setup);
-    std::size_t count = report.problems.size();
-    for (const Problem& p : report.problems) out << p.Line() << "\n";
-    for (const LevelReport& level : report.levels) {
+int RunCheckLevels(const fs::path& assets, const WorldSetup& setup, std::ostream& out, std::ostream& err,
+                   const CheckOptions& options) {
+    const auto began = std::chrono::steady_clock::now();
+    CheckOptions told = options;
+    told.progress = [&](int level, const SearchProgress& p) {
+        if (options.progress) options.progress(level, p);
+        err << "Levels/" << level << ": " << p.plays << " moves played, " << p.states << " states met, " << p.toVisit
+            << " to visit" << std::endl;
+    };
+    std::size_t count = 0;
+    // Each level is told as soon as it is done: a long check shows where it is.
+    Report report = CheckAllLevels(assets, setup, told, [&](const LevelReport& level) {
         for (const Problem& p : level.problems) out << p.Line() << "\n";
+        out.flush();
         count += level.problems.size();
         err << "Levels/" << level.level << ": ";
         if (level.solution.empty()) {
@@ -136,11 +163,16 @@ int RunCheckLevels(const fs::path& assets, const WorldSetup& setup, std::ostream
             for (std::size_t i = 0; i < level.solution.size(); ++i) err << (i ? ", " : "") << level.solution[i];
             err << ")";
         }
-        err << (level.failingMove ? ", a failing move exists" : "") << ", " << level.states << " states, "
-            << level.problems.size() << " problems\n";
-    }
+        err << (level.failingMove ? ", a failing move exists" : "") << ", " << level.states
+            << (level.complete ? " states (all)" : " states (stopped at the bounds)") << ", " << level.plays
+            << " moves played, " << level.problems.size() << (level.problems.size() == 1 ? " problem" : " problems")
+            << ", " << Seconds(level.seconds) << std::endl;
+    });
+    for (const Problem& p : report.problems) out << p.Line() << "\n";
+    count += report.problems.size();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     err << "pella: " << report.levels.size() << " levels checked, " << count << (count == 1 ? " problem" : " problems")
-        << "\n";
+        << ", " << Seconds(seconds) << "\n";
     return report.Passed() ? 0 : 1;
 }
 

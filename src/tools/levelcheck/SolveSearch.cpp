@@ -11,24 +11,19 @@
 #include "interaction/InventorySlot.h"
 #include "interaction/StageGestures.h"
 #include "level/Level.h"
+#include "level/ScreenManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/timeline/PlayableDirector.h"
+#include "platform/ui/Button.h"
+#include "tools/levelcheck/PlayGraph.h"
+#include "tools/levelcheck/SolveWalkthrough.h"
+#include "tools/levelcheck/Traps.h"
 
 namespace levelcheck {
 
 namespace {
 
 using engine::GameObject;
-
-// Bounds that a level of a few screens and a handful of moves stays far inside.
-constexpr int kMaxStates = 400;
-constexpr std::size_t kMaxDepth = 24;
-
-std::string Joined(const std::vector<Move>& moves) {
-    std::string text;
-    for (const Move& m : moves) text += (text.empty() ? "" : ", ") + m.text;
-    return text.empty() ? "the start" : text;
-}
 
 // The kinds in the inventory bar now, one entry per slot that holds one.
 std::multiset<InventoryItemType> KindsInTheBar() {
@@ -47,8 +42,9 @@ std::vector<std::string> Texts(const std::vector<Move>& moves) {
 
 class Search {
 public:
-    Search(const std::filesystem::path& assets, int level, const WorldSetup& setup, std::vector<Problem>& out)
-        : assets_(assets), level_(level), setup_(setup), out_(out) {}
+    Search(const std::filesystem::path& assets, int level, const WorldSetup& setup, const SearchLimits& limits,
+           const SearchProgressFn& progress, std::vector<Problem>& out)
+        : assets_(assets), level_(level), setup_(setup), limits_(limits), progress_(progress), out_(out) {}
 
     SearchResult Run(std::unique_ptr<LevelSession> start) {
         SearchResult result;
@@ -59,59 +55,95 @@ public:
             Report(*start, "the stage never takes input after the level starts");
             return result;
         }
-        visited_.insert(start->Fingerprint());
-        std::deque<std::vector<Move>> queue{{}};
+        ids_.emplace(start->Fingerprint(), 0);
+        graph_.states.emplace_back();
+        std::deque<int> queue{0};
         std::unique_ptr<LevelSession> at = std::move(start);
         bool truncated = false;
-        while (!queue.empty()) {
-            std::vector<Move> path = std::move(queue.front());
+        while (!queue.empty() && plays_ < limits_.plays) {
+            const int id = queue.front();
             queue.pop_front();
+            // A copy: the list of states grows while this one's moves are played.
+            const std::vector<Move> path = graph_.states[static_cast<std::size_t>(id)].path;
             if (!at) at = Replay(path);
             if (!at) continue;
             const std::vector<Move> moves = at->Moves();
-            for (std::size_t i = 0; i < moves.size(); ++i) {
+            std::size_t played = 0;
+            for (; played < moves.size(); ++played) {
+                if (plays_ >= limits_.plays) {
+                    truncated = true;
+                    break;
+                }
                 if (!at) at = Replay(path);
                 if (!at) break;
-                std::vector<Move> next = path;
-                next.push_back(moves[i]);
-                const auto used = ScenariosThatMayPlay(*at, moves[i]);
-                const std::multiset<InventoryItemType> before = KindsInTheBar();
-                const LevelSession::Outcome outcome = at->Play(moves[i]);
-                NoteCollected(*at, before);
-                const std::set<std::string> played = at->TakePlayedCutscenes();
-                for (const auto& [scenario, cutscene] : used)
-                    if (played.count(cutscene)) scenariosPlayed_.insert(scenario);
-                Note(*at);
-                switch (outcome) {
-                    case LevelSession::Outcome::Solved:
-                        if (result.solution.empty()) result.solution = Texts(next);
-                        break;
-                    case LevelSession::Outcome::Failed:
-                        result.failingMove = true;
-                        break;
-                    case LevelSession::Outcome::Stuck:
-                        ReportStuck(*at, next, played);
-                        break;
-                    case LevelSession::Outcome::Settled:
-                        if (visited_.insert(at->Fingerprint()).second) {
-                            if (static_cast<int>(visited_.size()) > kMaxStates || next.size() > kMaxDepth)
-                                truncated = true;
-                            else
-                                queue.push_back(next);
-                        }
-                        break;
-                }
+                const PlayEdge edge = PlayOne(*at, id, path, moves[played], result, truncated, queue);
+                graph_.states[static_cast<std::size_t>(id)].edges.push_back(edge);
                 at.reset();  // one engine at a time: the next move starts from a fresh replay
+                if (progress_ && limits_.progressEvery > 0 && plays_ % limits_.progressEvery == 0)
+                    progress_({plays_, static_cast<int>(graph_.states.size()), static_cast<int>(queue.size())});
             }
+            graph_.states[static_cast<std::size_t>(id)].expanded = played == moves.size();
             at.reset();
         }
-        result.complete = !truncated;
-        result.states = static_cast<int>(visited_.size());
+        result.complete = !truncated && queue.empty();
+        for (int id : queue) graph_.states[static_cast<std::size_t>(id)].expanded = false;
+        result.states = static_cast<int>(graph_.states.size());
+        result.plays = plays_;
         if (auto last = Replay({})) Conclude(*last, result);
         return result;
     }
 
 private:
+    // Plays `move` on `at`, which stands at the end of `path` (state `from`), and notes what came
+    // of it; returns where it led.
+    PlayEdge PlayOne(LevelSession& at, int from, const std::vector<Move>& path, const Move& move, SearchResult& result,
+                     bool& truncated, std::deque<int>& queue) {
+        std::vector<Move> next = path;
+        next.push_back(move);
+        const auto used = ScenariosThatMayPlay(at, move);
+        const std::multiset<InventoryItemType> before = KindsInTheBar();
+        const bool dropTarget = IsDropTarget(at, move);
+        const LevelSession::Outcome outcome = at.Play(move);
+        ++plays_;
+        NoteCollected(at, before);
+        const std::set<std::string> played = at.TakePlayedCutscenes();
+        for (const auto& [scenario, cutscene] : used)
+            if (played.count(cutscene)) scenariosPlayed_.insert(scenario);
+        Note(at);
+        PlayEdge edge{move, PlayEdge::kStuck};
+        switch (outcome) {
+            case LevelSession::Outcome::Solved:
+                edge.to = PlayEdge::kSolved;
+                if (result.solution.empty()) result.solution = Texts(next);
+                break;
+            case LevelSession::Outcome::Failed:
+                edge.to = PlayEdge::kFailed;
+                result.failingMove = true;
+                break;
+            case LevelSession::Outcome::Stuck:
+                ReportStuck(at, next, played);
+                break;
+            case LevelSession::Outcome::Settled: {
+                if (dropTarget && played.empty()) ReportUnanswered(at, move, next);
+                const int fresh = static_cast<int>(graph_.states.size());
+                auto [it, isNew] = ids_.emplace(at.Fingerprint(), fresh);
+                if (!isNew) {
+                    edge.to = it->second;
+                } else if (fresh >= limits_.states || next.size() > limits_.depth) {
+                    ids_.erase(it);
+                    truncated = true;
+                    edge.to = PlayEdge::kNotVisited;
+                } else {
+                    graph_.states.push_back({next, from, {}, false});
+                    queue.push_back(fresh);
+                    edge.to = fresh;
+                }
+                break;
+            }
+        }
+        return edge;
+    }
+
     // A fresh session brought to the end of `path`; null (and one problem) when the replay does
     // not settle the same way, which would mean the level plays differently each time.
     std::unique_ptr<LevelSession> Replay(const std::vector<Move>& path) {
@@ -119,7 +151,7 @@ private:
         for (const Move& m : path) {
             if (session->Play(m) != LevelSession::Outcome::Settled) {
                 if (!reportedReplay_)
-                    Report(*session, "plays differently when the same moves are made again: " + Joined(path));
+                    Report(*session, "plays differently when the same moves are made again: " + MovesText(path));
                 reportedReplay_ = true;
                 return nullptr;
             }
@@ -213,16 +245,53 @@ private:
         for (const std::string& p : played) cutscenes += (cutscenes.empty() ? "'" : ", '") + p + "'";
         // One line per cutscene set: the same locked cutscene reached by many paths is one fault.
         if (!stuckReported_.insert(cutscenes).second) return;
-        Report(s, "after " + Joined(path) + " the stage never takes input again" +
+        Report(s, "after " + MovesText(path) + " the stage never takes input again" +
                       (cutscenes.empty() ? std::string() : " (played: " + cutscenes + ")"));
     }
 
+    // A stage item with drop scenarios that takes the tap `move` makes: it must answer with
+    // something, or the player learns nothing and, as a tap leaves it taking no drags, is locked
+    // out of the drop it waits for.
+    static bool IsDropTarget(LevelSession& s, const Move& move) {
+        if (move.kind != Move::Kind::Tap || move.object < 0) return false;
+        GameObject* go = s.Objects()[static_cast<std::size_t>(move.object)].Get();
+        auto* item = go ? go->GetComponent<InteractableItem>() : nullptr;
+        return item && item->canInteract && !item->itemDropScenarios.empty();
+    }
+
+    void ReportUnanswered(LevelSession& s, const Move& move, const std::vector<Move>& path) {
+        GameObject* go = s.Objects()[static_cast<std::size_t>(move.object)].Get();
+        if (!go || !unanswered_.insert(move.object).second) return;
+        const std::vector<Move> before(path.begin(), path.end() - 1);
+        Location at = s.Locate(*go);
+        out_.push_back({at.file, at.path, "component 'InteractableItem'",
+                        "takes a plain tap without any reaction: tapped " +
+                            (before.empty() ? std::string("at the start") : "after " + MovesText(before)) +
+                            ", it plays nothing, and from then on it refuses drags (give it a defaultTimeline "
+                            "that answers, and itself as dependentObject so that it takes taps again)"});
+    }
+
+    std::string Bounds() const {
+        return std::to_string(limits_.states) + " states, " + std::to_string(limits_.depth) + " moves deep, " +
+               std::to_string(limits_.plays) + " moves played";
+    }
+
     void Conclude(LevelSession& s, SearchResult& result) {
+        if (!result.complete)
+            Report(s, "the search stopped at its bounds (" + Bounds() + ") before it met every state of play, after " +
+                          std::to_string(result.states) + " states and " + std::to_string(result.plays) +
+                          " moves: what it found holds, but no rule about what is never reached was applied");
         if (result.solution.empty())
             Report(s, result.complete ? "cannot be solved: none of the " + std::to_string(result.states) +
                                             " states that taps, drops and pans reach ends with the success panel"
-                                      : "no solution within the search's bounds (" + std::to_string(kMaxStates) +
-                                            " states, " + std::to_string(kMaxDepth) + " moves)");
+                                      : "no solution within the search's bounds");
+        FindSoftLocks(s, graph_, out_);
+        if (ScreenManager* screens = ScreenManager::RegisteredInstance()) {
+            auto name = [](const engine::Ref<engine::Button>& b) { return b ? b->gameObject().name() : std::string(); };
+            if (auto walkthrough =
+                    ReadSolveWalkthrough(assets_, level_, name(screens->rightBtn), name(screens->leftBtn)))
+                FindShortcut(s, graph_, *walkthrough, out_);
+        }
         if (!result.complete) return;
         const auto& objects = s.Objects();
         for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -250,8 +319,13 @@ private:
     std::filesystem::path assets_;
     int level_;
     const WorldSetup& setup_;
+    const SearchLimits& limits_;
+    const SearchProgressFn& progress_;
     std::vector<Problem>& out_;
-    std::set<std::string> visited_;
+    PlayGraph graph_;
+    std::map<std::string, int> ids_;  // fingerprint to state
+    int plays_ = 0;
+    std::set<int> unanswered_;
     std::set<int> collected_;
     std::set<std::pair<int, int>> scenariosPlayed_;
     std::set<int> views_;
@@ -263,8 +337,9 @@ private:
 }  // namespace
 
 SearchResult SearchSolution(const std::filesystem::path& assets, int level, const WorldSetup& setup,
-                            std::unique_ptr<LevelSession> start, std::vector<Problem>& out) {
-    return Search(assets, level, setup, out).Run(std::move(start));
+                            std::unique_ptr<LevelSession> start, const SearchLimits& limits,
+                            const SearchProgressFn& progress, std::vector<Problem>& out) {
+    return Search(assets, level, setup, limits, progress, out).Run(std::move(start));
 }
 
 }  // namespace levelcheck
