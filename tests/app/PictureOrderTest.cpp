@@ -1,4 +1,4 @@
-// Plays every level's solve walkthrough and looks at the picture after each of its pauses (and at
+// Plays every level's walkthroughs and looks at the picture after each of their pauses (and at
 // the start): Pella draws over every stage picture she overlaps that stands at her depth or behind
 // it and no nearer the viewer on the floor, an item lying on the stage to be picked up is clear of
 // the inventory bar, and an item in a slot lies wholly inside the slot.
@@ -193,16 +193,24 @@ bool IsWait(const std::string& line) {
     return words >> word && word == "wait";
 }
 
-class PicturesHoldTogether : public ::testing::TestWithParam<int> {};
+// A stored walkthrough: the level it plays and the file's name without its extension.
+struct Walkthrough {
+    int level;
+    std::string name;
+};
 
-TEST_P(PicturesHoldTogether, AtTheStartAndAfterEveryPauseOfTheSolveWalkthrough) {
-    const int level = GetParam();
-    const std::string where = "Levels/walkthroughs/" + std::to_string(level) + "-solve.txt";
-    const auto lines = Lines(kWalkthroughs / (std::to_string(level) + "-solve.txt"));
+void PrintTo(const Walkthrough& w, std::ostream* os) { *os << w.name; }
+
+class PicturesHoldTogether : public ::testing::TestWithParam<Walkthrough> {};
+
+TEST_P(PicturesHoldTogether, AtTheStartAndAfterEveryPauseOfTheWalkthrough) {
+    const Walkthrough w = GetParam();
+    const std::string where = "Levels/walkthroughs/" + w.name + ".txt";
+    const auto lines = Lines(kWalkthroughs / (w.name + ".txt"));
     ASSERT_FALSE(lines.empty()) << where;
 
     support::Harness h;
-    apptest::StartAtLevel(h, level);
+    apptest::StartAtLevel(h, w.level);
     if (HasFatalFailure()) return;
     h.Wait(0.5);
 
@@ -228,14 +236,22 @@ TEST_P(PicturesHoldTogether, AtTheStartAndAfterEveryPauseOfTheSolveWalkthrough) 
     }
 }
 
-// Every level, counted by its solve walkthrough.
-int LevelsWithWalkthroughs() {
-    int n = 0;
-    while (fs::exists(kWalkthroughs / (std::to_string(n) + "-solve.txt"))) ++n;
-    return n;
+// Every level's solve walkthrough (the levels are counted by them) and the fail walkthroughs of
+// those that have one.
+std::vector<Walkthrough> AllWalkthroughs() {
+    std::vector<Walkthrough> all;
+    for (int level = 0; fs::exists(kWalkthroughs / (std::to_string(level) + "-solve.txt")); ++level)
+        for (const char* ending : {"-solve", "-fail"})
+            if (fs::exists(kWalkthroughs / (std::to_string(level) + ending + ".txt")))
+                all.push_back({level, std::to_string(level) + ending});
+    return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PicturesHoldTogether, ::testing::Range(0, LevelsWithWalkthroughs()),
-                         [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param); });
+INSTANTIATE_TEST_SUITE_P(Walkthroughs, PicturesHoldTogether, ::testing::ValuesIn(AllWalkthroughs()),
+                         [](const ::testing::TestParamInfo<Walkthrough>& p) {
+                             std::string name = "Level" + p.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace
