@@ -119,6 +119,32 @@ TEST_F(BakedLighting, BakedLightsGetTheirBakeOutputAndAPieceLoadedAgainAfterASce
     EXPECT_EQ(IndexOf(piece, "Floor"), 1);
 }
 
+// Reloading the gameplay scene (every move to another level does) must not keep the previous
+// level's lightmaps in the list: only what the new scene and the surviving pieces bring.
+TEST_F(BakedLighting, ASceneLoadLeavesOnlyTheLightmapsOfWhatSurvivesIt) {
+    assets.Write("scenes/1.json", R"({"objects": []})");
+    GameObject* level = Piece();
+    GameObject* survivor = presentation_testing::Build(R"({"objects": [{"id": 1, "name": "Kept", "components": [
+        {"type": "PieceLightmapData", "fields": {"m_Lightmaps": ["lm/a"],
+          "m_RendererInfo": [{"renderer": 2, "lightmapIndex": 0}]}}],
+      "children": [{"id": 2, "name": "Sign", "components": [{"type": "SpriteRenderer"}]}]}]})");
+    ASSERT_TRUE(level && survivor);
+    DontDestroyOnLoad(survivor);
+    ASSERT_EQ(LightmapSettings::lightmaps().size(), 3u);
+    EXPECT_EQ(IndexOf(survivor, "Sign"), 2);
+    const auto before = LightmapSettings::lightmapsRevision();
+
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load + 1));
+        engine.LoadSceneAsync(1);
+        engine.RunFrame();
+        ASSERT_EQ(LightmapSettings::lightmaps().size(), 1u);
+        EXPECT_EQ(LightmapSettings::lightmaps()[0].lightmapColor, Map("a"));
+        EXPECT_EQ(IndexOf(survivor, "Sign"), 0);
+        EXPECT_GT(LightmapSettings::lightmapsRevision(), before);
+    }
+}
+
 TEST_F(BakedLighting, ARendererOnALightmapThePieceDoesNotHaveStaysUnlit) {
     engine::testing::CapturedLog log;
     GameObject* piece = presentation_testing::Build(R"({"objects": [{"id": 1, "name": "Odd", "components": [

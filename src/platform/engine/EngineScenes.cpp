@@ -57,6 +57,7 @@ void Engine::ProcessSceneLoad() {
     }
     scenes_.clear();
     ProcessDestroyQueue();
+    SceneLoading::MarkScenesReplaced();
     scenes_.push_back(std::make_unique<Scene>(op->buildIndex_, "scene " + std::to_string(op->buildIndex_)));
     InstantiateInto(*tmpl.value(), *scenes_.back());
     SceneLoading::Raise(scenes_.back().get(), LoadSceneMode::Single);
@@ -100,6 +101,13 @@ Static<Signal<Scene*, LoadSceneMode>> sceneLoadedSignal{"SceneManager.sceneLoade
 Sink<Scene*, LoadSceneMode> SceneLoading::sceneLoaded() { return sceneLoadedSignal->sink(); }
 
 void SceneLoading::Raise(Scene* scene, LoadSceneMode mode) { sceneLoadedSignal->Emit(scene, mode); }
+
+namespace {
+std::uint64_t replacedScenes = 1;
+}  // namespace
+
+std::uint64_t SceneLoading::scenesReplaced() { return replacedScenes; }
+void SceneLoading::MarkScenesReplaced() { ++replacedScenes; }
 
 GameObject* FindObjectByName(std::string_view name) {
     GameObject* found = nullptr;

@@ -2,6 +2,8 @@
 // is built (such as merging baked lighting).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/Signal.h"
 
 namespace engine {
@@ -18,6 +20,13 @@ public:
     static Sink<Scene*, LoadSceneMode> sceneLoaded();
     // Called by the scene loader once a scene is built; a test may stand in for the loader.
     static void Raise(Scene* scene, LoadSceneMode mode);
+
+    // Moves on whenever a single-mode load has removed the loaded scenes, before the next one is
+    // built. Settings that belong to the loaded scene (its baked lighting) note it when they are
+    // set and are gone once it has moved on. It only ever grows, across engines too.
+    static std::uint64_t scenesReplaced();
+    // Called by the scene loader once the previous scenes are gone.
+    static void MarkScenesReplaced();
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Reflection.h"
+#include "platform/engine/SceneLoading.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/detail/JsonFile.h"
 
@@ -15,6 +16,20 @@ Static<std::vector<LightmapData>> globalLightmaps{"LightmapSettings.lightmaps", 
 Static<LightmapsMode> globalMode{"LightmapSettings.lightmapsMode", LightmapsMode::NonDirectional};
 Static<bool> lighting{"LightmapSettings.lightingEnabled", true};
 std::uint64_t lightmapsSet = 1;
+// The scene the list and the mode were set under (SceneLoading::scenesReplaced).
+std::uint64_t lightingScene = 0;
+
+// The list belongs to the scene it was set under: once a load has replaced that scene, its
+// lightmaps are gone with it, and pieces that survive the load merge theirs again when it is done.
+void ForgetAReplacedScenesLighting() {
+    const std::uint64_t scene = SceneLoading::scenesReplaced();
+    if (lightingScene == scene) return;
+    lightingScene = scene;
+    globalMode = LightmapsMode::NonDirectional;
+    if (globalLightmaps->empty()) return;
+    globalLightmaps = {};
+    ++lightmapsSet;
+}
 
 struct TextureFile {
     int width = 0, height = 0;
@@ -73,14 +88,27 @@ Result<std::shared_ptr<LightmapTexture>> LightmapTexture::LoadAsset(const AssetS
     return texture;
 }
 
-const std::vector<LightmapData>& LightmapSettings::lightmaps() { return globalLightmaps.get(); }
+const std::vector<LightmapData>& LightmapSettings::lightmaps() {
+    ForgetAReplacedScenesLighting();
+    return globalLightmaps.get();
+}
 void LightmapSettings::SetLightmaps(std::vector<LightmapData> lightmaps) {
+    ForgetAReplacedScenesLighting();
     globalLightmaps = std::move(lightmaps);
     ++lightmapsSet;
 }
-std::uint64_t LightmapSettings::lightmapsRevision() { return lightmapsSet; }
-LightmapsMode LightmapSettings::lightmapsMode() { return globalMode.get(); }
-void LightmapSettings::SetLightmapsMode(LightmapsMode mode) { globalMode = mode; }
+std::uint64_t LightmapSettings::lightmapsRevision() {
+    ForgetAReplacedScenesLighting();
+    return lightmapsSet;
+}
+LightmapsMode LightmapSettings::lightmapsMode() {
+    ForgetAReplacedScenesLighting();
+    return globalMode.get();
+}
+void LightmapSettings::SetLightmapsMode(LightmapsMode mode) {
+    ForgetAReplacedScenesLighting();
+    globalMode = mode;
+}
 bool LightmapSettings::lightingEnabled() { return lighting.get(); }
 void LightmapSettings::SetLightingEnabled(bool enabled) { lighting = enabled; }
 

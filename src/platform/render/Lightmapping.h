@@ -47,16 +47,17 @@ struct EnumNames<LightmapsMode> {
         {LightmapsMode::NonDirectional, "NonDirectional"}, {LightmapsMode::CombinedDirectional, "CombinedDirectional"}};
 };
 
-// The scene's lighting settings. They belong to the engine run: each new engine starts with no
-// lightmaps and lighting on.
+// The scene's lighting settings. The lightmap list and its mode belong to the loaded scene: a
+// single-mode scene load starts the next scene with no lightmaps (pieces that survive it merge
+// theirs again once it is loaded), and each new engine starts with none and lighting on.
 class LightmapSettings {
 public:
     LightmapSettings() = delete;
     static const std::vector<LightmapData>& lightmaps();
     static void SetLightmaps(std::vector<LightmapData> lightmaps);
-    // Moves on at every SetLightmaps, so light read from the list can tell it may be stale (a
-    // lightmap's texels are never edited in place; another list is set instead). It only ever
-    // grows, across engines too, and is never 0.
+    // Moves on at every SetLightmaps and when a scene load empties the list, so light read from
+    // the list can tell it may be stale (a lightmap's texels are never edited in place; another
+    // list is set instead). It only ever grows, across engines too, and is never 0.
     static std::uint64_t lightmapsRevision();
     static LightmapsMode lightmapsMode();
     static void SetLightmapsMode(LightmapsMode mode);
