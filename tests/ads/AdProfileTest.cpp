@@ -64,6 +64,27 @@ TEST(AdProfileTest, KeysLeftOutKeepTheirDefaults) {
     EXPECT_EQ(p.value().adapters.size(), 3u);
 }
 
+TEST(AdProfileTest, AnAdUnitChangesOnlyTheKeysItGivesOfItsFormat) {
+    auto p = ParseAdProfile(R"({"formats": {"interstitial": {"loadSeconds": 3}},
+        "adUnits": {"ca-app-pub-1/2": {"failToPresent": true}, "": {"fill": false, "paid": {"valueMicros": 9}}}})",
+                            "units.json");
+    ASSERT_TRUE(p) << p.error();
+    const AdProfile& profile = p.value();
+    const auto main = profile.ForUnit(AdFormat::Interstitial, "ca-app-pub-1/2");
+    EXPECT_TRUE(main.failToPresent);
+    EXPECT_TRUE(main.fill);
+    EXPECT_DOUBLE_EQ(main.loadSeconds, 3) << "the format's value, not the default";
+    const auto unnamed = profile.ForUnit(AdFormat::Interstitial, "");
+    EXPECT_FALSE(unnamed.fill);
+    EXPECT_FALSE(unnamed.failToPresent);
+    EXPECT_EQ(unnamed.paid->valueMicros, 9);
+    EXPECT_EQ(unnamed.paid->currencyCode, "USD");
+    const auto other = profile.ForUnit(AdFormat::Interstitial, "ca-app-pub-1/3");
+    EXPECT_FALSE(other.failToPresent);
+    EXPECT_TRUE(other.fill);
+    EXPECT_TRUE(profile.ForUnit(AdFormat::Rewarded, "ca-app-pub-1/2").failToPresent) << "a unit is a unit";
+}
+
 TEST(AdProfileTest, RefusalsNameTheFileTheKeyAndTheReason) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"startSecond": 1})", "p.json: startSecond: unknown key"},
@@ -88,6 +109,11 @@ TEST(AdProfileTest, RefusalsNameTheFileTheKeyAndTheReason) {
          "p.json: formats.appOpen.paid.valueMicros: must be from 0 to 9223372036854775807"},
         {R"({"formats": {"appOpen": {"paid": 5}}})",
          "p.json: formats.appOpen.paid: must be {valueMicros, currencyCode, precision} or null"},
+        {R"({"adUnits": []})", "p.json: adUnits: must be an object"},
+        {R"({"adUnits": {"a/1": {"fil": false}}})", "p.json: adUnits[\"a/1\"].fil: unknown key"},
+        {R"({"adUnits": {"": {"loadSeconds": -2}}})",
+         "p.json: adUnits[\"\"].loadSeconds: must be a number from 0 to 86400"},
+        {R"({"adUnits": {"a/1": true}})", "p.json: adUnits[\"a/1\"]: must be an object"},
         {R"({"viewer": {"mode": "skip"}})", "p.json: viewer.mode: must be \"watch\", \"closeEarly\" or \"wait\""},
         {R"({"viewer": {"seconds": -0.5}})", "p.json: viewer.seconds: must be a number from 0 to 86400"},
         {R"([])", "p.json: (top level): must be an object"},

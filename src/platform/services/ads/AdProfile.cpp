@@ -118,6 +118,7 @@ Status ReadAdapters(const Reader& r, const Json& json, std::vector<AdapterStatus
     return {};
 }
 
+// Keys left out of a `paid` object take the default impression's.
 Status ReadPaid(const Reader& r, const Json& json, const std::string& key, std::optional<AdValue>& out) {
     if (json.is_null()) {
         out.reset();
@@ -125,7 +126,7 @@ Status ReadPaid(const Reader& r, const Json& json, const std::string& key, std::
     }
     if (!json.is_object()) return r.Fail(key, "must be {valueMicros, currencyCode, precision} or null");
     if (Status s = r.Keys(json, key, {"valueMicros", "currencyCode", "precision"}); !s) return s;
-    AdValue value = out.value_or(AdValue{1500, "USD", 1});
+    AdValue value = FormatProfile{}.paid.value();
     if (json.contains("valueMicros"))
         if (Status s = r.Integer(json["valueMicros"], key + ".valueMicros", value.valueMicros, 0,
                                  std::numeric_limits<std::int64_t>::max());
@@ -146,18 +147,39 @@ Status ReadPaid(const Reader& r, const Json& json, const std::string& key, std::
     return {};
 }
 
-Status ReadFormat(const Reader& r, const Json& json, const std::string& key, FormatProfile& out) {
+// The keys of a format, under `formats` or for one ad unit under `adUnits`.
+Status ReadFormatChanges(const Reader& r, const Json& json, const std::string& key, FormatChanges& out) {
     if (Status s = r.Object(json, key); !s) return s;
     if (Status s = r.Keys(json, key, {"fill", "loadSeconds", "failToPresent", "paid"}); !s) return s;
-    if (json.contains("fill"))
-        if (Status s = r.Bool(json["fill"], key + ".fill", out.fill); !s) return s;
-    if (json.contains("loadSeconds"))
-        if (Status s = r.Number(json["loadSeconds"], key + ".loadSeconds", out.loadSeconds, 0, kMaxSeconds); !s)
-            return s;
-    if (json.contains("failToPresent"))
-        if (Status s = r.Bool(json["failToPresent"], key + ".failToPresent", out.failToPresent); !s) return s;
-    if (json.contains("paid"))
-        if (Status s = ReadPaid(r, json["paid"], key + ".paid", out.paid); !s) return s;
+    if (json.contains("fill")) {
+        bool fill = true;
+        if (Status s = r.Bool(json["fill"], key + ".fill", fill); !s) return s;
+        out.fill = fill;
+    }
+    if (json.contains("loadSeconds")) {
+        double seconds = 0;
+        if (Status s = r.Number(json["loadSeconds"], key + ".loadSeconds", seconds, 0, kMaxSeconds); !s) return s;
+        out.loadSeconds = seconds;
+    }
+    if (json.contains("failToPresent")) {
+        bool fails = false;
+        if (Status s = r.Bool(json["failToPresent"], key + ".failToPresent", fails); !s) return s;
+        out.failToPresent = fails;
+    }
+    if (json.contains("paid")) {
+        std::optional<AdValue> paid;
+        if (Status s = ReadPaid(r, json["paid"], key + ".paid", paid); !s) return s;
+        out.paid = paid;
+    }
+    return {};
+}
+
+Status ReadAdUnits(const Reader& r, const Json& json, std::map<std::string, FormatChanges>& out) {
+    if (Status s = r.Object(json, "adUnits"); !s) return s;
+    for (const auto& [id, changes] : json.items()) {
+        // Quoted: ids hold dots and slashes, and the shipped build gives some slots an empty one.
+        if (Status s = ReadFormatChanges(r, changes, "adUnits[\"" + id + "\"]", out[id]); !s) return s;
+    }
     return {};
 }
 
@@ -182,6 +204,19 @@ Status ReadViewer(const Reader& r, const Json& json, ViewerProfile& out) {
 }
 
 }  // namespace
+
+FormatProfile FormatChanges::AppliedTo(FormatProfile format) const {
+    if (fill) format.fill = *fill;
+    if (loadSeconds) format.loadSeconds = *loadSeconds;
+    if (failToPresent) format.failToPresent = *failToPresent;
+    if (paid) format.paid = *paid;
+    return format;
+}
+
+FormatProfile AdProfile::ForUnit(AdFormat f, const std::string& adUnitId) const {
+    const auto unit = adUnits.find(adUnitId);
+    return unit == adUnits.end() ? format(f) : unit->second.AppliedTo(format(f));
+}
 
 std::vector<AdapterStatus> AdProfile::DefaultAdapters() {
     return {{"mediation.vungle.VungleMediationAdapter", AdapterState::Ready, "Ready", 120},
@@ -211,7 +246,7 @@ Result<AdProfile> ParseAdProfile(const std::string& text, const std::string& whe
     const Reader r(where);
     AdProfile profile;
     if (Status s = r.Object(json, ""); !s) return Error{s.error()};
-    if (Status s = r.Keys(json, "", {"startSeconds", "adapters", "callbacks", "formats", "viewer"}); !s)
+    if (Status s = r.Keys(json, "", {"startSeconds", "adapters", "callbacks", "formats", "adUnits", "viewer"}); !s)
         return Error{s.error()};
     if (json.contains("startSeconds"))
         if (Status s = r.Number(json["startSeconds"], "startSeconds", profile.startSeconds, 0, kMaxSeconds); !s)
@@ -233,13 +268,17 @@ Result<AdProfile> ParseAdProfile(const std::string& text, const std::string& whe
         if (Status s = r.Object(formats, "formats"); !s) return Error{s.error()};
         if (Status s = r.Keys(formats, "formats", {"banner", "interstitial", "rewarded", "appOpen"}); !s)
             return Error{s.error()};
-        for (AdFormat f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen})
-            if (formats.contains(FormatKey(f)))
-                if (Status s =
-                        ReadFormat(r, formats[FormatKey(f)], std::string("formats.") + FormatKey(f), profile.format(f));
-                    !s)
-                    return Error{s.error()};
+        for (AdFormat f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen}) {
+            if (!formats.contains(FormatKey(f))) continue;
+            FormatChanges changes;
+            if (Status s = ReadFormatChanges(r, formats[FormatKey(f)], std::string("formats.") + FormatKey(f), changes);
+                !s)
+                return Error{s.error()};
+            profile.format(f) = changes.AppliedTo(profile.format(f));
+        }
     }
+    if (json.contains("adUnits"))
+        if (Status s = ReadAdUnits(r, json["adUnits"], profile.adUnits); !s) return Error{s.error()};
     if (json.contains("viewer"))
         if (Status s = ReadViewer(r, json["viewer"], profile.viewer); !s) return Error{s.error()};
     return profile;

@@ -194,7 +194,7 @@ public:
     // A load's answer after the format's load time: the ad, or no fill, or no network.
     template <class Ad, class Handle>
     void Load(AdFormat format, const std::string& adUnitId, LoadCompletion<Ad> completion) {
-        const FormatProfile f = profile_.format(format);
+        const FormatProfile f = profile_.ForUnit(format, adUnitId);
         const double delay = Online() ? f.loadSeconds : 0;
         std::weak_ptr<SimCore> weak = weak_from_this();
         At(Now() + delay, [this, format, adUnitId, fill = f.fill, completion = std::move(completion), weak]() mutable {
@@ -233,7 +233,7 @@ public:
             }
             state->shown = true;
         }
-        const FormatProfile f = profile_.format(state->format);
+        const FormatProfile f = profile_.ForUnit(state->format, state->adUnitId);
         if (f.failToPresent || showing_) {
             const AdError error = showing_ ? AdError{kErrorPresent, "Another full-screen ad is showing."}
                                            : AdError{kErrorPresent, "The ad failed to present full-screen content."};
@@ -298,7 +298,7 @@ public:
     }
 
     void LoadBanner(const std::shared_ptr<SimAdState>& state) {
-        const FormatProfile f = profile_.format(AdFormat::Banner);
+        const FormatProfile f = profile_.ForUnit(AdFormat::Banner, state->adUnitId);
         std::uint64_t serial;
         {
             std::lock_guard lock(state->mutex);
@@ -343,7 +343,7 @@ public:
             // One impression per loaded banner: the first time it is on screen.
             if (visible && !state->bannerPaidSinceLoad) pays = state->bannerPaidSinceLoad = true;
         }
-        const std::optional<AdValue> paid = profile_.format(AdFormat::Banner).paid;
+        const std::optional<AdValue> paid = profile_.ForUnit(AdFormat::Banner, state->adUnitId).paid;
         if (pays && paid)
             At(Now(), [this, state, paid] {
                 BannerEvents e = state->Banner();
