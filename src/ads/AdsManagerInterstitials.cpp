@@ -300,6 +300,10 @@ void AdsManager::OnSlotFailedToPresent(Slot slot) {
     isAdOpen = false;
     Requested(slot) = false;
     Loaded(slot) = false;
+    // The spinner waited for this ad. The fallback show puts it up again if it keeps the callback
+    // for an ad of its own; when it runs the callback at once instead, nothing would take it down
+    // and it would stay over whatever the callback opens (the next level).
+    if (slot != Slot::Fallback) ShowSpinner(false);
     switch (slot) {
         case Slot::Main:
             // The pending callback moves to the fallback show, which runs it at once or keeps it

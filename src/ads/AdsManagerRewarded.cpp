@@ -101,7 +101,9 @@ void AdsManager::OnRewardedLoadFailed(const ads::AdError& error) {
     GAManager::Instance().NewAdEvent(GAAdAction::FailedShow, GAAdType::RewardedVideo, P::kRAdLoadFailed,
                                      GAAdError::NoFill);
     isRAdLoaded = false;
-    isAdOpen = false;
+    // The open state is left alone: a load that failed says nothing about what is on screen, and
+    // an interstitial or app-open ad may be (the try-again panel's fallback shows one while the
+    // rewarded reload is still under way).
     isRAdRequested = false;
     LoadRewardedAfterSomeTime(kReloadDelay);
 }

@@ -3,6 +3,7 @@
 #include "ads/AdLoadTimers.h"
 #include "ads/AdsScenarioFixture.h"
 #include "core/FirebaseAnalyticsManager.h"
+#include "core/GameKeys.h"
 
 namespace {
 
@@ -181,6 +182,47 @@ TEST_F(WaitTest, TheTryAgainPanelComesAtSixSecondsWithTheSpinnerStillShown) {
     EXPECT_EQ(probe->got, std::vector{RewardsType::SkipLevel});
 }
 
+// The try-again panel's Close serves an interstitial while the rewarded reload is still out; its
+// failure must leave the interstitial's open state alone, or game time and sound come back under
+// it and an app-open ad is asked for on top of it.
+TEST_F(WaitTest, ARewardedLoadFailingUnderAnOpenInterstitialLeavesItOpen) {
+    engine.SetWallClock(std::make_unique<engine::ManualWallClock>(
+        std::chrono::sys_days{std::chrono::year{2026} / 12 / 23} + std::chrono::hours(10), std::chrono::minutes(0)));
+    AdProfile profile;
+    profile.format(AdFormat::Rewarded).fill = false;
+    profile.format(AdFormat::Rewarded).loadSeconds = 3;
+    profile.viewer.mode = ViewerMode::Wait;
+    Boot(profile, false);
+    ASSERT_TRUE(FramesUntil([&] { return AdOnScreen(); })) << "the launch's app-open ad";
+    kit->Close();
+    ads->LoadInterstitialAd(0);
+    ASSERT_TRUE(FramesUntil([&] { return ads->isIAdLoaded && !AdsManager::isAdOpen.get(); }));
+    ads->ShowRewardedAd(RewardsType::RevealHint, "Hint", nullptr, false);
+    ASSERT_TRUE(FramesUntil([&] { return panel->activeSelf(); }));
+    // The reload 5 s after the first failure is out when the player gives up on the video.
+    const int failures = Count("AdMob:rAd:LoadFailed");
+    const int requests = Count("AdMob:rAd:Request");
+    ASSERT_TRUE(FramesUntil([&] { return Count("AdMob:rAd:Request") > requests; }));
+    ads->OnClickCloseBtn_TryAgainPanel();
+    ASSERT_TRUE(AdOnScreen());
+    ASSERT_TRUE(FramesUntil([&] { return Count("AdMob:rAd:LoadFailed") > failures; }, 600));
+    engine.RunFrame();
+    EXPECT_TRUE(AdsManager::isAdOpen.get());
+    EXPECT_EQ(timeScale(), 0.0f);
+    const int appOpenShows = Count("AdMob:AppOpenAd:Show");
+    engine.SetPaused(true);
+    engine.SetPaused(false);
+    engine.RunFrames(2);
+    EXPECT_EQ(Count("AdMob:AppOpenAd:Show"), appOpenShows) << "nothing is shown over the open interstitial";
+    EXPECT_EQ(kit->showing()->format, AdFormat::Interstitial);
+
+    kit->Watch();
+    ASSERT_TRUE(FramesUntil([&] { return !probe->got.empty(); }));
+    EXPECT_EQ(probe->got, std::vector{RewardsType::RevealHint});
+    engine.RunFrame();
+    EXPECT_EQ(timeScale(), 1.0f);
+}
+
 TEST_F(WaitTest, NoNetworkShowsOnlyTheToast) {
     Boot();
     ASSERT_TRUE(FramesUntil([&] { return ads->isInitComplete; }));
@@ -264,6 +306,49 @@ TEST_F(InterstitialTest, AFallbackThatFailsToPresentRunsTheCallbackNextPassWitho
     EXPECT_TRUE(probe->got.empty());
     engine.RunFrame();
     EXPECT_EQ(timeScale(), 1.0f);
+}
+
+// The main slot's ad fails to present: the fallback slot takes over the pending callback and the
+// reward, and the spinner put up for the main ad never outlives the request.
+TEST(AdsInterstitialTest, AMainAdThatFailsToPresentHandsOverToTheFallbackAndTakesTheSpinnerDown) {
+    struct Case {
+        const char* name;
+        bool fallbackLoaded;
+        std::vector<RewardsType> granted;
+    };
+    for (const Case& c : {Case{"the fallback shows and grants the reward", true, {RewardsType::Nextlevel}},
+                          Case{"the fallback has nothing: the callback at once", false, {}}}) {
+        SCOPED_TRACE(c.name);
+        AdsScenario s;
+        AdProfile profile;
+        profile.viewer.mode = ViewerMode::Wait;
+        // The main slot's unit only; the fallback slot's has an id of its own.
+        ASSERT_NE(GameKeys::GetiAdKey(false), GameKeys::GetFallbackIAdKey(false));
+        profile.adUnits[GameKeys::GetiAdKey(false)].failToPresent = true;
+        s.Boot(profile);
+        ASSERT_TRUE(s.FramesUntil([&] { return s.ads->isInitComplete; }));
+        s.ads->LoadInterstitialAd(0);
+        if (c.fallbackLoaded) s.ads->LoadFallbackInterstitialAd(0);
+        ASSERT_TRUE(
+            s.FramesUntil([&] { return s.ads->isIAdLoaded && s.ads->isFallbackIAdLoaded == c.fallbackLoaded; }));
+        int calls = 0;
+        s.ads->ShowInterstitialAd(
+            RewardsType::Nextlevel, [&] { ++calls; }, "NextLevel");
+        EXPECT_TRUE(s.spinner->activeSelf());
+        ASSERT_TRUE(s.FramesUntil([&] { return s.Sent("AdMob:iAd:FailedToShow"); }));
+        EXPECT_EQ(s.AdOnScreen(), c.fallbackLoaded);
+        if (c.fallbackLoaded) {
+            EXPECT_EQ(s.kit->showing()->adUnitId, GameKeys::GetFallbackIAdKey(false));
+            EXPECT_EQ(calls, 0) << "the callback waits for the fallback's close";
+            s.kit->Watch();
+        }
+        ASSERT_TRUE(s.FramesUntil([&] { return calls == 1; }));
+        s.engine.RunFrames(2);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(s.probe->got, c.granted);
+        EXPECT_FALSE(s.spinner->activeSelf()) << "the spinner stays over whatever the callback opened";
+        EXPECT_EQ(s.timeScale(), 1.0f);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
