@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,6 +218,36 @@ TEST_F(SimulatedAdNetworkTest, WorkerCallbacksComeOffTheMainThreadAndTheExecutor
               (std::vector<std::string>{"ad opened", "ad impression", "ad paid 1500 USD", "earned", "ad closed"}));
     std::lock_guard lock(journal.mutex);
     for (auto id : journal.threads) EXPECT_NE(id, mainThread);
+}
+
+// However long the worker takes over a callback (a loaded machine), what it queues reaches the
+// main thread in the same frame, one after a main-thread delivery's: headless runs repeat.
+TEST_F(SimulatedAdNetworkTest, AWorkerCallbackReachesTheGameOneFrameAfterItFallsDueHoweverSlowItIs) {
+    const auto mainThread = std::this_thread::get_id();
+    auto framesUntilTheGameHearsOfIt = [&](CallbackThread thread, std::chrono::milliseconds busy) {
+        AdProfile profile;
+        profile.callbacks = thread;
+        // Half a frame off the frame clock's steps, so every call falls due the same number of
+        // frames after it whatever the sum of earlier steps rounded to.
+        profile.startSeconds = 0.5 + 0.5 / 60;
+        kit.SetProfile(profile);
+        const std::uint64_t asked = engine.time().frameCount;
+        std::optional<std::uint64_t> heard;
+        std::atomic<bool> offMain{false};
+        kit.Initialize([&](const InitializationStatus&) {
+            offMain = std::this_thread::get_id() != mainThread;
+            std::this_thread::sleep_for(busy);
+            kit.executor().Enqueue([&] { heard = engine.time().frameCount; });
+        });
+        EXPECT_TRUE(FramesUntil([&] { return heard.has_value(); }));
+        EXPECT_EQ(offMain.load(), thread == CallbackThread::Worker);
+        return static_cast<int>(heard.value_or(asked) - asked);
+    };
+    const auto onMain = framesUntilTheGameHearsOfIt(CallbackThread::Main, std::chrono::milliseconds(0));
+    for (int ms : {0, 5, 40}) {
+        SCOPED_TRACE(std::to_string(ms) + " ms on the worker");
+        EXPECT_EQ(framesUntilTheGameHearsOfIt(CallbackThread::Worker, std::chrono::milliseconds(ms)), onMain + 1);
+    }
 }
 
 TEST_F(SimulatedAdNetworkTest, TheExecutorRunsWhatWasQueuedBeforeItsRunOncePerFrame) {

@@ -71,6 +71,34 @@ TEST_F(ServicesRun, AFirstSessionSchedulesTheNotificationSendsGameLaunchAndTakes
     EXPECT_TRUE(std::string(fresh["scheduled"][0]["fireTime"]).starts_with("2026-12-25T09:00:0"));
 }
 
+// With the ad network's callbacks on its own thread, one script gives the same record twice, frame
+// numbers included: the hand-off to the main thread does not depend on how fast the thread was.
+// The run meets every full-screen format: the launch's app-open ad, a rewarded hint and the
+// interstitial before the next level.
+TEST_F(ServicesRun, WorkerCallbacksGiveTheSameRecordOnEveryRun) {
+    const fs::path profile = Write("worker.json", R"({"callbacks": "worker"})");
+    const std::string prefs = R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0, "Tutorial1Completed": 1,
+        "Tutorial2Completed": 1, "levelIndex": 2}, "float": {}, "string": {}})";
+    const fs::path script =
+        Write("play.script",
+              "wait 3\nad-close\nwait 3\nclick hintsBtn\nwait 1\nclick revealHintsBtn\nwait 8\n"
+              "click hintsCrossBtn\nwait 1\n" +
+                  Read(PELLA_SOURCE_DIR "/assets/Levels/walkthroughs/2-solve.txt") + "click successNext\nwait 10\n");
+    std::vector<std::string> records;
+    for (int run = 0; run < 2; ++run) {
+        const fs::path data = root / ("data" + std::to_string(run));
+        fs::create_directories(data);
+        std::ofstream(data / "prefs.json") << prefs;
+        ProcessResult result = Run({"--headless", "--clock", "2026-12-24T08:00:00+01:00", "--ad-profile",
+                                    profile.string(), "--script", script.string(), "--data-dir", data.string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        records.push_back(Read(data / "analytics.jsonl"));
+    }
+    for (const char* id : {"AdMob:AppOpenAd:Shown", "Reward:rAD:RevealHint", "AdMob:iAd:Shown"})
+        EXPECT_NE(records[0].find(std::string("\"id\":\"") + id + "\""), std::string::npos) << id;
+    EXPECT_TRUE(records[0] == records[1]) << "the two runs' analytics.jsonl differ";
+}
+
 TEST_F(ServicesRun, UnreadableServiceFilesStopTheRunBeforeItStarts) {
     const fs::path data = root / "data";
     const fs::path remote = Write("remote.json", R"({"values": {"shwAppOpnAd": 2}})");

@@ -87,12 +87,19 @@ public:
         wake_.notify_one();
         thread_.join();
     }
-    void Post(std::function<void()> fn) {
+    void Post(std::vector<std::function<void()>> batch) {
+        if (batch.empty()) return;
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(fn));
+            for (auto& fn : batch) queue_.push_back(std::move(fn));
+            unfinished_ += batch.size();
         }
         wake_.notify_one();
+    }
+    // Returns once everything handed over so far has run.
+    void WaitUntilIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return unfinished_ == 0; });
     }
 
 private:
@@ -108,11 +115,18 @@ private:
                 queue_.pop_front();
             }
             fn();
+            {
+                std::lock_guard lock(mutex_);
+                --unfinished_;
+            }
+            idle_.notify_all();
         }
     }
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     std::deque<std::function<void()>> queue_;
+    std::size_t unfinished_ = 0;
     bool stop_ = false;
     std::thread thread_;
 };
@@ -159,16 +173,29 @@ public:
 
     void At(double due, std::function<void()> fire) { timed_.push_back({due, order_++, std::move(fire)}); }
 
+    // Callbacks for the worker that fell due in this step, handed over together once the step's
+    // executor run is over.
+    std::vector<std::function<void()>> forWorker_;
+    bool stepping_ = false;
+
     // Hands a callback to the game on the profile's thread.
     void Deliver(std::function<void()> callback) {
         if (!callback) return;
-        if (profile_.callbacks == CallbackThread::Worker && worker_)
-            worker_->Post(std::move(callback));
-        else
+        if (profile_.callbacks != CallbackThread::Worker || !worker_)
             callback();
+        else if (stepping_)
+            forWorker_.push_back(std::move(callback));
+        else
+            worker_->Post({std::move(callback)});
     }
 
+    // The hand-off to the worker takes exactly one frame, however busy the machine: what falls due
+    // in a frame goes to the worker after that frame's executor run, so the work it queues cannot
+    // reach that run, and the next frame waits for the worker before its own. The worker runs
+    // while the rest of the frame does, as a real network's thread would, and a headless run
+    // delivers everything in the same frames every time.
     void Step() {
+        if (worker_) worker_->WaitUntilIdle();
         const double now = Now();
         std::vector<Timed> due;
         auto split = std::stable_partition(timed_.begin(), timed_.end(), [now](const Timed& t) { return t.due > now; });
@@ -176,8 +203,12 @@ public:
         timed_.erase(split, timed_.end());
         std::sort(due.begin(), due.end(),
                   [](const Timed& a, const Timed& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+        stepping_ = true;
         for (Timed& t : due) t.fire();
+        stepping_ = false;
         executor_.RunQueued();
+        if (worker_) worker_->Post(std::move(forWorker_));
+        forWorker_.clear();
     }
 
     ResponseInfo NextResponse() {

@@ -6,7 +6,9 @@
 // What is due is worked out on the main thread at the start of each frame; the completions and
 // notifications are then delivered on the main thread or, with "callbacks": "worker", on the
 // network's own thread, in the order they fell due. The main-thread executor runs right after,
-// still before behaviours update.
+// still before behaviours update. The worker is handed what fell due once that run is over and
+// has delivered it all before the next frame's run, so work it queues reaches the game exactly
+// one frame later, however loaded the machine is: headless runs stay reproducible.
 //
 // A shown full-screen ad stays "on screen" (see showing()) until the viewer is done with it: the
 // profile's viewer, the player at the ad screen (Watch, Close) or a script.
