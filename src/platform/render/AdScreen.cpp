@@ -112,8 +112,12 @@ void AddFullScreen(DrawList& list, const SimulatedAdNetwork::Showing& ad, double
 AdScreenLayout LayoutAdScreen(Vector2 screen) {
     const float unit = screen.x / 1080.0f;
     AdScreenLayout layout;
-    layout.closeButton = Rect{screen.x - 300 * unit, screen.y - 200 * unit, 260 * unit, 120 * unit};
-    layout.watchButton = Rect{screen.x * 0.15f, screen.y * 0.12f, screen.x * 0.7f, 150 * unit};
+    // Both where the game has no button: the close button over the stage caption at the top
+    // middle (the settings and hints buttons sit in the top corners), the watch button above the
+    // inventory bar and between the arrows. A press aimed at one just as the ad ends then lands on
+    // nothing that acts.
+    layout.closeButton = Rect{screen.x * 0.5f - 150 * unit, screen.y - 180 * unit, 300 * unit, 120 * unit};
+    layout.watchButton = Rect{screen.x * 0.17f, screen.y * 0.2f, screen.x * 0.66f, 150 * unit};
     return layout;
 }
 

@@ -11,7 +11,7 @@
 #include "platform/backend/sdl/SdlPainter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/render/AdScreen.h"
+#include "platform/render/AdPointerGate.h"
 #include "platform/render/FrameComposer.h"
 
 namespace engine::sdl {
@@ -55,7 +55,7 @@ std::optional<Key> EngineKey(SDL_Scancode code) {
 }  // namespace
 
 SdlWindowBackend::SdlWindowBackend(Engine& engine, WindowOptions options)
-    : engine_(engine), options_(std::move(options)) {}
+    : engine_(engine), options_(std::move(options)), adGate_(engine) {}
 
 Result<std::unique_ptr<SdlWindowBackend>> SdlWindowBackend::Open(Engine& engine, WindowOptions options) {
     if (options.width <= 0 || options.height <= 0)
@@ -103,7 +103,7 @@ Result<std::unique_ptr<SdlWindowBackend>> SdlWindowBackend::Open(Engine& engine,
     backend->painter_ = std::make_unique<SdlPainter>(backend->renderer_, engine.resources().assetsDir(),
                                                      SDL_GetWindowPixelFormat(backend->window_));
     backend->UpdateLayout();
-    backend->pointer_.FeedTo(engine.input());
+    backend->FeedPointer();
     return backend;
 }
 
@@ -193,19 +193,12 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || finger_ >= 0)
                 break;
             const Vector2 p{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
-            // A full-screen ad takes the mouse: the game under it hears nothing, and a release
-            // over one of the ad's buttons acts on the ad.
-            if (AdScreenTakesPointer(engine_) && !pointer_.down()) {
-                pointer_.Move(p);
-                if (event.type == SDL_MOUSEBUTTONUP) AdScreenClick(engine_, pointer_.position());
-                break;
-            }
             if (event.type == SDL_MOUSEBUTTONDOWN)
                 pointer_.Press(p);
             else
                 pointer_.Release(p);
             // Each press and release on its own, so both of a quick tap reach the engine.
-            pointer_.FeedTo(engine_.input());
+            FeedPointer();
             break;
         }
         case SDL_KEYDOWN:
@@ -221,14 +214,6 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
             if (id != finger_) break;
             const Vector2 size = windowSize();
             const Vector2 p{event.tfinger.x * size.x, event.tfinger.y * size.y};
-            if (AdScreenTakesPointer(engine_) && !pointer_.down()) {
-                pointer_.Move(p);
-                if (event.type == SDL_FINGERUP) {
-                    AdScreenClick(engine_, pointer_.position());
-                    finger_ = -1;
-                }
-                break;
-            }
             if (event.type == SDL_FINGERDOWN) {
                 pointer_.Press(p);
             } else if (event.type == SDL_FINGERMOTION) {
@@ -237,7 +222,7 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
                 pointer_.Release(p);
                 finger_ = -1;
             }
-            pointer_.FeedTo(engine_.input());
+            FeedPointer();
             break;
         }
         default:
@@ -252,8 +237,13 @@ void SdlWindowBackend::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
     if (!pointerMoved_) return;
-    pointer_.FeedTo(engine_.input());
+    FeedPointer();
     pointerMoved_ = false;
+}
+
+// A full-screen ad takes the pointer (see AdPointerGate): what it takes, the game never hears.
+void SdlWindowBackend::FeedPointer() {
+    if (adGate_.Admit(pointer_.position(), pointer_.down())) pointer_.FeedTo(engine_.input());
 }
 
 void SdlWindowBackend::Draw() {
@@ -300,7 +290,7 @@ void SdlWindowBackend::WaitWhileMinimised() {
     }
     // The time spent away is not owed in frames.
     nextFrame_ = {};
-    pointer_.FeedTo(engine_.input());
+    FeedPointer();
 }
 
 // SDL holds the screen saver off from the start; the desktop decides unless the game has asked

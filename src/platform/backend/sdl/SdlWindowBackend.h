@@ -32,6 +32,7 @@
 #include "platform/backend/sdl/Letterbox.h"
 #include "platform/backend/sdl/SdlContext.h"
 #include "platform/engine/Result.h"
+#include "platform/render/AdPointerGate.h"
 #include "platform/render/FrameComposer.h"
 #include "platform/render/ScreenCapture.h"
 
@@ -90,6 +91,7 @@ private:
     void Pace();
     void WaitWhileMinimised();
     void ApplyScreenSleep();
+    void FeedPointer();
 
     Engine& engine_;
     WindowOptions options_;
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<OffscreenTarget> screenshot_;
     std::string rendererName_;
     PointerMapper pointer_;
+    AdPointerGate adGate_;
     Viewport drawViewport_;
     // How closely the window's frames follow the stage, for its scale (see ComposeOptions).
     ComposeOptions compose_;
