@@ -22,6 +22,7 @@ PELLA_REFLECT(LevelManager) {
     t.Field("currentLevel", &LevelManager::currentLevel);
     t.Field("_levelTemplate", &LevelManager::_levelTemplate);
     t.Operation("StartLevel", &LevelManager::StartLevel);
+    t.Operation("PlayAgainFromFirst", &LevelManager::PlayAgainFromFirst);
     t.Operation("LevelComplete", &LevelManager::LevelComplete);
     t.Operation("LevelFail", &LevelManager::LevelFail);
     t.Operation("LoadNextLevelSuccess", &LevelManager::LoadNextLevelSuccess);
@@ -94,6 +95,14 @@ void LevelManager::StartLevel(int num) {
     currentLevel = Ref<Level>(level);
     InstantiateEnvironment(*level);
     InputManager::Instance().IsInteractionAllowed = true;
+    // Past the last stage the first one is built again; the player is told so rather than shown it
+    // as a new stage.
+    if (num >= total) UIManager::Instance().ShowEndingCard();
+}
+
+void LevelManager::PlayAgainFromFirst() {
+    UIManager::Instance().ShowLoadingScreen();
+    UtilityClass::SceneLoader(1, 0);
 }
 
 void LevelManager::ResetLevelData() {

@@ -33,6 +33,9 @@ public:
     void RetryLevelFailure();
     void SkipLevelOnFailure();
     void OnrAdClaimSkipLevel();
+    // From the ending card: the first stage again. The stored progress keeps its place past the
+    // last stage, so a stage that an update adds is the one a later start opens.
+    void PlayAgainFromFirst();
 
 protected:
     void Awake() override;

@@ -33,10 +33,12 @@ PELLA_REFLECT(UIManager) {
     t.Field("_settingsUI", &UIManager::_settingsUI);
     t.Field("loadingScreen", &UIManager::loadingScreen);
     t.Field("loadingFillBar", &UIManager::loadingFillBar);
+    t.Field("endingCard", &UIManager::endingCard);
     t.Operation("SetLevelText", &UIManager::SetLevelText);
     t.Operation("ShowLoadingScreen", &UIManager::ShowLoadingScreen);
     t.Operation("ShowSuccessPanel", &UIManager::ShowSuccessPanel);
     t.Operation("ShowFailPanel", &UIManager::ShowFailPanel);
+    t.Operation("ShowEndingCard", &UIManager::ShowEndingCard);
     t.Operation("OnClickSettingsBtn", &UIManager::OnClickSettingsBtn);
     t.Operation("OnClickLevelsBtn", &UIManager::OnClickLevelsBtn);
     t.Operation("OnClickHintsBtn", &UIManager::OnClickHintsBtn);
@@ -76,6 +78,10 @@ void UIManager::ShowSuccessPanel() {
 
 void UIManager::ShowFailPanel() {
     if (GameObject* panel = FailPanel.Get()) panel->SetActive(true);
+}
+
+void UIManager::ShowEndingCard() {
+    if (EndingCard* card = endingCard.Get()) card->Show();
 }
 
 bool UIManager::TutorialRunning() {

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/EndingCard.h"
 #include "ui/Settings.h"
 
 class UIManager : public GenericSingletonClass<UIManager> {
@@ -39,6 +40,7 @@ public:
     ::Settings _settingsUI;
     engine::Ref<engine::GameObject> loadingScreen;
     engine::Ref<engine::Image> loadingFillBar;
+    engine::Ref<EndingCard> endingCard;
 
     // Counted panels open now. Not clamped: a close without a matching open takes it below 0.
     static inline engine::Static<int> uiOpenCount{"UIManager.uiOpenCount", 0};
@@ -54,6 +56,8 @@ public:
     // Not counted: while they show, the stage input is governed by the interaction switch alone.
     void ShowSuccessPanel();
     void ShowFailPanel();
+    // Past the last stage (see EndingCard).
+    void ShowEndingCard();
 
     // The three opening buttons do nothing at all while a tutorial runs.
     void OnClickSettingsBtn();

@@ -39,10 +39,10 @@ protected:
     // A full-screen ad on screen over the level, as the ads manager would show one.
     void ShowAd() {
         network->Initialize([](const ads::InitializationStatus&) {});
-        network->LoadInterstitialAd("test-unit", {}, [this](std::unique_ptr<ads::InterstitialAd> loaded,
-                                                            std::optional<ads::AdError>) {
-            ad = std::move(loaded);
-        });
+        network->LoadInterstitialAd("test-unit", {},
+                                    [this](std::unique_ptr<ads::InterstitialAd> loaded, std::optional<ads::AdError>) {
+                                        ad = std::move(loaded);
+                                    });
         for (int i = 0; i < 600 && !ad; ++i) scene.h.Frames(1);
         ASSERT_TRUE(ad);
         ad->Show();
