@@ -2,6 +2,7 @@
 // typewriter that shows the line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/timeline/TimelineSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "presentation/SubtitleDataPlayable.h"
 #include "presentation/SubtitleMixer.h"
@@ -268,6 +270,106 @@ TEST(TimelineTextTypeWriter, TypesTheSubtitleLineOfAPlayingCutscene) {
     EXPECT_EQ(text->text, "Watc") << "the mixer hands over the same line every frame without restarting it";
     engine.RunFrames(120);
     EXPECT_EQ(text->text, "Watch {this}");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines held for their reading time
+
+// A cutscene whose clips are too short to read: a line of 20 characters gets 1 s, the next of
+// 10 characters another; read at 10 characters a second they need 2 s and 1 s.
+GameObject* ShortClips() {
+    return Build(R"({"objects": [{"id": 1, "name": "Cutscene", "components": [
+      {"type": "PlayableDirector", "fields": {
+        "playableAsset": {"duration": 2, "tracks": [
+          {"name": "Backing", "kind": "Activation", "clips": [{"start": 0, "duration": 2}]},
+          {"name": "Subtitles", "kind": "SubtitleTrack", "clips": [
+            {"start": 0, "duration": 1, "data": {"text": "twenty characters...", "color": [1, 0, 0, 1]}},
+            {"start": 1, "duration": 1, "data": {"text": "ten chars.", "color": [0, 0, 1, 1]}}]}]},
+        "bindings": [{"track": "Subtitles", "object": 2}, {"track": "Backing", "object": 3}]}}],
+      "children": [{"id": 2, "name": "Subtitle", "components": [
+        {"type": "Text"}, {"type": "TimelineTextTypeWriter",
+         "fields": {"text": 2, "backing": 3, "readingCharactersPerSecond": 10}}]},
+        {"id": 3, "name": "Backing", "active": false,
+         "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.5]}}]}]}]})");
+}
+
+TEST(TimelineTextTypeWriter, HoldsEachLineForItsReadingTimeAndTheNextWaitsForIt) {
+    Engine engine({});  // fixed 1/60 s frames
+    TimelineSystem::Ensure(engine);
+    GameObject* root = ShortClips();
+    ASSERT_NE(root, nullptr);
+    auto* text = Child(root, "Subtitle")->GetComponent<Text>();
+    auto* writer = Child(root, "Subtitle")->GetComponent<TimelineTextTypeWriter>();
+    GameObject* backing = Child(root, "Backing");
+    root->GetComponent<PlayableDirector>()->Play();
+
+    struct At {
+        double time;  // seconds of play
+        std::string text;
+        float alpha;
+    };
+    const At moments[] = {
+        {0.5, "twenty characters...", 1},
+        {1.5, "twenty characters...", 1},  // its clip is over, its time is not: the next line waits
+        {2.3, "ten chars.", 1},            // up since 2 s, past the cutscene's end
+        {2.9, "ten chars.", 1},
+        {3.4, "", 0},  // had its second, then faded
+    };
+    double played = 0;
+    for (const At& at : moments) {
+        engine.RunFrames(static_cast<int>(std::lround((at.time - played) * 60)));
+        played = at.time;
+        const std::string where = "t = " + std::to_string(at.time);
+        EXPECT_EQ(text->text, at.text) << where;
+        EXPECT_NEAR(text->color.a, at.alpha, 1e-4f) << where;
+        EXPECT_EQ(backing->activeSelf() ? backing->GetComponent<Image>()->color.a : 0.0f, 0.5f * at.alpha)
+            << where << ": the backing stays up with a held line";
+    }
+
+    // The again control: the last line once more, for its reading time.
+    writer->ShowLastLineAgain();
+    engine.RunFrames(1);
+    EXPECT_EQ(text->text, "ten chars.");
+    EXPECT_NEAR(text->color.a, 1, 1e-4f);
+    EXPECT_EQ(text->color.b, 1) << "in its own colour";
+    engine.RunFrames(30);
+    writer->ShowLastLineAgain();  // already up: nothing starts over
+    engine.RunFrames(50);         // 1.35 s since it came up: its second, and the fade
+    EXPECT_EQ(text->text, "");
+    EXPECT_FALSE(writer->LineShown());
+}
+
+TEST(TimelineTextTypeWriter, ALineLongerThanItsBubbleHoldsGrowsTheBubbleByWholeLines) {
+    Engine engine({});
+    GameObject* root = Build(R"({"objects": [{"id": 1, "name": "Canvas", "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+      {"type": "Canvas"}],
+      "children": [{"id": 2, "name": "Bubble", "components": [{"type": "RectTransform", "fields": {
+          "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 1440],
+          "sizeDelta": [-100, 170]}}],
+        "children": [{"id": 3, "name": "Subtitle", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-120, -30]}},
+          {"type": "Text", "fields": {"fontSize": 48}},
+          {"type": "TimelineTextTypeWriter", "fields": {"text": 3, "bubble": 2}}]}]}]}]})");
+    ASSERT_NE(root, nullptr);
+    auto* bubble = Child(root, "Bubble")->GetComponent<RectTransform>();
+    auto* writer = Child(root, "Bubble/Subtitle")->GetComponent<TimelineTextTypeWriter>();
+    engine.RunFrames(1);
+
+    struct Case {
+        const char* line;
+        float height;
+    } cases[] = {
+        {"Two lines fit the bubble as it is drawn.", 170},
+        {"Dezo: Teacher wants a clean board with a big HELLO, but there's no chalk!", 170 + 56},
+        {"A short one again.", 170},
+        {"", 170},
+    };
+    for (const Case& c : cases) {
+        writer->SetText(c.line);
+        EXPECT_EQ(bubble->sizeDelta.y, c.height) << c.line;
+        EXPECT_EQ(bubble->sizeDelta.x, -100) << c.line;
+    }
 }
 
 }  // namespace
