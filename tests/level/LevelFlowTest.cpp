@@ -166,36 +166,36 @@ TEST(LevelFlowCases, PastTheLastStageTheEndingCardOffersTheFirstAgainAndProgress
     support::Harness h;
     h.engine().prefs().SetInt("levelIndex", 11);
     ASSERT_TRUE(h.LoadScene(1));
-    const int last = GameManager::Instance()->gameData->totalLevels - 1;
+    const int last = GameManager::Instance().gameData->totalLevels - 1;
     ASSERT_EQ(last, 11);
     LevelManager::Instance()->StartLevel(last);
     h.Frames(1);
-    EXPECT_FALSE(UIManager::Instance()->endingCard->gameObject().activeSelf()) << "the last stage is a stage";
+    EXPECT_FALSE(UIManager::Instance().endingCard->gameObject().activeSelf()) << "the last stage is a stage";
     LevelManager::Instance()->LevelComplete();
     ASSERT_TRUE(h.Click("successNext").ok());
     h.Frames(2);
 
     // The move past the last stage is today's: the same number, progress and events.
     EXPECT_EQ(LevelManager::CurrentLevelNum.get(), 12);
-    EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), 12);
+    EXPECT_EQ(UserPrefs::Instance().LevelIndex(), 12);
     auto ids = h.DesignEvents();
     EXPECT_NE(std::find(ids.begin(), ids.end(), "AdMob:iAd:Placement:NextLevel"), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), "Gameplay:Level:13:Started"), ids.end());
     // But it is not passed off as a new stage.
-    EXPECT_TRUE(UIManager::Instance()->endingCard->gameObject().activeInHierarchy());
+    EXPECT_TRUE(UIManager::Instance().endingCard->gameObject().activeInHierarchy());
 
     ASSERT_TRUE(h.Click("endingPlayAgainBtn").ok());
     h.Frames(2);
     EXPECT_EQ(LevelManager::CurrentLevelNum.get(), 0);
-    EXPECT_EQ(UIManager::Instance()->stageCount->text, "Stage 1");
-    EXPECT_EQ(UserPrefs::Instance()->LevelIndex(), 12) << "every stage stays solved";
-    EXPECT_FALSE(UIManager::Instance()->endingCard->gameObject().activeSelf());
+    EXPECT_EQ(UIManager::Instance().stageCount->text, "Stage 1");
+    EXPECT_EQ(UserPrefs::Instance().LevelIndex(), 12) << "every stage stays solved";
+    EXPECT_FALSE(UIManager::Instance().endingCard->gameObject().activeSelf());
     EXPECT_TRUE(h.Errors().empty()) << h.Errors().front();
 }
 
 TEST_F(LevelFlow, AStartPastTheLastStageShowsTheEndingCardOverIt) {
     Start(12, 12);  // the next launch after the last stage was solved
-    EXPECT_TRUE(UIManager::Instance()->endingCard->gameObject().activeInHierarchy());
+    EXPECT_TRUE(UIManager::Instance().endingCard->gameObject().activeInHierarchy());
     EXPECT_EQ(BuiltFrom(), "Levels/0");
 }
 
