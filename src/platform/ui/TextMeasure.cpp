@@ -61,7 +61,8 @@ float Units(std::string_view text, int* characters = nullptr) {
 bool IsBreak(char32_t c) { return c == U' ' || c == U'\t'; }
 
 // The lines one paragraph (no line breaks in it) takes, widths in pixels. As the font library
-// does it: a line takes as many characters as fit, then gives back the ones after its last space;
+// does it: a line takes as many characters as fit, then gives back the ones after the last space
+// among them;
 // a line without one breaks where it is full.
 int ParagraphLines(std::string_view paragraph, float fontSize, float width) {
     std::vector<char32_t> text;
@@ -78,7 +79,7 @@ int ParagraphLines(std::string_view paragraph, float fontSize, float width) {
             line += advance(text[fit]);
         if (fit >= text.size()) return lines;
         std::size_t next = fit;
-        for (std::size_t k = fit; k > start; --k)
+        for (std::size_t k = fit - 1; k > start; --k)
             if (IsBreak(text[k])) {
                 next = k;
                 break;
