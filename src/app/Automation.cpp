@@ -1,7 +1,5 @@
 #include "app/Automation.h"
 
-#include "platform/ui/Button.h"
-
 #include <fstream>
 
 #include "platform/engine/Behaviour.h"
@@ -99,16 +97,6 @@ Status Automation::Call(std::string_view target, std::string_view operation, con
     auto parsed = engine::ParseOpArgText(*op, arg);
     if (!parsed) return Error{parsed.error()};
     op->call(*component, parsed.value());
-    return {};
-}
-
-Status Automation::Click(std::string_view name) {
-    GameObject* go = engine::FindObjectByName(name);
-    if (!go) return Error{"no active object named " + Quoted(name)};
-    auto* button = go->GetComponent<engine::Button>();
-    if (!button) return Error{Quoted(name) + " is not a button"};
-    if (!button->enabled() || !button->interactable) return Error{Quoted(name) + " is not interactable"};
-    button->Click();
     return {};
 }
 

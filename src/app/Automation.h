@@ -1,6 +1,7 @@
 // Drives a running engine from outside the game, the way a player, a bot or a test would: run
 // frames, wait, call registered operations by name, set the wall clock, pause, resume, quit and
-// dump the scene. The script runner and the test harness both go through this one class.
+// dump the scene. The script runner and the test harness both go through this one class; what a
+// finger does (clicks, taps, drags) is in StageAutomation.h.
 #pragma once
 
 #include <chrono>
@@ -47,10 +48,6 @@ public:
 
     // Replaces the wall clock with a manual one at that instant and local offset; it then moves
     // on with the frames.
-    // Presses and releases over the named button: an active object with an enabled, interactable
-    // Button. Fails, clicking nothing, otherwise.
-    engine::Status Click(std::string_view name);
-
     void SetClock(const WallInstant& instant);
     engine::Status SetClock(std::string_view iso8601);
 

@@ -66,7 +66,7 @@ VerbTable MakeStandardVerbs() {
                }});
     table.Add({"click", "NAME", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
                    if (args[0].empty()) return Error{"needs the name of a button"};
-                   return RunStep([name = args[0]](Automation& a) { return a.Click(name); });
+                   return RunStep([name = args[0]](Automation& a) { return ClickButton(a, name); });
                }});
     table.Add({"set-clock", "DATE-TIME", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
                    auto instant = ParseWallInstant(args[0]);

@@ -3,6 +3,7 @@
 #include "interaction/StageGestures.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
 
 namespace app {
 
@@ -29,6 +30,22 @@ PointerStep StepsOf(Automation& a) {
 }
 
 }  // namespace
+
+Status ClickButton(Automation& a, std::string_view name) {
+    engine::GameObject* go = engine::FindObjectByName(name);
+    if (!go) return Error{"no active object named \"" + std::string(name) + "\""};
+    auto* button = go->GetComponent<engine::Button>();
+    if (!button) return Error{"\"" + std::string(name) + "\" is not a button"};
+    auto at = ButtonPressPoint(*button);
+    if (!at) return Error{at.error()};
+    bool clicked = false;
+    engine::Connection heard = button->onClick().Connect([&clicked] { clicked = true; });
+    TapGesture(StepsOf(a), at.value());
+    // Between the press and the release the game may have moved, covered or disabled it.
+    if (!clicked && !a.ShouldStop())
+        return Error{"\"" + std::string(name) + "\" was pressed but the release did not click it"};
+    return {};
+}
 
 Status TapObject(Automation& a, std::string_view name) {
     auto at = ScreenPointOf(name);

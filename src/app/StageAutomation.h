@@ -1,6 +1,6 @@
-// Automation of the stage and the inventory the way a finger does it: presses, moves and
-// releases of the primary pointer, fed to the engine frame by frame, so taps go through the
-// stage camera and the ray casts, and drags through the event system.
+// Automation of the interface, the stage and the inventory the way a finger does it: presses,
+// moves and releases of the primary pointer, fed to the engine frame by frame, so clicks and drags
+// go through the event system, and taps through the stage camera and the ray casts.
 #pragma once
 
 #include <string_view>
@@ -12,6 +12,11 @@
 
 namespace app {
 
+// A press at the centre of the named button on the screen and a release there in the next frame,
+// through the event system. Fails, pressing nothing, when the name is not an active button or the
+// press would not click it (see ButtonPressPoint: not interactable, no size, off the screen, under
+// something else, not a ray target), and fails after pressing when the release did not click it.
+engine::Status ClickButton(Automation& automation, std::string_view name);
 // A press at the screen point of the centre of the named object's collider, seen through the
 // stage camera, and a release in the next frame.
 engine::Status TapObject(Automation& automation, std::string_view name);

@@ -156,7 +156,13 @@ TEST(Sessions, TheFirstTwoLevelsAreReportedInOrderAndTheNextLaunchResumes) {
         "frames 2\n"
         "click consentAcceptBtn\n"
         "wait 6\n"
-        "call @Level OnLevelCompleteSignal\n"
+        // The first tutorial: its card, the pan it points at, then the gate through its cut-out.
+        "click tutorialNextBtn\n"
+        "wait 0.5\n"
+        "click rightBtn\n"
+        "wait 2\n"
+        "tap Gate\n"
+        "wait 3.4\n"
         "click successNext\n"
         "wait 1\n"
         "quit\n");

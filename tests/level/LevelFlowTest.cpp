@@ -139,6 +139,9 @@ TEST(LevelFlowCases, MovesReloadTheSceneWithTheRightLevel) {
         SCOPED_TRACE(c.name);
         support::Harness fresh;
         fresh.engine().prefs().SetInt("levelIndex", c.stored);
+        // Past the tutorials, whose cards would cover the panel of a level ended this early.
+        fresh.engine().prefs().SetInt("Tutorial1Completed", 1);
+        fresh.engine().prefs().SetInt("Tutorial2Completed", 1);
         fresh.LoadScene(1);
         LevelManager::Instance()->StartLevel(c.level);
         fresh.Frames(1);
@@ -146,7 +149,8 @@ TEST(LevelFlowCases, MovesReloadTheSceneWithTheRightLevel) {
             LevelManager::Instance()->LevelComplete();
         else
             LevelManager::Instance()->LevelFail();
-        ASSERT_TRUE(fresh.Click(c.button).ok());
+        const engine::Status clicked = fresh.Click(c.button);
+        ASSERT_TRUE(clicked.ok()) << clicked.error();
         // With no ad network the gate calls back at once; the reload happens at the frame's end.
         fresh.Frames(2);
         EXPECT_EQ(LevelManager::CurrentLevelNum.get(), c.loaded);

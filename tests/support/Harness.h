@@ -14,6 +14,7 @@
 
 #include "app/Automation.h"
 #include "app/ScriptRunner.h"
+#include "app/StageAutomation.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
@@ -54,7 +55,7 @@ public:
     // The automation verbs.
     void Frames(int count) { automation_->Frames(count); }
     void Wait(double seconds) { automation_->Wait(seconds); }
-    engine::Status Click(std::string_view name) { return automation_->Click(name); }
+    engine::Status Click(std::string_view name) { return app::ClickButton(*automation_, name); }
     engine::Status Call(std::string_view target, std::string_view operation,
                         const std::optional<std::string>& arg = std::nullopt) {
         return automation_->Call(target, operation, arg);

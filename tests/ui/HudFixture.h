@@ -17,6 +17,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/ui/Button.h"
 #include "support/Harness.h"
 #include "ui/UIManager.h"
 
@@ -85,9 +86,21 @@ public:
         h.engine().GetSystem<engine::AudioMixer>()->Mix(out, 1, kRate);
         return (out[0] % kMusic) / kClick;
     }
-    // Presses `button`, runs a frame and tells how many clicks it started; then lets them end.
+    // Presses `button` with the pointer, runs a frame and tells how many clicks it started; then
+    // lets them end.
     int ClickAndCountSounds(std::string_view button) {
-        EXPECT_TRUE(h.Click(button).ok()) << button;
+        const engine::Status clicked = h.Click(button);
+        EXPECT_TRUE(clicked.ok()) << clicked.error();
+        return CountSoundsAfterThisFrame();
+    }
+    // The same for the button's own click, for what the pointer cannot reach (a card covers it).
+    int ButtonClickAndCountSounds(std::string_view button) {
+        engine::GameObject* go = Find(button);
+        EXPECT_NE(go, nullptr) << button;
+        if (auto* b = go ? go->GetComponent<engine::Button>() : nullptr) b->Click();
+        return CountSoundsAfterThisFrame();
+    }
+    int CountSoundsAfterThisFrame() {
         h.Frames(1);
         int heard = Clicks();
         h.Wait(0.15);

@@ -47,8 +47,15 @@ TEST(HudButtons, OpenTheirPanelCountingOnceAndCloseThroughTheirOwnCloseButton) {
         EXPECT_EQ(UIManager::uiOpenCount.get(), 0);
         EXPECT_FALSE(UIManager::IsUIOpen());
         ASSERT_TRUE(panel->activeSelf()) << "still animating";
-        // Pressed again while closing: one open is never matched by two closes.
-        ASSERT_TRUE(s.h.Click(c.close).ok());
+        // Pressed again while closing: one open is never matched by two closes. The level list's
+        // back button has slid out of the finger's reach by then; its own click still comes.
+        if (c.slides) {
+            EXPECT_FALSE(s.h.Click(c.close).ok()) << "out of reach while it slides away";
+            s.Find(c.close)->GetComponent<engine::Button>()->Click();
+        } else {
+            const engine::Status again = s.h.Click(c.close);
+            ASSERT_TRUE(again.ok()) << again.error();
+        }
         EXPECT_EQ(UIManager::uiOpenCount.get(), 0);
         s.h.Wait(0.5);
         EXPECT_FALSE(panel->activeSelf());
@@ -68,13 +75,18 @@ TEST(HudButtons, OpenTheirPanelCountingOnceAndCloseThroughTheirOwnCloseButton) {
     }
 }
 
+// The closing panel still covers the HUD, so no finger reopens it; the button's own click (from
+// code, or a future layout that leaves it uncovered) must not let the close hide it later.
 TEST(HudButtons, AnOpenPressedWhileTheCloseRunsKeepsThePanelShown) {
     GameplayScene s;
     ASSERT_TRUE(s.h.Click("settingBtn").ok());
     s.h.Wait(0.6);
     ASSERT_TRUE(s.h.Click("settingsCrossBtn").ok());
     s.h.Wait(0.2);
-    ASSERT_TRUE(s.h.Click("settingBtn").ok());
+    const engine::Status reach = s.h.Click("settingBtn");
+    ASSERT_FALSE(reach.ok());
+    EXPECT_NE(reach.error().find("covered"), std::string::npos) << reach.error();
+    ASSERT_TRUE(s.ui().settingBtn->Click());
     s.h.Wait(1);
     EXPECT_TRUE(s.ui()._settingsUI.SettingsPanel->activeSelf()) << "the interrupted close must not hide it later";
     EXPECT_EQ(UIManager::uiOpenCount.get(), 1);
@@ -86,7 +98,11 @@ TEST(HudButtons, DoNothingAtAllWhileATutorialRuns) {
     std::size_t mark = s.h.DesignEvents().size();
     for (const char* button : {"settingBtn", "levelsBtn", "hintsBtn"}) {
         SCOPED_TRACE(button);
-        EXPECT_EQ(s.ClickAndCountSounds(button), 0);
+        // The tutorial's card covers them from the finger, and their handlers refuse as well.
+        const engine::Status reach = s.h.Click(button);
+        EXPECT_FALSE(reach.ok());
+        EXPECT_NE(reach.error().find("covered"), std::string::npos) << reach.error();
+        EXPECT_EQ(s.ButtonClickAndCountSounds(button), 0);
     }
     EXPECT_EQ(UIManager::uiOpenCount.get(), 0);
     EXPECT_TRUE(s.EventsSince(mark).empty());

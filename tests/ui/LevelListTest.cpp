@@ -26,8 +26,12 @@ struct LevelList {
     }
     // The level built after tapping button `num`, or -1 when the tap did not reload the scene.
     int LevelAfterTap(int num) {
+        // The buttons slide in one after another, the twentieth after almost four seconds; a
+        // finger taps one once it is there.
+        s.h.Wait(5);
         engine::Ref<UIManager> before(&s.ui());
-        EXPECT_TRUE(s.h.Click("levelBtn" + std::to_string(num)).ok());
+        const engine::Status clicked = s.h.Click("levelBtn" + std::to_string(num));
+        EXPECT_TRUE(clicked.ok()) << clicked.error();
         s.h.Frames(2);
         return before ? -1 : LevelManager::CurrentLevelNum.get();
     }
@@ -71,7 +75,9 @@ TEST(LevelList, TapsReloadReachedLevelsAndIgnoreLockedOnes) {
     struct Case {
         int levelIndex, totalLevels, tap, loaded;
     } cases[] = {
-        {5, 20, 1, 0}, {5, 20, 6, 5}, {5, 20, 7, -1}, {5, 20, 20, -1}, {5, 3, 3, 2},
+        // Twenty buttons overflow the window, whose mask keeps the last ones out of reach: the
+        // locked ones tapped are inside it.
+        {5, 20, 1, 0}, {5, 20, 6, 5}, {5, 20, 7, -1}, {5, 20, 12, -1}, {5, 3, 3, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("tap " + std::to_string(c.tap) + " of " + std::to_string(c.totalLevels));

@@ -70,6 +70,7 @@ TEST(SettingsSwitches, TheSwitchesDecideByTheLookShownNotByTheFlag) {
     GameplayScene s;
     Settings& ui = s.ui().SettingsUI();
     ASSERT_TRUE(s.h.Click("settingBtn").ok());
+    s.h.Wait(0.6);  // the panel opens
     // Flags on, looks off: a press turns each on.
     ui.musicOn->gameObject().SetActive(false);
     ui.musicOff->gameObject().SetActive(true);
@@ -87,6 +88,7 @@ TEST(SettingsSwitches, SoundOffSilencesTheListenerAndOnBringsEffectsBack) {
     GameplayScene s({.soundStored = false});
     ASSERT_TRUE(s.effect->mute) << "a run that starts with sound off mutes the effects";
     ASSERT_TRUE(s.h.Click("settingBtn").ok());
+    s.h.Wait(0.6);  // the panel opens
     std::size_t mark = s.h.DesignEvents().size();
 
     ASSERT_TRUE(s.h.Click("soundOff").ok());

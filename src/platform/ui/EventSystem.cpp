@@ -110,6 +110,15 @@ GameObject* UiRaycast(Vector2 screenPoint) {
     return hits.empty() ? nullptr : hits.front();
 }
 
+GameObject* ClickReceiverAt(Vector2 screenPoint) {
+    GameObject* over = UiRaycast(screenPoint);
+    GameObject* clicked = FindReceiver<IPointerClickHandler>(over);
+    // The same capture as a real press: Down's receiver keeps the press, and only a release over
+    // that very object clicks.
+    GameObject* down = FindReceiver<IPointerDownHandler>(over);
+    return down && down != clicked ? nullptr : clicked;
+}
+
 EventSystem* EventSystem::Current() {
     Engine* e = Engine::TryCurrent();
     return e ? e->GetSystem<EventSystem>() : nullptr;

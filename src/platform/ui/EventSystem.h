@@ -177,5 +177,9 @@ EventSystem& InstallEventSystem(Engine& engine);
 GameObject* UiRaycast(Vector2 screenPoint);
 // Every raycast target under the point, topmost first.
 std::vector<GameObject*> UiRaycastAll(Vector2 screenPoint);
+// The object that a press and a release at the point, with no drag between, would click: the
+// Click receiver of the topmost raycast target there, unless a Down handler below it takes the
+// press first. Null when such a press clicks nothing.
+GameObject* ClickReceiverAt(Vector2 screenPoint);
 
 }  // namespace engine
