@@ -1,17 +1,19 @@
-// A copy of the checkout's assets, made once per test program and removed when it ends, for tests
-// that edit level files on disk.
+// Copies of the checkout's assets, made once per tag and test program and removed when it ends,
+// for tests that edit level or scene files on disk.
 #pragma once
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <system_error>
 
 namespace support {
 
-// The copy lives under the temporary folder as `pella-<tag>-<pid>`; the first call names it.
-inline const std::filesystem::path& AssetsCopy(const char* tag) {
+// The copy for `tag` lives under the temporary folder as `pella-<tag>-<pid>`.
+inline const std::filesystem::path& AssetsCopy(const std::string& tag) {
     namespace fs = std::filesystem;
     struct Folder {
         fs::path path;
@@ -20,13 +22,15 @@ inline const std::filesystem::path& AssetsCopy(const char* tag) {
             fs::remove_all(path, ignored);
         }
     };
-    static const Folder folder{[tag] {
-        fs::path out = fs::temp_directory_path() / ("pella-" + std::string(tag) + "-" + std::to_string(::getpid()));
-        fs::remove_all(out);
-        fs::copy(fs::path(PELLA_SOURCE_DIR) / "assets", out, fs::copy_options::recursive);
-        return out;
-    }()};
-    return folder.path;
+    static std::map<std::string, std::unique_ptr<Folder>> folders;
+    std::unique_ptr<Folder>& folder = folders[tag];
+    if (!folder) {
+        folder = std::make_unique<Folder>();
+        folder->path = fs::temp_directory_path() / ("pella-" + tag + "-" + std::to_string(::getpid()));
+        fs::remove_all(folder->path);
+        fs::copy(fs::path(PELLA_SOURCE_DIR) / "assets", folder->path, fs::copy_options::recursive);
+    }
+    return folder->path;
 }
 
 }  // namespace support

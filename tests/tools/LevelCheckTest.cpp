@@ -15,6 +15,7 @@
 #include "app/LocalServices.h"
 #include "platform/engine/detail/JsonFile.h"
 #include "support/AssetsCopy.h"
+#include "support/NamedObject.h"
 #include "tools/levelcheck/LevelCheck.h"
 #include "tools/levelcheck/LevelRules.h"
 
@@ -38,18 +39,9 @@ Json Fixture() {
     return json.value();
 }
 
-Json* FindObject(Json& node, const std::string& name) {
-    if (node.is_object() && node.value("name", "") == name) return &node;
-    for (const char* list : {"objects", "children"})
-        if (node.is_object() && node.contains(list))
-            for (Json& child : node[list])
-                if (Json* found = FindObject(child, name)) return found;
-    return nullptr;
-}
-
 // The fields of the first component of `type` on the named object.
 Json& Fields(Json& level, const std::string& object, const std::string& type) {
-    Json* o = FindObject(level, object);
+    Json* o = support::FindNamedObject(level, object);
     if (!o) throw std::runtime_error("the fixture has no object " + object);
     for (Json& c : (*o)["components"])
         if (c["type"] == type) {
@@ -164,7 +156,7 @@ const BrokenLevel kBrokenLevels[] = {
      "object 'Fixture/Key' component 'BoxCollider': takes taps but is on no screen"},
     {"FirstScreenColliderThatStartsDisabled",
      [](Json& l) {
-         for (Json& c : (*FindObject(l, "Door"))["components"])
+         for (Json& c : (*support::FindNamedObject(l, "Door"))["components"])
              if (c["type"] == "BoxCollider") c["enabled"] = false;
      },
      "'Fixture/Door' is on the first screen but starts disabled"},
@@ -182,11 +174,11 @@ const BrokenLevel kBrokenLevels[] = {
      "object 'Fixture' component 'Level': cannot be solved"},
     {"CollectableNothingReveals",
      [](Json& l) {
-         Json key = *FindObject(l, "Key");
+         Json key = *support::FindNamedObject(l, "Key");
          key["id"] = 12;
          key["name"] = "Coin";
          key["active"] = false;
-         (*FindObject(l, "Fixture"))["children"].push_back(key);
+         (*support::FindNamedObject(l, "Fixture"))["children"].push_back(key);
          Fields(l, "Fixture", "Level")["items"][0]["screenInteractableItems"].push_back(12);
      },
      "object 'Fixture/Coin' component 'Collectable': is never collected"},
@@ -252,7 +244,7 @@ TEST(LevelCheck, AShortcutTheLevelMarksAsIntendedIsNoProblem) {
 // one tap) stops at the search's bound on moves played, says so, and tells its progress on the way.
 TEST(LevelCheck, ASearchBeyondItsBoundsStopsThereSaysSoAndToldItsProgress) {
     Json level = Fixture();
-    Json& root = *FindObject(level, "Fixture");
+    Json& root = *support::FindNamedObject(level, "Fixture");
     Json& screen = Fields(level, "Fixture", "Level")["items"][0]["screenInteractableItems"];
     for (int i = 0; i < 36; ++i) {
         const int id = 100 + i;

@@ -26,6 +26,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ShownOnScreen.h"
 #include "ui/UIManager.h"
 
 namespace levelcheck {
@@ -47,9 +48,11 @@ void Collect(GameObject& go, std::vector<Ref<GameObject>>& out) {
     for (const auto& child : go.children()) Collect(*child, out);
 }
 
-bool Shown(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
+bool Active(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
 
-bool Clickable(const Ref<engine::Button>& button) {
+// What the game offers: the button is there and takes clicks. Whether a finger can reach it is
+// asked separately, so that a button offered but out of reach is reported.
+bool Offered(const Ref<engine::Button>& button) {
     return button && button->gameObject().activeInHierarchy() && button->enabled() && button->interactable;
 }
 
@@ -132,7 +135,18 @@ std::vector<std::string> LevelSession::Errors() const {
     const auto& lines = engine::LogSinks::Get().Captured();
     for (std::size_t i = logStart_; i < lines.size(); ++i)
         if (lines[i].level == engine::LogLevel::Error) out.push_back(lines[i].text);
+    out.insert(out.end(), unreachable_.begin(), unreachable_.end());
     return out;
+}
+
+std::string LevelSession::Press(engine::Button& button) {
+    auto at = ButtonPressPoint(button);
+    if (!at) return at.error();
+    bool clicked = false;
+    engine::Connection heard = button.onClick().Connect([&clicked] { clicked = true; });
+    TapGesture([this](Vector2 p, bool down) { return PointerStep(p, down); }, at.value());
+    return clicked ? std::string()
+                   : "\"" + button.gameObject().name() + "\" was pressed, but the release did not click it";
 }
 
 void LevelSession::NoteCutscenes() {
@@ -168,25 +182,42 @@ bool LevelSession::AtRest() const {
 LevelSession::Outcome LevelSession::Settle() {
     const double until = engine_->time().unscaledTime + kRestLimitSeconds;
     bool closing = false;
+    // Why the popup's close button could not be pressed the last time it was tried; it is tried
+    // again every frame (the popup may still be opening), and reported only if it never works.
+    std::string closeFault;
+    bool endUnseen = false;  // a success or fail panel is active but does not show
     while (engine_->time().unscaledTime < until) {
         NoteCutscenes();
+        endUnseen = false;
         if (UIManager* ui = UIManager::RegisteredInstance()) {
-            if (Shown(ui->SuccessPanel)) return Outcome::Solved;
-            if (Shown(ui->FailPanel)) return Outcome::Failed;
+            // The level has ended when the player can see that it has.
+            if (Active(ui->SuccessPanel) && engine::ShowsOnScreen(*ui->SuccessPanel)) return Outcome::Solved;
+            if (Active(ui->FailPanel) && engine::ShowsOnScreen(*ui->FailPanel)) return Outcome::Failed;
+            endUnseen = Active(ui->SuccessPanel) || Active(ui->FailPanel);
         }
         InventoryManager* inventory = InventoryManager::RegisteredInstance();
         NewItemPanel* popup = inventory ? inventory->newItemPanel.Get() : nullptr;
         if (popup && popup->gameObject().activeInHierarchy()) {
-            // The player reads the popup and closes it, once.
-            if (!closing && Clickable(popup->closeBtn)) {
-                popup->closeBtn->Click();
-                closing = true;
+            // The player reads the popup and closes it, once, with a finger on its close button.
+            if (!closing && Offered(popup->closeBtn)) {
+                closeFault = Press(*popup->closeBtn);
+                closing = closeFault.empty();
+                if (closing) continue;  // the press ran its frames
             }
         } else {
             closing = false;
-            if (AtRest()) return Outcome::Settled;
+            closeFault.clear();
+            if (!endUnseen && AtRest()) return Outcome::Settled;
         }
         engine_->RunFrame();
+    }
+    if (!closeFault.empty()) unreachable_.insert("the new-item popup's close button cannot be pressed: " + closeFault);
+    if (endUnseen) {
+        UIManager* ui = UIManager::RegisteredInstance();
+        const Ref<GameObject>& panel = Active(ui->SuccessPanel) ? ui->SuccessPanel : ui->FailPanel;
+        unreachable_.insert("the level ended but '" + panel->Path() +
+                            "' never shows on the screen: it is active, but has no size, lies off the "
+                            "screen or draws no picture");
     }
     return Outcome::Stuck;
 }
@@ -242,8 +273,16 @@ std::vector<Move> LevelSession::Moves() const {
         }
     }
     if (ScreenManager* screens = ScreenManager::RegisteredInstance()) {
-        if (Clickable(screens->rightBtn)) moves.push_back({Move::Kind::PanRight, -1, -1, "pan right"});
-        if (Clickable(screens->leftBtn)) moves.push_back({Move::Kind::PanLeft, -1, -1, "pan left"});
+        // A pan arrow the game offers but a finger cannot reach is reported, not played.
+        auto pan = [&](const Ref<engine::Button>& arrow, Move::Kind kind, const char* text) {
+            if (!Offered(arrow)) return;
+            if (auto at = ButtonPressPoint(*arrow))
+                moves.push_back({kind, -1, -1, text});
+            else
+                unreachable_.insert("the pan button cannot be pressed: " + at.error());
+        };
+        pan(screens->rightBtn, Move::Kind::PanRight, "pan right");
+        pan(screens->leftBtn, Move::Kind::PanLeft, "pan left");
     }
     return moves;
 }
@@ -279,8 +318,11 @@ LevelSession::Outcome LevelSession::Play(const Move& move) {
             ScreenManager* screens = ScreenManager::RegisteredInstance();
             const Ref<engine::Button>& button =
                 move.kind == Move::Kind::PanRight ? screens->rightBtn : screens->leftBtn;
-            if (!Clickable(button)) return Outcome::Stuck;
-            button->Click();
+            if (!Offered(button)) return Outcome::Stuck;
+            if (std::string fault = Press(*button); !fault.empty()) {
+                unreachable_.insert("the pan button cannot be pressed: " + fault);
+                return Outcome::Stuck;
+            }
             break;
         }
     }

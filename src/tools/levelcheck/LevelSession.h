@@ -19,6 +19,10 @@
 class Level;
 class InventorySlot;
 
+namespace engine {
+class Button;
+}
+
 namespace levelcheck {
 
 // Where a built object comes from: its file and its path in that file.
@@ -63,7 +67,8 @@ public:
     // An entry reads null once its object is gone.
     const std::vector<engine::Ref<engine::GameObject>>& Objects() const { return objects_; }
     Location Locate(const engine::GameObject& object) const;
-    // Error lines the game logged since this session began.
+    // Error lines the game logged since this session began, and the buttons the game offered
+    // that a finger could not press (why, naming the button).
     std::vector<std::string> Errors() const;
 
     // Runs frames until the game is at rest, closing the new-item popup as a player would.
@@ -87,6 +92,9 @@ public:
 
 private:
     bool PointerStep(engine::Vector2 at, bool down);
+    // Presses and releases at the button's centre, through the event system. Empty when that
+    // clicked it, else why not, naming the button.
+    std::string Press(engine::Button& button);
     bool OnScreen(engine::Vector2 point) const;
     void NoteCutscenes();
     bool AtRest() const;
@@ -100,6 +108,8 @@ private:
     Outcome startOutcome_ = Outcome::Settled;
     std::set<std::string> played_;
     std::set<std::size_t> shownCollectables_;
+    // Noted while looking for moves too, hence mutable.
+    mutable std::set<std::string> unreachable_;
     // Every item kind a drop scenario of the level asks for, once per scenario.
     std::multiset<InventoryItemType> spendable_;
 };

@@ -68,6 +68,7 @@ public:
             if (!at) at = Replay(path);
             if (!at) continue;
             const std::vector<Move> moves = at->Moves();
+            Note(*at);  // a button the game offers that a finger cannot reach is reported
             std::size_t played = 0;
             for (; played < moves.size(); ++played) {
                 if (plays_ >= limits_.plays) {
