@@ -7,6 +7,10 @@
 // timed), so what moves on screen moves, and each paint draws what changed, as in a window.
 // "Repaint": every pixel is painted at every iteration, as for the first frame of a scene or a
 // screenshot (pictures made of repeating draws are reused, as they are there).
+//
+// A fresh target paints its first frame whole and fills its caches over the first few; those
+// frames are painted before the timing starts, so a figure is that of steady frames and does not
+// depend on how many iterations the library chose.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -77,14 +81,27 @@ void BuildScene() {
 
 enum class Paint { Whole, WhatChanged };
 
-// Composes and paints the engine's frame at the full engine screen once per iteration; with
-// `playing`, the engine runs a frame before each.
+// Frames a fresh target paints before its paints are timed: the first is whole, and the pictures
+// of repeating draws are made over the next ones.
+constexpr int kWarmUpFrames = 30;
+
+// Composes and paints the engine's frame at the full engine screen once per iteration, after the
+// warm-up; with `playing`, the engine runs a frame before each.
 void DrawFrames(benchmark::State& state, Engine& engine, const std::filesystem::path& assets, Paint paint,
                 bool playing = false) {
     auto target = sdl::OffscreenTarget::Create(1080, 2340, assets);
     if (!target) {
         state.SkipWithError(target.error().c_str());
         return;
+    }
+    auto paintOnce = [&] {
+        if (paint == Paint::Whole) target.value()->ForgetLastFrame();
+        target.value()->Draw(ComposeFrame(engine));
+        return target.value()->lastPaint().pixels;
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        if (playing) engine.RunFrame();
+        paintOnce();
     }
     long long pixels = 0;
     for (auto _ : state) {
@@ -93,10 +110,7 @@ void DrawFrames(benchmark::State& state, Engine& engine, const std::filesystem::
             engine.RunFrame();
             state.ResumeTiming();
         }
-        if (paint == Paint::Whole) target.value()->ForgetLastFrame();
-        DrawList list = ComposeFrame(engine);
-        target.value()->Draw(list);
-        pixels += target.value()->lastPaint().pixels;
+        pixels += paintOnce();
         benchmark::DoNotOptimize(target.value()->PixelAt(540, 1170));
     }
     // How much of the screen a paint drew anew, on average.
@@ -185,6 +199,10 @@ void BM_IdleLevelWindowFrame(benchmark::State& state) {
         return;
     }
     const ComposeOptions window{0.5f * 1080 / 600, 0.5f / 255};
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        engine.RunFrame();
+        target.value()->Draw(ComposeFrame(engine, window));
+    }
     long long painted = 0;
     for (auto _ : state) {
         engine.RunFrame();
