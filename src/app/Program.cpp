@@ -12,11 +12,20 @@
 #include "app/CommandLine.h"
 #include "app/LocalServices.h"
 #include "app/ScriptRunner.h"
+#include "app/StageAutomation.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/backend/web/WebAudioDevice.h"
+#include "platform/backend/web/WebLinks.h"
+#include "platform/backend/web/WebPage.h"
+#include "platform/backend/web/WebStorage.h"
+#include "platform/backend/web/WebWindow.h"
+#else
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlOffscreen.h"
 #include "platform/backend/sdl/SdlWindowBackend.h"
+#endif
 #include "platform/engine/DataDirectory.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -101,6 +110,7 @@ private:
     bool open_;
 };
 
+#if !defined(__EMSCRIPTEN__)
 // Real-time pacing for a run with no end of its own: one frame per step, sleeping in between, and
 // never racing to catch up after a stall.
 void RunPaced(engine::Engine& engine, Automation& automation, double step) {
@@ -115,6 +125,16 @@ void RunPaced(engine::Engine& engine, Automation& automation, double step) {
         if (next < now - std::chrono::milliseconds(250)) next = now;
     }
 }
+#endif
+
+#if defined(__EMSCRIPTEN__)
+// A script's outcome as the page reads it: {"ok": true} or {"ok": false, "error": "..."}.
+std::string ScriptOutcomeJson(bool ok, const std::string& error) {
+    engine::Json outcome{{"ok", ok}};
+    if (!ok) outcome["error"] = error;
+    return outcome.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+}
+#endif
 
 }  // namespace
 
@@ -147,7 +167,14 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     }
 
     // The whole script is read before anything else happens, so a typo costs nothing.
+#if defined(__EMSCRIPTEN__)
+    // The page's frames and its script calls run after this call has gone back to the browser,
+    // which reuses its stack: what they reach (the runner, the engine, the automation) lives on the
+    // heap for as long as the page.
+    ScriptRunner& runner = *new ScriptRunner;
+#else
     ScriptRunner runner;
+#endif
     std::optional<Script> script;
     if (commandLine.script) {
         auto loaded = runner.Load(*commandLine.script);
@@ -228,19 +255,39 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     }
     LogFile logFile(dataDir.value() / "log.txt");
     if (!logFile.open()) engine::LogWarning((dataDir.value() / "log.txt").string() + ": cannot open the log file");
+#if defined(__EMSCRIPTEN__)
+    // A page always shows the game. A script (or --headless) gets the fixed clock, so a walkthrough
+    // plays in the page exactly as it does headless.
+    const bool windowed = true;
+    const bool realClock = !commandLine.headless && !script;
+    if (adProfile && adProfile->callbacks == engine::ads::CallbackThread::Worker) {
+        err << "pella: " << adProfileFile.string()
+            << ": ad callbacks on a worker thread cannot be served in the browser build, which runs on one "
+               "thread; use a profile with callbacks on the main thread\n";
+        return kExitUsage;
+    }
+#else
     const bool windowed = !commandLine.headless;
+    const bool realClock = windowed;
+#endif
 
     engine::EngineOptions options;
     options.assetsDir = assets;
-    if (windowed) {
+    if (realClock) {
         options.frameClock = std::make_unique<engine::RealClock>();
         options.headless = false;
-        // A person at the window gets the links in their browser; headless runs only record them.
-        options.urlOpener = std::make_unique<engine::SystemUrlOpener>();
     } else {
         engine::headless::Configure(options, commandLine.fixedDt);
     }
+#if defined(__EMSCRIPTEN__)
+    options.urlOpener = std::make_unique<engine::web::WebUrlOpener>();
+    // Every durable save is persisted to the browser's storage.
+    auto files = std::make_unique<engine::web::PersistentFileLayer>();
+#else
+    // A person at the window gets the links in their browser; headless runs only record them.
+    if (windowed) options.urlOpener = std::make_unique<engine::SystemUrlOpener>();
     auto files = std::make_unique<engine::PosixFileLayer>();
+#endif
     options.prefs = std::make_unique<engine::PrefStore>(engine::PrefStore::Open(dataDir.value(), *files));
     options.files = std::move(files);
     options.seed = commandLine.seed;
@@ -249,10 +296,25 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         options.wallClock =
             std::make_unique<engine::ManualWallClock>(commandLine.clock->utc, commandLine.clock->offset);
 
+#if defined(__EMSCRIPTEN__)
+    engine::Engine& engine = *new engine::Engine(std::move(options));
+#else
     engine::Engine engine(std::move(options));
+#endif
     if (commandLine.safeArea) engine::Screen::SetSafeArea(*commandLine.safeArea);
     engine::LightmapSettings::SetLightingEnabled(commandLine.lighting);
     // The window first, so a machine without a display is told so before anything else starts.
+#if defined(__EMSCRIPTEN__)
+    auto opened = engine::web::WebWindow::Open(
+        engine, {assets / "fonts" / "DejaVuSans.ttf", assets / "fonts" / "DejaVuSans-Bold.ttf"});
+    if (!opened) {
+        err << "pella: " << opened.error() << "\n";
+        return kExitCannotStart;
+    }
+    std::unique_ptr<engine::web::WebWindow> window = std::move(opened.value());
+    engine::web::WebWindow* page = window.get();
+    engine::InstallAudio(engine, std::make_unique<engine::web::WebAudioDevice>());
+#else
     std::unique_ptr<engine::sdl::SdlWindowBackend> window;
     if (windowed) {
         engine::sdl::WindowOptions windowOptions;
@@ -270,6 +332,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         // the null device.
         engine::InstallAudio(engine, std::make_unique<engine::sdl::SdlAudioDevice>());
     }
+#endif
     // Before the event system, so the overlay's picker takes its presses first.
     if (commandLine.designer) designer::InstallDesignerOverlay(engine);
     app::InstallLocalServices(engine, dataDir.value());
@@ -284,13 +347,20 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         // Last, so it draws each frame after every other system has had its say.
         engine.AddSystem<engine::ScreenCapture>(std::move(window));
     } else {
+#if !defined(__EMSCRIPTEN__)
         // Starts SDL's offscreen driver only if a screenshot is asked for.
         engine::sdl::InstallOffscreenCapture(engine);
+#endif
     }
     const std::optional<double> maxSeconds = commandLine.maxSeconds;
-    Automation automation(engine, [&engine, maxSeconds] {
-        return gStopSignal != 0 || (maxSeconds && engine.time().unscaledTime >= *maxSeconds - 1e-9);
-    });
+    auto stopCheck = [live = &engine, maxSeconds] {
+        return gStopSignal != 0 || (maxSeconds && live->time().unscaledTime >= *maxSeconds - 1e-9);
+    };
+#if defined(__EMSCRIPTEN__)
+    Automation& automation = *new Automation(engine, stopCheck);
+#else
+    Automation automation(engine, stopCheck);
+#endif
 
     // Scene 0 is built at the end of the first frame; a script starts once it is there. Without
     // it there is no game to run, only an empty screen.
@@ -302,17 +372,42 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     }
 
     int status = kExitOk;
+#if defined(__EMSCRIPTEN__)
+    // The page runs scripts on the live game too (window.pella.runScript), and finds where to touch.
+    engine::web::ExposeLocator([](const std::string& name) { return TouchPointOf(name); }, *page);
+    engine::web::ExposeScriptRunner([runner = &runner, automation = &automation](const std::string& path) {
+        auto loaded = runner->Load(path);
+        if (!loaded) return ScriptOutcomeJson(false, loaded.error());
+        const ScriptResult result = runner->Run(loaded.value(), *automation);
+        return ScriptOutcomeJson(result.ending != ScriptResult::Ending::Failed, result.error);
+    });
+#endif
     if (script) {
         ScriptResult result = runner.Run(*script, automation);
         if (result.ending == ScriptResult::Ending::Failed) {
             err << result.error << "\n";
             status = kExitScriptFailed;
         }
-    } else if (maxSeconds || windowed) {
-        // A window paces its own frames.
-        while (!automation.ShouldStop()) engine.RunFrame();
-    } else {
-        RunPaced(engine, automation, commandLine.fixedDt);
+#if defined(__EMSCRIPTEN__)
+        engine::web::ReportScriptOutcome(ScriptOutcomeJson(status == kExitOk, result.error));
+#endif
+    }
+#if defined(__EMSCRIPTEN__)
+    if (commandLine.screenshot)
+        if (engine::Status saved = automation.Screenshot(*commandLine.screenshot); !saved)
+            err << "pella: " << saved.error() << "\n";
+    // The browser calls the frames from here on; nothing below runs in the page.
+    engine::web::RunBrowserFrames(*page, [live = &engine] {
+        if (!live->quitTaken()) live->RunFrame();
+    });
+#else
+    if (!script) {
+        if (maxSeconds || windowed) {
+            // A window paces its own frames.
+            while (!automation.ShouldStop()) engine.RunFrame();
+        } else {
+            RunPaced(engine, automation, commandLine.fixedDt);
+        }
     }
 
     if (commandLine.screenshot) {
@@ -327,6 +422,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     if (gStopSignal != 0) engine::Log(std::string("stopping on ") + StopSignals::Name(gStopSignal));
     engine.TakeQuitPath();
     return status;
+#endif
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 
 namespace app {
 
@@ -85,6 +86,21 @@ void PressKey(Automation& a, engine::Key key) {
 void SetNetwork(Automation& a, bool reachable) {
     a.engine().application().reachability = reachable ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                                                       : engine::NetworkReachability::NotReachable;
+}
+
+engine::Result<Vector2> TouchPointOf(std::string_view name) {
+    if (name.starts_with("slot:")) {
+        const std::string number(name.substr(5));
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 3)
+            return Error{"\"" + std::string(name) + "\": a slot is slot:N with N a number"};
+        return SlotPictureScreenPoint(std::stoi(number));
+    }
+    engine::GameObject* go = engine::FindObjectByName(name);
+    if (!go) return Error{"no active object named \"" + std::string(name) + "\""};
+    // A button where the click verb presses it, another widget at its centre.
+    if (auto* button = go->GetComponent<engine::Button>()) return ButtonPressPoint(*button);
+    if (auto* widget = go->GetComponent<engine::RectTransform>()) return widget->screenCenter();
+    return ColliderScreenPoint(*go);
 }
 
 }  // namespace app

@@ -31,4 +31,9 @@ void PressKey(Automation& automation, engine::Key key);
 // The device's network reachability.
 void SetNetwork(Automation& automation, bool reachable);
 
+// Where a player would touch to reach what `name` names, in engine screen points: an inventory
+// slot's picture for "slot:N", a widget's centre, else the centre of the named object's collider.
+// For drivers outside the script runner (the browser test) that press the real screen.
+engine::Result<engine::Vector2> TouchPointOf(std::string_view name);
+
 }  // namespace app

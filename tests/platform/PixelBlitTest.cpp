@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/backend/sdl/PixelBlit.h"
+#include "platform/paint/PixelBlit.h"
 
-namespace engine::sdl {
+namespace engine {
 
 namespace {
 
@@ -331,4 +331,4 @@ TEST_F(PixelBlit, ModulationIsTheColourWithItsAlphaMultipliedIn) {
     EXPECT_EQ(ModulationOf(0x00FFFFFFu), 0u);
 }
 
-}  // namespace engine::sdl
+}  // namespace engine

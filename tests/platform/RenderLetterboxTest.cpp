@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/backend/sdl/Letterbox.h"
+#include "platform/paint/Letterbox.h"
 
-namespace engine::sdl {
+namespace engine {
 
 namespace {
 
@@ -121,4 +121,4 @@ TEST(RenderLetterbox, WindowAndScreenPointsConvertBothWays) {
 
 }  // namespace
 
-}  // namespace engine::sdl
+}  // namespace engine

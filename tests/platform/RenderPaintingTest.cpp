@@ -13,18 +13,18 @@
 #include <vector>
 
 #include "EngineFixtures.h"
-#include "platform/backend/sdl/PixelSpans.h"
 #include "platform/backend/sdl/SdlContext.h"
 #include "platform/backend/sdl/SdlOffscreen.h"
+#include "platform/paint/PixelSpans.h"
 #include "platform/render/DrawList.h"
 
 namespace engine {
 
 namespace {
 
+using engine::PixelRect;
+using engine::TrapezoidPixelRects;
 using sdl::OffscreenTarget;
-using sdl::PixelRect;
-using sdl::TrapezoidPixelRects;
 
 constexpr int kSize = 200;
 constexpr Color kGreen{0, 0.5f, 0, 1};

@@ -10,9 +10,9 @@
 
 #include "EngineFixtures.h"
 #include "UiFixtures.h"
-#include "platform/backend/sdl/PictureSize.h"
 #include "platform/backend/sdl/SdlContext.h"
 #include "platform/backend/sdl/SdlOffscreen.h"
+#include "platform/paint/PictureSize.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameComposer.h"
 #include "platform/render/ShapeRenderer.h"
@@ -454,7 +454,7 @@ TEST_F(RenderScreenshot, PicturesDeclaringAnAbsurdSizeAreRefusedBeforeDecodingAn
 }
 
 TEST(PictureSizes, HeadersGiveTheDeclaredSizeAndTheLimitsRefuseTheRest) {
-    using sdl::PictureSize;
+    using engine::PictureSize;
     const struct {
         const char* svg;
         double width, height;
@@ -469,23 +469,23 @@ TEST(PictureSizes, HeadersGiveTheDeclaredSizeAndTheLimitsRefuseTheRest) {
     };
     for (const auto& c : svgs) {
         SCOPED_TRACE(c.svg);
-        auto size = sdl::SvgDeclaredSize(c.svg);
+        auto size = SvgDeclaredSize(c.svg);
         ASSERT_TRUE(size.ok()) << size.error();
         EXPECT_DOUBLE_EQ(size->width, c.width);
         EXPECT_DOUBLE_EQ(size->height, c.height);
     }
     for (const char* bad : {"", "<svg>", "<svg width=\"10\">", "<svg width=\"10\" height=\"20\"", "<html/>"}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(sdl::SvgDeclaredSize(bad).ok());
+        EXPECT_FALSE(SvgDeclaredSize(bad).ok());
     }
-    EXPECT_FALSE(sdl::PngDeclaredSize("\x89PNG").ok());
+    EXPECT_FALSE(PngDeclaredSize("\x89PNG").ok());
 
-    EXPECT_TRUE(sdl::CheckPictureSize({16384, 2048}).ok());
-    EXPECT_TRUE(sdl::CheckPictureSize({1, 1}).ok());
+    EXPECT_TRUE(CheckPictureSize({16384, 2048}).ok());
+    EXPECT_TRUE(CheckPictureSize({1, 1}).ok());
     for (PictureSize refused : {PictureSize{16385, 1}, PictureSize{6000, 6000}, PictureSize{0, 10}, PictureSize{-5, 10},
                                 PictureSize{1e300, 1e300}}) {
         SCOPED_TRACE(::testing::Message() << refused.width << " x " << refused.height);
-        EXPECT_FALSE(sdl::CheckPictureSize(refused).ok());
+        EXPECT_FALSE(CheckPictureSize(refused).ok());
     }
 }
 

@@ -39,6 +39,8 @@ bool IsSafeWebLink(std::string_view url) {
     return true;
 }
 
+// The browser build has no processes to start; its backend opens links in a new tab.
+#if !defined(__EMSCRIPTEN__)
 bool SystemUrlOpener::Open(const std::string& url) {
     // argv-based spawn: the link is one argument to the opener and never reaches a shell.
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
@@ -57,6 +59,7 @@ bool SystemUrlOpener::Open(const std::string& url) {
     }).detach();
     return true;
 }
+#endif
 
 int Application::targetFrameRate() { return Engine::Current().application().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { Engine::Current().application().targetFrameRate = fps; }

@@ -3,7 +3,11 @@
 // the time scale is 0), `co_await NextFrame{}` or `co_await WaitUntil{predicate}`.
 #pragma once
 
+// The web build's standard library has the coroutine names only in the header every source
+// gets first there.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#endif
 #include <cstdint>
 #include <exception>
 #include <functional>

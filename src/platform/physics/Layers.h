@@ -40,8 +40,8 @@ public:
     static constexpr std::int32_t kNothing = 0;
     static constexpr std::int32_t kEverything = -1;
 
-    constexpr LayerMask() = default;
-    constexpr LayerMask(std::int32_t bits) : bits_(bits) {}  // NOLINT: a mask is an int
+    LayerMask() = default;
+    LayerMask(std::int32_t bits) : bits_(bits) {}  // NOLINT: a mask is an int
     static LayerMask Named(std::vector<std::string> names);
 
     // The bits given as an integer together with the bits of the named layers as of now.

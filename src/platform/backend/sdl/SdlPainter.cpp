@@ -14,11 +14,11 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/backend/sdl/PictureSize.h"
-#include "platform/backend/sdl/PixelSpans.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RegularFile.h"
 #include "platform/engine/Resources.h"
+#include "platform/paint/PictureSize.h"
+#include "platform/paint/PixelSpans.h"
 
 namespace engine::sdl {
 

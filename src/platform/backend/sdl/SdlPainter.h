@@ -13,10 +13,11 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/backend/sdl/Letterbox.h"
-#include "platform/backend/sdl/PictureSize.h"
-#include "platform/backend/sdl/PixelBlit.h"
-#include "platform/backend/sdl/PixelSpans.h"
+#include "platform/paint/Letterbox.h"
+#include "platform/paint/PictureSize.h"
+#include "platform/paint/PixelBlit.h"
+#include "platform/paint/PixelSpans.h"
+#include "platform/paint/TextRaster.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/SpriteFile.h"
 
@@ -86,14 +87,7 @@ public:
     const std::set<std::string>& missingSprites() const { return missing_; }
 
 private:
-    struct TextKey {
-        std::string text;
-        int pixelSize;
-        FontWeight weight;
-        TextAlignment alignment;
-        int wrapWidth;
-        auto operator<=>(const TextKey&) const = default;
-    };
+    using TextKey = TextLook;
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;

@@ -29,9 +29,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/backend/sdl/Letterbox.h"
 #include "platform/backend/sdl/SdlContext.h"
 #include "platform/engine/Result.h"
+#include "platform/paint/Letterbox.h"
 #include "platform/render/AdPointerGate.h"
 #include "platform/render/FrameComposer.h"
 #include "platform/render/ScreenCapture.h"

@@ -1,6 +1,8 @@
 #include "platform/engine/detail/DataDocument.h"
 
+#if PELLA_FAST_JSON
 #include <simdjson.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -16,6 +18,7 @@ using Kind = DataValue::Kind;
 
 // How each kind of source document is walked. Every source answers the kind of a value, its
 // scalars, and its children in order with their names (empty for list items).
+#if PELLA_FAST_JSON
 // simdjson's parse, read off its tape: a linear array of 64-bit words laid out as its format
 // documents (the kind of value in the top byte; a list or object start holding its item count
 // and the index past its end; numbers in the following word; strings as an offset into the
@@ -103,6 +106,7 @@ static_assert(DataDocument::kParsePadding >= simdjson::SIMDJSON_PADDING);
 
 // The value of a parsed document starts after the tape's opening root word.
 constexpr TapeSource::Node kTapeRoot = 1;
+#endif
 
 struct JsonSource {
     using Node = const Json&;
@@ -172,6 +176,7 @@ bool Measure(typename Source::Node node, int depth, int maxDepth, Room& room) {
     }
 }
 
+#if PELLA_FAST_JSON
 // The values on the tape of the last parse: each word is one, but for the second word of a
 // number, the closing word of a list or object, and a member's name.
 std::size_t TapeValues() {
@@ -203,6 +208,7 @@ std::size_t TapeValues() {
     }
     return values - names;
 }
+#endif
 
 // The library's document for a value of any source, typed as the library types what it parses
 // itself, and of a member named twice the later value stays. False, leaving `out` partly built,
@@ -251,6 +257,7 @@ bool BuildJson(typename Source::Node node, int depth, int maxDepth, Json& out) {
     return true;
 }
 
+#if PELLA_FAST_JSON
 // Parses into this thread's parser and points TapeSource at its tape.
 bool ParseTape(const std::string& text) {
     // One per thread keeps its buffers from file to file.
@@ -261,6 +268,7 @@ bool ParseTape(const std::string& text) {
     TapeSource::strings = parser.doc.string_buf.get();
     return true;
 }
+#endif
 
 }  // namespace
 
@@ -408,20 +416,31 @@ std::string DataValue::dump() const { return ToJson(*this).dump(); }
 DataDocument::DataDocument() : values_(std::make_unique<DataValue[]>(1)) {}
 
 DataDocument::Outcome DataDocument::Parse(const std::string& text, int maxDepth, DataDocument& out) {
+#if PELLA_FAST_JSON
     if (!ParseTape(text)) return Outcome::Refused;
     // Unescaped, the texts of a document take no more bytes than the document.
     DataDocumentBuilder builder(Room{TapeValues(), text.size()}, maxDepth);
     if (!builder.Fill<TapeSource>(0, kTapeRoot, {}, 0)) return Outcome::TooDeep;
     builder.Finish(out);
     return Outcome::Built;
+#else
+    // Without the fast parser every file goes to the library's.
+    (void)text, (void)maxDepth, (void)out;
+    return Outcome::Refused;
+#endif
 }
 
 DataDocument::Outcome DataDocument::Parse(const std::string& text, int maxDepth, Json& out) {
+#if PELLA_FAST_JSON
     if (!ParseTape(text)) return Outcome::Refused;
     Json json;
     if (!BuildJson<TapeSource>(kTapeRoot, 0, maxDepth, json)) return Outcome::TooDeep;
     out = std::move(json);
     return Outcome::Built;
+#else
+    (void)text, (void)maxDepth, (void)out;
+    return Outcome::Refused;
+#endif
 }
 
 namespace {

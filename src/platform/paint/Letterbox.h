@@ -6,7 +6,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
 
-namespace engine::sdl {
+namespace engine {
 
 // A rectangle in window units (points for input, output pixels for drawing) with the origin at the
 // window's top left, as window systems report them.
@@ -57,4 +57,4 @@ private:
     bool down_ = false;
 };
 
-}  // namespace engine::sdl
+}  // namespace engine

@@ -1,8 +1,8 @@
-#include "platform/backend/sdl/PixelSpans.h"
+#include "platform/paint/PixelSpans.h"
 
 #include <cmath>
 
-namespace engine::sdl {
+namespace engine {
 
 std::vector<PixelRect> TrapezoidPixelRects(const std::array<Vector2, 4>& corners) {
     std::vector<PixelRect> rects;
@@ -28,4 +28,4 @@ std::vector<PixelRect> TrapezoidPixelRects(const std::array<Vector2, 4>& corners
     return rects;
 }
 
-}  // namespace engine::sdl
+}  // namespace engine

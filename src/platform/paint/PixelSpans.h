@@ -7,7 +7,7 @@
 
 #include "platform/engine/Math.h"
 
-namespace engine::sdl {
+namespace engine {
 
 // Output pixels, origin at the top left.
 struct PixelRect {
@@ -23,4 +23,4 @@ struct PixelRect {
 // same columns come as one rectangle. Nothing when the edges are not horizontal.
 std::vector<PixelRect> TrapezoidPixelRects(const std::array<Vector2, 4>& corners);
 
-}  // namespace engine::sdl
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/PictureSize.h"
+#include "platform/paint/PictureSize.h"
 
 #include <cctype>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace engine::sdl {
+namespace engine {
 
 namespace {
 
@@ -115,4 +115,4 @@ Status CheckPictureSize(const PictureSize& size) {
     return {};
 }
 
-}  // namespace engine::sdl
+}  // namespace engine

@@ -1,8 +1,8 @@
-#include "platform/backend/sdl/Letterbox.h"
+#include "platform/paint/Letterbox.h"
 
 #include <algorithm>
 
-namespace engine::sdl {
+namespace engine {
 
 Viewport FitViewport(Vector2 screen, Vector2 window) {
     if (screen.x <= 0 || screen.y <= 0 || window.x <= 0 || window.y <= 0) return {};
@@ -41,4 +41,4 @@ void PointerMapper::Release(Vector2 windowPoint) {
     down_ = false;
 }
 
-}  // namespace engine::sdl
+}  // namespace engine

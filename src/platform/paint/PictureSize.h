@@ -6,7 +6,7 @@
 
 #include "platform/engine/Result.h"
 
-namespace engine::sdl {
+namespace engine {
 
 struct PictureSize {
     double width = 0;
@@ -27,4 +27,4 @@ Result<PictureSize> SvgDeclaredSize(std::string_view text);
 // Refuses a size beyond kMaxPictureSide or kMaxPicturePixels, or an empty one, saying so.
 Status CheckPictureSize(const PictureSize& size);
 
-}  // namespace engine::sdl
+}  // namespace engine

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backend/sdl/PixelSpans.h"
 #include "platform/engine/Math.h"
+#include "platform/paint/PixelSpans.h"
 
-namespace engine::sdl {
+namespace engine {
 
 // Pixels are four bytes with alpha in the top one and the colours in the other three, in any
 // order: a picture and the target it is drawn into must agree on it. A target's alpha is blended
@@ -85,4 +85,4 @@ void BlendRectangle(const PixelBuffer& target, const PixelRect& clip, const Pixe
 void BlendConvexPolygon(const PixelBuffer& target, const PixelRect& clip, const std::vector<Vector2>& outline,
                         std::uint32_t color);
 
-}  // namespace engine::sdl
+}  // namespace engine

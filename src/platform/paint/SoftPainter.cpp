@@ -1,0 +1,333 @@
+#include "platform/paint/SoftPainter.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/RegularFile.h"
+#include "platform/paint/PictureSize.h"
+#include "platform/paint/PixelMath.h"
+#include "platform/render/SpriteFile.h"
+
+namespace engine {
+
+namespace {
+
+std::uint8_t Channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+// A vertex in output pixels, its colour premultiplied and packed, its picture coordinates.
+struct OutputVertex {
+    float x, y;
+    std::uint32_t color;  // straight alpha
+    float u, v;
+};
+
+// An upright rectangle showing an upright part of a picture in one colour: what the blitter copies.
+std::optional<UprightCopy> AsUprightCopy(const std::vector<OutputVertex>& v, const std::vector<int>& indices,
+                                         const BlendPicture& picture) {
+    if (v.size() != 4 || indices.size() != 6) return std::nullopt;
+    float left = v[0].x, right = v[0].x, top = v[0].y, bottom = v[0].y;
+    for (const OutputVertex& p : v) {
+        if (p.color != v[0].color) return std::nullopt;
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    }
+    float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
+    for (const OutputVertex& p : v) {
+        const bool atLeft = p.x == left, atTop = p.y == top;
+        if (!atLeft && p.x != right) return std::nullopt;
+        if (!atTop && p.y != bottom) return std::nullopt;
+        (atLeft ? uLeft : uRight) = p.u;
+        (atTop ? vTop : vBottom) = p.v;
+    }
+    // The corners must agree: each u belongs to one side, each v to one edge.
+    for (const OutputVertex& p : v)
+        if (p.u != (p.x == left ? uLeft : uRight) || p.v != (p.y == top ? vTop : vBottom)) return std::nullopt;
+    UprightCopy copy;
+    const float w = static_cast<float>(picture.width()), h = static_cast<float>(picture.height());
+    const int u0 = static_cast<int>(std::lround(std::min(uLeft, uRight) * w));
+    const int u1 = static_cast<int>(std::lround(std::max(uLeft, uRight) * w));
+    const int v0 = static_cast<int>(std::lround(std::min(vTop, vBottom) * h));
+    const int v1 = static_cast<int>(std::lround(std::max(vTop, vBottom) * h));
+    if (u0 < 0 || v0 < 0 || u1 > picture.width() || v1 > picture.height() || u1 <= u0 || v1 <= v0) return std::nullopt;
+    copy.source = {u0, v0, u1 - u0, v1 - v0};
+    const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
+    copy.target = {x0, y0, static_cast<int>(std::lround(right)) - x0, static_cast<int>(std::lround(bottom)) - y0};
+    if (copy.target.width <= 0 || copy.target.height <= 0) return std::nullopt;
+    copy.mirrorX = uLeft > uRight;
+    copy.mirrorY = vTop > vBottom;
+    copy.modulation = v[0].color == 0xFFFFFFFFu ? kNoModulation : ModulationOf(v[0].color);
+    copy.sampling = copy.source.width == copy.target.width && copy.source.height == copy.target.height
+                        ? Sampling::Nearest
+                        : Sampling::Linear;
+    return copy;
+}
+
+// Triangles made as a fan from the first vertex over the others in order: a convex outline.
+bool IsFan(const std::vector<OutputVertex>& v, const std::vector<int>& indices) {
+    if (v.size() < 3 || indices.size() != 3 * (v.size() - 2)) return false;
+    for (std::size_t i = 0; i + 2 < v.size(); ++i)
+        if (indices[3 * i] != 0 || indices[3 * i + 1] != static_cast<int>(i + 1) ||
+            indices[3 * i + 2] != static_cast<int>(i + 2))
+            return false;
+    for (const OutputVertex& p : v)
+        if (p.color != v[0].color) return false;
+    return true;
+}
+
+// The picture's premultiplied pixel at (u, v), bilinear, clamped to its edges.
+std::uint32_t Sample(const BlendPicture& picture, float u, float v) {
+    const float x = u * static_cast<float>(picture.width()) - 0.5f, y = v * static_cast<float>(picture.height()) - 0.5f;
+    const float fx = std::floor(x), fy = std::floor(y);
+    const auto wx = static_cast<std::uint32_t>((x - fx) * 256), wy = static_cast<std::uint32_t>((y - fy) * 256);
+    const int x0 = std::clamp(static_cast<int>(fx), 0, picture.width() - 1);
+    const int x1 = std::clamp(static_cast<int>(fx) + 1, 0, picture.width() - 1);
+    const int y0 = std::clamp(static_cast<int>(fy), 0, picture.height() - 1);
+    const int y1 = std::clamp(static_cast<int>(fy) + 1, 0, picture.height() - 1);
+    const std::uint32_t top = pixel::Lerp(picture.Row(y0)[x0], picture.Row(y0)[x1], wx);
+    const std::uint32_t bottom = pixel::Lerp(picture.Row(y1)[x0], picture.Row(y1)[x1], wx);
+    return pixel::Lerp(top, bottom, wy);
+}
+
+// Straight-alpha colours `a` to `b` to `c` by barycentric weights, premultiplied.
+std::uint32_t MixColor(std::uint32_t a, std::uint32_t b, std::uint32_t c, float wa, float wb, float wc) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const float mixed = static_cast<float>((a >> shift) & 0xFFu) * wa +
+                            static_cast<float>((b >> shift) & 0xFFu) * wb +
+                            static_cast<float>((c >> shift) & 0xFFu) * wc;
+        out |= static_cast<std::uint32_t>(std::clamp(std::lround(mixed), 0L, 255L)) << shift;
+    }
+    return ModulationOf(out);
+}
+
+// One triangle, every pixel whose centre lies inside it (on an edge: only top and left edges
+// count), its colours and picture coordinates interpolated across it.
+void RasteriseTriangle(const PixelBuffer& target, const PixelRect& clip, const OutputVertex& a, OutputVertex b,
+                       OutputVertex c, const BlendPicture* picture) {
+    float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(b, c);
+        area = -area;
+    }
+    const int x0 = std::max(clip.x, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+    const int x1 = std::min(clip.x + clip.width, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+    const int y0 = std::max(clip.y, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+    const int y1 = std::min(clip.y + clip.height, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    // Edge p->q; with y down and this winding, the inside is where the function is positive.
+    auto edge = [](const OutputVertex& p, const OutputVertex& q, float x, float y) {
+        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+    };
+    auto topLeft = [](const OutputVertex& p, const OutputVertex& q) { return (p.y == q.y && q.x > p.x) || q.y < p.y; };
+    const bool tlA = topLeft(b, c), tlB = topLeft(c, a), tlC = topLeft(a, b);
+    const bool oneColor = a.color == b.color && b.color == c.color;
+    const std::uint32_t flat = ModulationOf(a.color);
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
+        const float cy = static_cast<float>(y) + 0.5f;
+        for (int x = x0; x < x1; ++x) {
+            const float cx = static_cast<float>(x) + 0.5f;
+            const float wa = edge(b, c, cx, cy), wb = edge(c, a, cx, cy), wc = edge(a, b, cx, cy);
+            if (wa < 0 || wb < 0 || wc < 0) continue;
+            if ((wa == 0 && !tlA) || (wb == 0 && !tlB) || (wc == 0 && !tlC)) continue;
+            const float ba = wa / area, bb = wb / area, bc = wc / area;
+            std::uint32_t color = oneColor ? flat : MixColor(a.color, b.color, c.color, ba, bb, bc);
+            if (picture) {
+                const std::uint32_t texel =
+                    Sample(*picture, a.u * ba + b.u * bb + c.u * bc, a.v * ba + b.v * bb + c.v * bc);
+                color = pixel::Modulate(texel, color);
+            }
+            row[x] = pixel::Over(color, row[x]);
+        }
+    }
+}
+
+}  // namespace
+
+std::uint32_t PackPixel(Color color) {
+    return static_cast<std::uint32_t>(Channel(color.r)) | static_cast<std::uint32_t>(Channel(color.g)) << 8 |
+           static_cast<std::uint32_t>(Channel(color.b)) << 16 | static_cast<std::uint32_t>(Channel(color.a)) << 24;
+}
+
+SoftPainter::SoftPainter(std::filesystem::path assetsDir, Fonts fonts)
+    : assetsDir_(std::move(assetsDir)), fontFiles_(std::move(fonts)) {}
+
+SoftPainter::~SoftPainter() = default;
+
+const SoftPainter::LoadedPicture* SoftPainter::Picture(const std::string& sprite) {
+    if (sprite.empty() || missing_.count(sprite)) return nullptr;
+    if (auto it = pictures_.find(sprite); it != pictures_.end()) return it->second.get();
+    auto fail = [&](const std::string& why) -> const LoadedPicture* {
+        LogError(why);
+        missing_.insert(sprite);
+        return nullptr;
+    };
+    const std::filesystem::path file = FindSpriteFile(assetsDir_, sprite);
+    if (file.empty())
+        return fail("sprite \"" + sprite + "\": no " + sprite + ".png or " + sprite + ".svg under " +
+                    assetsDir_.string());
+    if (file.extension() != ".png")
+        return fail(file.string() +
+                    ": cannot read the picture: only PNG pictures are drawn here (vector pictures are "
+                    "rasterised when the build is made)");
+    constexpr std::size_t kMaxPictureFileBytes = 64 * 1024 * 1024;
+    auto bytes = ReadRegularFile(file, kMaxPictureFileBytes);
+    if (!bytes) return fail(file.string() + ": cannot read the picture: " + bytes.error());
+    auto declared = PngDeclaredSize(*bytes);
+    if (!declared) return fail(file.string() + ": cannot read the picture: " + declared.error());
+    // Checked before decoding: the decoder would allocate whatever the header asks for.
+    if (Status fits = CheckPictureSize(*declared); !fits) return fail(file.string() + ": refused: it " + fits.error());
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                             static_cast<int>(bytes->size()), &width, &height, &channels, 4);
+    if (!decoded) return fail(file.string() + ": cannot read the picture: " + stbi_failure_reason());
+    std::vector<std::uint32_t> straight(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::memcpy(straight.data(), decoded, straight.size() * 4);
+    stbi_image_free(decoded);
+    auto loaded = std::make_unique<LoadedPicture>();
+    loaded->blend = BlendPicture(straight.data(), width, height, width);
+    return (pictures_[sprite] = std::move(loaded)).get();
+}
+
+const FontFace* SoftPainter::Font(FontWeight weight) {
+    if (auto it = fonts_.find(weight); it != fonts_.end()) return it->second.get();
+    if (fontsMissing_.count(weight)) return nullptr;
+    auto opened = FontFace::Open(weight == FontWeight::Bold ? fontFiles_.bold : fontFiles_.regular);
+    if (!opened) {
+        LogError(opened.error());
+        fontsMissing_.insert(weight);
+        return nullptr;
+    }
+    return (fonts_[weight] = std::move(opened.value())).get();
+}
+
+const TextCoverage* SoftPainter::Text(const TextKey& key) {
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.second = paints_;
+        return &it->second.first;
+    }
+    const FontFace* font = Font(key.weight);
+    if (!font) return nullptr;
+    auto& made = texts_[key];
+    made = {font->Draw(key.text, key.pixelSize, key.alignment, key.wrapWidth), paints_};
+    return &made.first;
+}
+
+PixelRect SoftPainter::ClipOf(const std::optional<Rect>& clip) const {
+    if (!clip) return viewportPixels_;
+    const Vector2 a = ScreenToWindow(viewport_, screen_, {clip->x, clip->y + clip->height});
+    const Vector2 b = ScreenToWindow(viewport_, screen_, {clip->x + clip->width, clip->y});
+    const int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
+    return Intersect(viewportPixels_,
+                     {x0, y0, static_cast<int>(std::lround(b.x)) - x0, static_cast<int>(std::lround(b.y)) - y0});
+}
+
+void SoftPainter::PaintMesh(const DrawMesh& mesh, const PixelBuffer& target, const PixelRect& clip) {
+    const LoadedPicture* picture = mesh.sprite.empty() ? nullptr : Picture(mesh.sprite);
+    std::vector<OutputVertex> vertices;
+    vertices.reserve(mesh.vertices.size());
+    for (const DrawVertex& v : mesh.vertices) {
+        const Vector2 p = ScreenToWindow(viewport_, screen_, v.position);
+        vertices.push_back({p.x, p.y, PackPixel(v.color), v.uv.x, v.uv.y});
+    }
+    const std::vector<int> indices(mesh.indices.begin(), mesh.indices.end());
+    if (picture) {
+        if (auto copy = AsUprightCopy(vertices, indices, picture->blend)) {
+            BlendUpright(target, clip, picture->blend, *copy);
+            return;
+        }
+    } else if (IsFan(vertices, indices)) {
+        std::vector<Vector2> outline;
+        for (const OutputVertex& v : vertices) outline.push_back({v.x, v.y});
+        BlendConvexPolygon(target, clip, outline, vertices[0].color);
+        return;
+    }
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        const int n = static_cast<int>(vertices.size());
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+        RasteriseTriangle(target, clip, vertices[a], vertices[b], vertices[c], picture ? &picture->blend : nullptr);
+    }
+}
+
+void SoftPainter::PaintText(const DrawText& text, const PixelBuffer& target, const PixelRect& clip) {
+    const float scale = viewport_.width / screen_.x;
+    const int pixelSize = static_cast<int>(std::lround(text.pixelSize * scale));
+    if (pixelSize <= 0 || text.text.empty()) return;
+    const float boxWidth = text.box.width * scale, boxHeight = text.box.height * scale;
+    const TextCoverage* made =
+        Text({text.text, pixelSize, text.weight, text.alignment, static_cast<int>(std::floor(boxWidth))});
+    if (!made) return;
+    const Vector2 topLeft = ScreenToWindow(viewport_, screen_, {text.box.x, text.box.y + text.box.height});
+    float x = topLeft.x;
+    if (text.alignment == TextAlignment::Center) x += (boxWidth - static_cast<float>(made->width)) / 2;
+    if (text.alignment == TextAlignment::Right) x += boxWidth - static_cast<float>(made->width);
+    const float y = topLeft.y + (boxHeight - static_cast<float>(made->height)) / 2;
+    const int left = static_cast<int>(std::lround(x)), top = static_cast<int>(std::lround(y));
+    const PixelRect drawn = Intersect(clip, {left, top, made->width, made->height});
+    const std::uint32_t color = ModulationOf(PackPixel(text.color));
+    for (int row = drawn.y; row < drawn.y + drawn.height; ++row) {
+        std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(row) * target.stride;
+        const std::uint8_t* in = made->coverage.data() + static_cast<std::size_t>(row - top) * made->width;
+        for (int col = drawn.x; col < drawn.x + drawn.width; ++col) {
+            const std::uint32_t coverage = in[col - left];
+            if (coverage) out[col] = pixel::Over(pixel::Scale(color, coverage), out[col]);
+        }
+    }
+}
+
+bool SoftPainter::Paint(const DrawList& list, const PixelBuffer& target, const Viewport& viewport) {
+    if (lastPainted_ && lastPainted_->viewport == viewport && lastPainted_->pixels == target.pixels &&
+        lastPainted_->width == target.width && lastPainted_->height == target.height &&
+        lastPainted_->list.screenSize() == list.screenSize() && lastPainted_->list.background == list.background &&
+        lastPainted_->list.commands == list.commands)
+        return false;
+    ++paints_;
+    viewport_ = viewport;
+    screen_ = list.screenSize();
+    const PixelRect whole{0, 0, target.width, target.height};
+    const int vx = static_cast<int>(std::lround(viewport.x)), vy = static_cast<int>(std::lround(viewport.y));
+    viewportPixels_ = Intersect(whole, {vx, vy, static_cast<int>(std::lround(viewport.x + viewport.width)) - vx,
+                                        static_cast<int>(std::lround(viewport.y + viewport.height)) - vy});
+    for (int y = 0; y < target.height; ++y) {
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
+        std::fill(row, row + target.width, 0xFF000000u);
+    }
+    Color background = list.background;
+    background.a = 1;
+    BlendRectangle(target, viewportPixels_, viewportPixels_, PackPixel(background));
+    for (const DrawCommand& command : list.commands) {
+        if (const auto* mesh = std::get_if<DrawMesh>(&command)) {
+            const PixelRect clip = ClipOf(mesh->clip);
+            if (clip.width > 0) PaintMesh(*mesh, target, clip);
+        } else {
+            const auto& text = std::get<DrawText>(command);
+            const PixelRect clip = ClipOf(text.clip);
+            if (clip.width > 0) PaintText(text, target, clip);
+        }
+    }
+    // Texts not drawn for a while go; a counter or a typewriter makes new ones every frame.
+    constexpr std::uint64_t kTextPaintsKept = 120;
+    std::erase_if(texts_, [&](const auto& entry) { return entry.second.second + kTextPaintsKept < paints_; });
+    lastPainted_ =
+        std::make_unique<PaintedList>(PaintedList{list, viewport, target.pixels, target.width, target.height});
+    return true;
+}
+
+}  // namespace engine

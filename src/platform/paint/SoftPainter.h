@@ -1,0 +1,87 @@
+// Draws draw lists into pixels of its own, with no window system: pictures (PNG files, vector
+// pictures having been rasterised to PNG when the build was made), text from the game's font
+// files, shapes of one colour or of blended vertex colours, cut-outs. A backend hands it the
+// pixels to draw into and shows them.
+//
+// Pixels are four bytes, red, green, blue, alpha in memory order (what a browser's image data
+// holds). Upright pictures and turned ones are copied by the blitter of PixelBlit.h, convex shapes
+// of one colour filled by it; anything else (triangles of several colours, textured meshes) is
+// rasterised here, pixel centres sampled, with the top-left rule so that triangles sharing an
+// edge cover each pixel once.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/paint/Letterbox.h"
+#include "platform/paint/PixelBlit.h"
+#include "platform/paint/TextRaster.h"
+#include "platform/render/DrawList.h"
+
+namespace engine {
+
+// A colour packed as the painter's pixels hold it, straight alpha.
+std::uint32_t PackPixel(Color color);
+
+class SoftPainter {
+public:
+    struct Fonts {
+        std::filesystem::path regular, bold;
+    };
+    SoftPainter(std::filesystem::path assetsDir, Fonts fonts);
+    ~SoftPainter();
+    SoftPainter(const SoftPainter&) = delete;
+    SoftPainter& operator=(const SoftPainter&) = delete;
+
+    // Draws the whole list into `viewport` of the target (output pixels, top left origin), black
+    // bars around it. When the list matches the one painted last, into the same target and
+    // viewport, nothing is drawn and false is returned: the target still shows it.
+    bool Paint(const DrawList& list, const PixelBuffer& target, const Viewport& viewport);
+    // The next Paint draws, whatever the target holds.
+    void Invalidate() { lastPainted_.reset(); }
+
+    // Sprites that failed to load, by resource path; each was reported once in the log.
+    const std::set<std::string>& missingSprites() const { return missing_; }
+    // Loads the sprite's picture now, so the frame that first shows it does not.
+    void Prepare(const std::string& sprite) { (void)Picture(sprite); }
+
+private:
+    struct LoadedPicture {
+        BlendPicture blend;
+    };
+    using TextKey = TextLook;
+    struct PaintedList {
+        DrawList list;
+        Viewport viewport;
+        std::uint32_t* pixels;
+        int width, height;
+    };
+
+    const LoadedPicture* Picture(const std::string& sprite);
+    const FontFace* Font(FontWeight weight);
+    const TextCoverage* Text(const TextKey& key);
+    void PaintMesh(const DrawMesh& mesh, const PixelBuffer& target, const PixelRect& clip);
+    void PaintText(const DrawText& text, const PixelBuffer& target, const PixelRect& clip);
+    PixelRect ClipOf(const std::optional<Rect>& clip) const;
+
+    std::filesystem::path assetsDir_;
+    Fonts fontFiles_;
+    std::map<std::string, std::unique_ptr<LoadedPicture>> pictures_;
+    std::set<std::string> missing_;
+    std::map<FontWeight, std::unique_ptr<FontFace>> fonts_;
+    std::set<FontWeight> fontsMissing_;
+    std::map<TextKey, std::pair<TextCoverage, std::uint64_t>> texts_;  // with the paint it was last used in
+    std::uint64_t paints_ = 0;
+    std::unique_ptr<PaintedList> lastPainted_;
+    // The list being painted: screen size and where it lands.
+    Viewport viewport_;
+    Vector2 screen_;
+    PixelRect viewportPixels_;
+};
+
+}  // namespace engine
