@@ -266,20 +266,27 @@ void SoftPainter::PaintMesh(const DrawMesh& mesh, const PixelBuffer& target, con
     }
 }
 
-void SoftPainter::PaintText(const DrawText& text, const PixelBuffer& target, const PixelRect& clip) {
+std::optional<SoftPainter::PlacedText> SoftPainter::PlaceText(const DrawText& text) {
     const float scale = viewport_.width / screen_.x;
     const int pixelSize = static_cast<int>(std::lround(text.pixelSize * scale));
-    if (pixelSize <= 0 || text.text.empty()) return;
+    if (pixelSize <= 0 || text.text.empty()) return std::nullopt;
     const float boxWidth = text.box.width * scale, boxHeight = text.box.height * scale;
     const TextCoverage* made =
         Text({text.text, pixelSize, text.weight, text.alignment, static_cast<int>(std::floor(boxWidth))});
-    if (!made) return;
+    if (!made) return std::nullopt;
     const Vector2 topLeft = ScreenToWindow(viewport_, screen_, {text.box.x, text.box.y + text.box.height});
     float x = topLeft.x;
     if (text.alignment == TextAlignment::Center) x += (boxWidth - static_cast<float>(made->width)) / 2;
     if (text.alignment == TextAlignment::Right) x += boxWidth - static_cast<float>(made->width);
     const float y = topLeft.y + (boxHeight - static_cast<float>(made->height)) / 2;
-    const int left = static_cast<int>(std::lround(x)), top = static_cast<int>(std::lround(y));
+    return PlacedText{made, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+}
+
+void SoftPainter::PaintText(const DrawText& text, const PixelBuffer& target, const PixelRect& clip) {
+    const auto placed = PlaceText(text);
+    if (!placed) return;
+    const TextCoverage* made = placed->coverage;
+    const int left = placed->left, top = placed->top;
     const PixelRect drawn = Intersect(clip, {left, top, made->width, made->height});
     const std::uint32_t color = ModulationOf(PackPixel(text.color));
     for (int row = drawn.y; row < drawn.y + drawn.height; ++row) {
@@ -292,12 +299,106 @@ void SoftPainter::PaintText(const DrawText& text, const PixelBuffer& target, con
     }
 }
 
-bool SoftPainter::Paint(const DrawList& list, const PixelBuffer& target, const Viewport& viewport) {
-    if (lastPainted_ && lastPainted_->viewport == viewport && lastPainted_->pixels == target.pixels &&
-        lastPainted_->width == target.width && lastPainted_->height == target.height &&
-        lastPainted_->list.screenSize() == list.screenSize() && lastPainted_->list.background == list.background &&
-        lastPainted_->list.commands == list.commands)
-        return false;
+PixelRect SoftPainter::BoundsOf(const DrawCommand& command) {
+    if (const auto* mesh = std::get_if<DrawMesh>(&command)) {
+        if (mesh->vertices.size() == 0) return {};
+        float left = 0, right = 0, top = 0, bottom = 0;
+        bool first = true;
+        for (const DrawVertex& v : mesh->vertices) {
+            const Vector2 p = ScreenToWindow(viewport_, screen_, v.position);
+            left = first ? p.x : std::min(left, p.x), right = first ? p.x : std::max(right, p.x);
+            top = first ? p.y : std::min(top, p.y), bottom = first ? p.y : std::max(bottom, p.y);
+            first = false;
+        }
+        // A pixel of room: smooth sampling and rounding reach that far past the outline.
+        const int x0 = static_cast<int>(std::floor(left)) - 1, y0 = static_cast<int>(std::floor(top)) - 1;
+        return Intersect(ClipOf(mesh->clip), {x0, y0, static_cast<int>(std::ceil(right)) + 1 - x0,
+                                              static_cast<int>(std::ceil(bottom)) + 1 - y0});
+    }
+    const auto& text = std::get<DrawText>(command);
+    const auto placed = PlaceText(text);
+    if (!placed) return {};
+    return Intersect(ClipOf(text.clip), {placed->left, placed->top, placed->coverage->width, placed->coverage->height});
+}
+
+void SoftPainter::PaintRegion(const DrawList& list, const std::vector<PixelRect>& bounds, const PixelBuffer& target,
+                              const PixelRect& region) {
+    for (int y = region.y; y < region.y + region.height; ++y) {
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
+        std::fill(row + region.x, row + region.x + region.width, 0xFF000000u);
+    }
+    Color background = list.background;
+    background.a = 1;
+    const PixelRect inside = Intersect(region, viewportPixels_);
+    if (inside.width > 0) BlendRectangle(target, inside, inside, PackPixel(background));
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        if (Intersect(bounds[i], region).width <= 0) continue;
+        const DrawCommand& command = list.commands[i];
+        if (const auto* mesh = std::get_if<DrawMesh>(&command)) {
+            const PixelRect clip = Intersect(ClipOf(mesh->clip), region);
+            if (clip.width > 0) PaintMesh(*mesh, target, clip);
+        } else {
+            const auto& text = std::get<DrawText>(command);
+            const PixelRect clip = Intersect(ClipOf(text.clip), region);
+            if (clip.width > 0) PaintText(text, target, clip);
+        }
+    }
+}
+
+namespace {
+
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
+    const auto* ma = std::get_if<DrawMesh>(&a);
+    const auto* mb = std::get_if<DrawMesh>(&b);
+    // The composer's word that a mesh is the one it made before spares comparing it.
+    if (ma && mb && ma->identity != 0 && ma->identity == mb->identity) return true;
+    return a == b;
+}
+
+// Adds `rect` to the regions, joining it with any it overlaps or touches; past a few regions the
+// two that grow least when joined become one, so painting never splits into many small parts.
+void AddRegion(std::vector<PixelRect>& regions, PixelRect rect) {
+    if (rect.width <= 0 || rect.height <= 0) return;
+    auto join = [](const PixelRect& a, const PixelRect& b) {
+        const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+        return PixelRect{left, top, std::max(a.x + a.width, b.x + b.width) - left,
+                         std::max(a.y + a.height, b.y + b.height) - top};
+    };
+    auto touch = [](const PixelRect& a, const PixelRect& b) {
+        return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+    };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < regions.size(); ++i)
+            if (touch(regions[i], rect)) {
+                rect = join(regions[i], rect);
+                regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(i));
+                joined = true;
+                break;
+            }
+    }
+    regions.push_back(rect);
+    constexpr std::size_t kMaxRegions = 6;
+    while (regions.size() > kMaxRegions) {
+        std::size_t bestA = 0, bestB = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < regions.size(); ++i)
+            for (std::size_t j = i + 1; j < regions.size(); ++j) {
+                const PixelRect u = join(regions[i], regions[j]);
+                const long long growth = static_cast<long long>(u.width) * u.height -
+                                         static_cast<long long>(regions[i].width) * regions[i].height -
+                                         static_cast<long long>(regions[j].width) * regions[j].height;
+                if (best < 0 || growth < best) best = growth, bestA = i, bestB = j;
+            }
+        const PixelRect u = join(regions[bestA], regions[bestB]);
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(bestB));
+        regions[bestA] = u;
+    }
+}
+
+}  // namespace
+
+std::vector<PixelRect> SoftPainter::Paint(const DrawList& list, const PixelBuffer& target, const Viewport& viewport) {
     ++paints_;
     viewport_ = viewport;
     screen_ = list.screenSize();
@@ -305,29 +406,51 @@ bool SoftPainter::Paint(const DrawList& list, const PixelBuffer& target, const V
     const int vx = static_cast<int>(std::lround(viewport.x)), vy = static_cast<int>(std::lround(viewport.y));
     viewportPixels_ = Intersect(whole, {vx, vy, static_cast<int>(std::lround(viewport.x + viewport.width)) - vx,
                                         static_cast<int>(std::lround(viewport.y + viewport.height)) - vy});
-    for (int y = 0; y < target.height; ++y) {
-        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
-        std::fill(row, row + target.width, 0xFF000000u);
-    }
-    Color background = list.background;
-    background.a = 1;
-    BlendRectangle(target, viewportPixels_, viewportPixels_, PackPixel(background));
-    for (const DrawCommand& command : list.commands) {
-        if (const auto* mesh = std::get_if<DrawMesh>(&command)) {
-            const PixelRect clip = ClipOf(mesh->clip);
-            if (clip.width > 0) PaintMesh(*mesh, target, clip);
+    std::vector<PixelRect> bounds;
+    bounds.reserve(list.commands.size());
+    for (const DrawCommand& command : list.commands) bounds.push_back(BoundsOf(command));
+
+    std::vector<PixelRect> regions;
+    const PaintedList* last = lastPainted_.get();
+    if (!last || last->viewport != viewport || last->pixels != target.pixels || last->width != target.width ||
+        last->height != target.height || last->list.screenSize() != list.screenSize() ||
+        last->list.background != list.background) {
+        regions.push_back(whole);
+    } else {
+        const auto& before = last->list.commands;
+        const auto& now = list.commands;
+        // Commands are matched from both ends; what lies between, before and now, changed.
+        std::size_t head = 0;
+        while (head < before.size() && head < now.size() && SameCommand(before[head], now[head]) &&
+               last->bounds[head] == bounds[head])
+            ++head;
+        std::size_t tail = 0;
+        while (tail < before.size() - head && tail < now.size() - head &&
+               SameCommand(before[before.size() - 1 - tail], now[now.size() - 1 - tail]) &&
+               last->bounds[before.size() - 1 - tail] == bounds[now.size() - 1 - tail])
+            ++tail;
+        if (before.size() == now.size()) {
+            // The same count: each changed command on its own, the unchanged ones between left be.
+            for (std::size_t i = head; i < now.size() - tail; ++i)
+                if (!SameCommand(before[i], now[i]) || last->bounds[i] != bounds[i]) {
+                    AddRegion(regions, last->bounds[i]);
+                    AddRegion(regions, bounds[i]);
+                }
         } else {
-            const auto& text = std::get<DrawText>(command);
-            const PixelRect clip = ClipOf(text.clip);
-            if (clip.width > 0) PaintText(text, target, clip);
+            for (std::size_t i = head; i < before.size() - tail; ++i) AddRegion(regions, last->bounds[i]);
+            for (std::size_t i = head; i < now.size() - tail; ++i) AddRegion(regions, bounds[i]);
         }
     }
+    for (PixelRect& region : regions) region = Intersect(region, whole);
+    std::erase_if(regions, [](const PixelRect& r) { return r.width <= 0; });
+    for (const PixelRect& region : regions) PaintRegion(list, bounds, target, region);
+
     // Texts not drawn for a while go; a counter or a typewriter makes new ones every frame.
     constexpr std::uint64_t kTextPaintsKept = 120;
     std::erase_if(texts_, [&](const auto& entry) { return entry.second.second + kTextPaintsKept < paints_; });
-    lastPainted_ =
-        std::make_unique<PaintedList>(PaintedList{list, viewport, target.pixels, target.width, target.height});
-    return true;
+    lastPainted_ = std::make_unique<PaintedList>(
+        PaintedList{list, std::move(bounds), viewport, target.pixels, target.width, target.height});
+    return regions;
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,11 +39,14 @@ public:
     SoftPainter(const SoftPainter&) = delete;
     SoftPainter& operator=(const SoftPainter&) = delete;
 
-    // Draws the whole list into `viewport` of the target (output pixels, top left origin), black
-    // bars around it. When the list matches the one painted last, into the same target and
-    // viewport, nothing is drawn and false is returned: the target still shows it.
-    bool Paint(const DrawList& list, const PixelBuffer& target, const Viewport& viewport);
-    // The next Paint draws, whatever the target holds.
+    // Draws the list into `viewport` of the target (output pixels, top left origin), black bars
+    // around it. The first time, after Invalidate, and when the target, the viewport, the screen
+    // size or the background changed, the whole target is drawn. Otherwise the target is taken to
+    // hold the list painted last, and only where this list differs from it (a command changed,
+    // came or went) is it drawn anew, from the background up; a list that changes nothing draws
+    // nothing. Returns what was drawn (empty: nothing).
+    std::vector<PixelRect> Paint(const DrawList& list, const PixelBuffer& target, const Viewport& viewport);
+    // The next Paint draws the whole target, whatever it holds.
     void Invalidate() { lastPainted_.reset(); }
 
     // Sprites that failed to load, by resource path; each was reported once in the log.
@@ -57,6 +61,7 @@ private:
     using TextKey = TextLook;
     struct PaintedList {
         DrawList list;
+        std::vector<PixelRect> bounds;  // of each command: the pixels it may touch
         Viewport viewport;
         std::uint32_t* pixels;
         int width, height;
@@ -66,8 +71,18 @@ private:
     const FontFace* Font(FontWeight weight);
     const TextCoverage* Text(const TextKey& key);
     void PaintMesh(const DrawMesh& mesh, const PixelBuffer& target, const PixelRect& clip);
+    // The text's coverage and where its top left goes (output pixels); nothing when it draws nothing.
+    struct PlacedText {
+        const TextCoverage* coverage = nullptr;
+        int left = 0, top = 0;
+    };
+    std::optional<PlacedText> PlaceText(const DrawText& text);
     void PaintText(const DrawText& text, const PixelBuffer& target, const PixelRect& clip);
     PixelRect ClipOf(const std::optional<Rect>& clip) const;
+    PixelRect BoundsOf(const DrawCommand& command);
+    // The background and every command reaching into `region`, clipped to it.
+    void PaintRegion(const DrawList& list, const std::vector<PixelRect>& bounds, const PixelBuffer& target,
+                     const PixelRect& region);
 
     std::filesystem::path assetsDir_;
     Fonts fontFiles_;

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -20,12 +21,13 @@ namespace {
 constexpr float kStageOutputPixels = 0.5f;
 constexpr float kStageColour = 0.5f / 255;
 
-EM_JS(void, PresentPixels, (const void* pixels, int width, int height), {
+// Hands the part (x, y, w, h) of the pixels that changed to the canvas.
+EM_JS(void, PresentPixels, (const void* pixels, int width, int height, int x, int y, int w, int h), {
     const canvas = document.getElementById('canvas');
     if (!Module.pellaContext || Module.pellaContext.canvas != canvas)
         Module.pellaContext = canvas.getContext('2d', {alpha : false});
     const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    Module.pellaContext.putImageData(new ImageData(data, width, height), 0, 0);
+    Module.pellaContext.putImageData(new ImageData(data, width, height), 0, 0, x, y, w, h);
 });
 
 EM_JS(int, CanvasExists, (), { return document.getElementById('canvas') ? 1 : 0; });
@@ -80,11 +82,11 @@ void Listen(WebWindow* window) {
 }
 
 // The last frames' times, for the page to read.
-EM_JS(void, RecordFrame, (double frameMs, double paintMs, int drew), {
+EM_JS(void, RecordFrame, (double frameMs, double paintMs, int drew, int whole), {
     const pella = window.pella;
     if (!pella) return;
     if (drew && pella.firstFrameAt == undefined) pella.firstFrameAt = performance.now();
-    pella.frames.push({ms : frameMs, paintMs : drew ? paintMs : 0, drew : !!drew});
+    pella.frames.push({ms : frameMs, paintMs : drew ? paintMs : 0, drew : !!drew, whole : !!whole});
     if (pella.frames.length > 2000) pella.frames.splice(0, pella.frames.length - 2000);
 });
 
@@ -99,7 +101,7 @@ void FrameThunk(void* held) {
     frames.frame();
     frames.window->Present();
     RecordFrame(emscripten_get_now() - start, frames.window->lastPaintMilliseconds(),
-                frames.window->lastPresentDrew() ? 1 : 0);
+                frames.window->lastPresentDrew() ? 1 : 0, frames.window->lastPresentWhole() ? 1 : 0);
 }
 
 }  // namespace
@@ -177,13 +179,20 @@ void WebWindow::OnVisibility(bool hidden) {
 }
 
 void WebWindow::Present() {
-    lastDrew_ = false;
+    lastDrew_ = lastWhole_ = false;
     if (width_ <= 0 || height_ <= 0 || hidden_) return;
     const double start = emscripten_get_now();
     const DrawList list = ComposeFrame(engine_, compose_);
     const PixelBuffer target{pixels_.data(), width_, height_, width_};
-    if (!painter_.Paint(list, target, drawViewport_)) return;
-    PresentPixels(pixels_.data(), width_, height_);
+    const std::vector<PixelRect> drawn = painter_.Paint(list, target, drawViewport_);
+    if (drawn.empty()) return;
+    int left = width_, top = height_, right = 0, bottom = 0;
+    for (const PixelRect& r : drawn) {
+        left = std::min(left, r.x), top = std::min(top, r.y);
+        right = std::max(right, r.x + r.width), bottom = std::max(bottom, r.y + r.height);
+    }
+    PresentPixels(pixels_.data(), width_, height_, left, top, right - left, bottom - top);
+    lastWhole_ = left == 0 && top == 0 && right == width_ && bottom == height_;
     lastPaintMs_ = emscripten_get_now() - start;
     lastDrew_ = true;
 }
@@ -199,7 +208,12 @@ Status WebWindow::SaveScreenshot(const std::filesystem::path& file) {
     return SavePixelsAsPng(target, file);
 }
 
+namespace {
+WebWindow* gShown = nullptr;  // the page's window, for the page's own calls
+}  // namespace
+
 void RunBrowserFrames(WebWindow& window, std::function<void()> frame) {
+    gShown = &window;
     static BrowserFrames held;
     held = {&window, std::move(frame)};
     // 0 frames a second: the browser's animation frames pace the loop.
@@ -208,3 +222,8 @@ void RunBrowserFrames(WebWindow& window, std::function<void()> frame) {
 }
 
 }  // namespace engine::web
+
+// Called by the page (pella.repaintWhole): the next frame is drawn whole, as after a resize.
+extern "C" EMSCRIPTEN_KEEPALIVE void pella_repaint_whole() {
+    if (engine::web::gShown) engine::web::gShown->RepaintWhole();
+}

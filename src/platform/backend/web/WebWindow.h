@@ -55,6 +55,9 @@ public:
 
     // Whether the last Present drew, and how long that took in milliseconds.
     bool lastPresentDrew() const { return lastDrew_; }
+    bool lastPresentWhole() const { return lastWhole_; }
+    // The next Present draws the whole canvas.
+    void RepaintWhole() { painter_.Invalidate(); }
     double lastPaintMilliseconds() const { return lastPaintMs_; }
 
 private:
@@ -72,6 +75,7 @@ private:
     bool hidden_ = false;
     double lastPaintMs_ = 0;
     bool lastDrew_ = false;
+    bool lastWhole_ = false;
 };
 
 // Runs `frame` once per animation frame of the page, then shows it in `window`, for as long as the

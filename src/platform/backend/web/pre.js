@@ -18,6 +18,8 @@
     const value = params.get(name);
     if (value !== null) args.push('--' + name, name === 'ad-profile' ? '/pella/' + value : value);
   }
+  // ?headless: the fixed clock of headless runs (one step of game time a frame), for automation.
+  if (params.has('headless')) args.push('--headless');
   if (params.has('verbose')) args.push('--verbose');
   Module.arguments = args;
 
@@ -54,6 +56,10 @@
     // pixels, or {error}.
     whereIs(name) {
       return JSON.parse(Module.ccall('pella_where_is', 'string', ['string'], [name]));
+    },
+    // The next frame is drawn whole (for timing a whole repaint).
+    repaintWhole() {
+      Module.ccall('pella_repaint_whole', null, [], []);
     },
     // A file of the program's file system as text (a dump, the log, the preferences); null when absent.
     readFile(path) {
