@@ -1,6 +1,7 @@
-// The platform's painter (the browser build's) against the desktop's: each stored screenshot,
-// drawn by the SDL painter, is drawn again from the same moment of the game by the platform's
-// painter from the pictures rasterised for the web build, and the two agree tile by tile. Text
+// The platform's painter (the browser build's) against the desktop's: the moment of each stored
+// screenshot's script, its draw list drawn by the SDL painter from the assets and by the
+// platform's painter from the pictures rasterised for the web build, and the two agree tile by
+// tile. Text
 // is rasterised by another library and pictures are resampled from their full size, so edges may
 // move by a pixel; a missing, misplaced or mistinted picture shows as a tile that differs.
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include "ScreenshotCases.h"
 #include "platform/backend/sdl/PicturePack.h"
 #include "platform/backend/sdl/PngImage.h"
+#include "platform/backend/sdl/SdlContext.h"
+#include "platform/backend/sdl/SdlOffscreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/paint/PixelPng.h"
@@ -101,9 +104,17 @@ TEST_P(PlatformPainter, DrawsWhatTheDesktopPainterDrew) {
                   {0, 0, static_cast<float>(width), static_cast<float>(height)});
     EXPECT_TRUE(painter.missingSprites().empty()) << *painter.missingSprites().begin();
 
-    auto stored =
-        engine::sdl::LoadPicture(fs::path(PELLA_SOURCE_DIR) / "tests/reference" / (std::string(c.name) + ".png"));
+    // The same list through the desktop's painter.
+    auto sdl = engine::sdl::SdlContext::Start(engine::sdl::SdlContext::Video::Offscreen);
+    ASSERT_TRUE(sdl.ok()) << sdl.error();
+    auto desktop = engine::sdl::OffscreenTarget::Create(width, height, PELLA_SOURCE_DIR "/assets");
+    ASSERT_TRUE(desktop.ok()) << desktop.error();
+    desktop.value()->Draw(list);
+    const fs::path desktopShot = fs::temp_directory_path() / ("pella-desktop-painter-" + std::string(c.name) + ".png");
+    ASSERT_TRUE(desktop.value()->SavePng(desktopShot).ok());
+    auto stored = engine::sdl::LoadPicture(desktopShot);
     ASSERT_TRUE(stored.ok()) << stored.error();
+    fs::remove(desktopShot);
     ASSERT_EQ(stored->width, width);
     ASSERT_EQ(stored->height, height);
     const TileDifference d = CompareTiles(stored.value(), pixels, 60);
