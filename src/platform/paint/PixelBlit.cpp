@@ -146,16 +146,37 @@ void AddRunColumns(const BlendPicture& picture, int row, const UprightCopy& copy
 BlendPicture::BlendPicture(const std::uint32_t* straight, int width, int height, int stride)
     : width_(std::max(width, 0)), height_(std::max(height, 0)) {
     pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-    rowRuns_.reserve(static_cast<std::size_t>(height_) + 1);
     for (int y = 0; y < height_; ++y) {
-        rowRuns_.push_back(static_cast<int>(runs_.size()));
         const std::uint32_t* in = straight + static_cast<std::ptrdiff_t>(y) * stride;
         std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(y) * width_;
-        const std::size_t rowStart = runs_.size();
         for (int x = 0; x < width_; ++x) {
             const std::uint32_t p = in[x], a = p >> 24;
             out[x] = a == 0 ? 0 : (Scale(p, a) & 0x00FFFFFFu) | (a << 24);
-            if (a == 0) continue;
+        }
+    }
+    FindRuns();
+}
+
+BlendPicture BlendPicture::FromPremultiplied(std::vector<std::uint32_t> premultiplied, int width, int height) {
+    BlendPicture picture;
+    picture.width_ = std::max(width, 0);
+    picture.height_ = std::max(height, 0);
+    picture.pixels_ = std::move(premultiplied);
+    picture.pixels_.resize(static_cast<std::size_t>(picture.width_) * static_cast<std::size_t>(picture.height_));
+    picture.FindRuns();
+    return picture;
+}
+
+void BlendPicture::FindRuns() {
+    runs_.clear();
+    rowRuns_.clear();
+    rowRuns_.reserve(static_cast<std::size_t>(height_) + 1);
+    for (int y = 0; y < height_; ++y) {
+        rowRuns_.push_back(static_cast<int>(runs_.size()));
+        const std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        const std::size_t rowStart = runs_.size();
+        for (int x = 0; x < width_; ++x) {
+            if (row[x] >> 24 == 0) continue;
             if (runs_.size() > rowStart && x - runs_.back().end <= kRunJoinGap)
                 runs_.back().end = x + 1;
             else

@@ -32,6 +32,9 @@ public:
     BlendPicture() = default;
     // `straight`: the pixels with unmultiplied alpha, `stride` pixels from one row to the next.
     BlendPicture(const std::uint32_t* straight, int width, int height, int stride);
+    // From pixels whose colours are multiplied by their alpha already (what drawing over
+    // transparent pixels makes), `width` pixels from one row to the next.
+    static BlendPicture FromPremultiplied(std::vector<std::uint32_t> premultiplied, int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -40,6 +43,8 @@ public:
     const Run* RunsEnd(int y) const { return runs_.data() + rowRuns_[y + 1]; }
 
 private:
+    void FindRuns();  // from pixels_
+
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> pixels_;
     std::vector<Run> runs_;

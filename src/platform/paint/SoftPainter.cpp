@@ -30,13 +30,6 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
     return {left, top, right - left, bottom - top};
 }
 
-// A vertex in output pixels, its colour premultiplied and packed, its picture coordinates.
-struct OutputVertex {
-    float x, y;
-    std::uint32_t color;  // straight alpha
-    float u, v;
-};
-
 // An upright rectangle showing an upright part of a picture in one colour: what the blitter copies.
 std::optional<UprightCopy> AsUprightCopy(const std::vector<OutputVertex>& v, const std::vector<int>& indices,
                                          const BlendPicture& picture) {
@@ -90,70 +83,110 @@ bool IsFan(const std::vector<OutputVertex>& v, const std::vector<int>& indices) 
     return true;
 }
 
-// The picture's premultiplied pixel at (u, v), bilinear, clamped to its edges.
-std::uint32_t Sample(const BlendPicture& picture, float u, float v) {
-    const float x = u * static_cast<float>(picture.width()) - 0.5f, y = v * static_cast<float>(picture.height()) - 0.5f;
-    const float fx = std::floor(x), fy = std::floor(y);
-    const auto wx = static_cast<std::uint32_t>((x - fx) * 256), wy = static_cast<std::uint32_t>((y - fy) * 256);
-    const int x0 = std::clamp(static_cast<int>(fx), 0, picture.width() - 1);
-    const int x1 = std::clamp(static_cast<int>(fx) + 1, 0, picture.width() - 1);
-    const int y0 = std::clamp(static_cast<int>(fy), 0, picture.height() - 1);
-    const int y1 = std::clamp(static_cast<int>(fy) + 1, 0, picture.height() - 1);
-    const std::uint32_t top = pixel::Lerp(picture.Row(y0)[x0], picture.Row(y0)[x1], wx);
-    const std::uint32_t bottom = pixel::Lerp(picture.Row(y1)[x0], picture.Row(y1)[x1], wx);
-    return pixel::Lerp(top, bottom, wy);
+// The picture's premultiplied pixel at (x, y) in 1/256 of its pixels, less half a pixel (0: the
+// first pixel's centre), bilinear, clamped to its edges.
+inline std::uint32_t SampleFixed(const BlendPicture& picture, int x, int y) {
+    const int maxX = picture.width() - 1, maxY = picture.height() - 1;
+    const int px = x >> 8, py = y >> 8;
+    const auto wx = static_cast<std::uint32_t>(x & 255), wy = static_cast<std::uint32_t>(y & 255);
+    const int x0 = std::clamp(px, 0, maxX), x1 = std::clamp(px + 1, 0, maxX);
+    const int y0 = std::clamp(py, 0, maxY), y1 = std::clamp(py + 1, 0, maxY);
+    const std::uint32_t* r0 = picture.Row(y0);
+    const std::uint32_t* r1 = picture.Row(y1);
+    return pixel::Lerp(pixel::Lerp(r0[x0], r0[x1], wx), pixel::Lerp(r1[x0], r1[x1], wx), wy);
 }
 
-// Straight-alpha colours `a` to `b` to `c` by barycentric weights, premultiplied.
-std::uint32_t MixColor(std::uint32_t a, std::uint32_t b, std::uint32_t c, float wa, float wb, float wc) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const float mixed = static_cast<float>((a >> shift) & 0xFFu) * wa +
-                            static_cast<float>((b >> shift) & 0xFFu) * wb +
-                            static_cast<float>((c >> shift) & 0xFFu) * wc;
-        out |= static_cast<std::uint32_t>(std::clamp(std::lround(mixed), 0L, 255L)) << shift;
-    }
-    return ModulationOf(out);
+// A value that varies linearly across a triangle: at the origin, and its change a pixel across and
+// a pixel down.
+struct Plane {
+    float at = 0, dx = 0, dy = 0;
+    float At(float x, float y) const { return at + dx * x + dy * y; }
+};
+
+Plane PlaneOf(const OutputVertex& a, const OutputVertex& b, const OutputVertex& c, float fa, float fb, float fc) {
+    const float det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    Plane p;
+    p.dx = ((fb - fa) * (c.y - a.y) - (fc - fa) * (b.y - a.y)) / det;
+    p.dy = ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) / det;
+    p.at = fa - p.dx * a.x - p.dy * a.y;
+    return p;
 }
 
-// One triangle, every pixel whose centre lies inside it (on an edge: only top and left edges
-// count), its colours and picture coordinates interpolated across it.
-void RasteriseTriangle(const PixelBuffer& target, const PixelRect& clip, const OutputVertex& a, OutputVertex b,
-                       OutputVertex c, const BlendPicture* picture) {
-    float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+// Where the edge p-q crosses the row whose centre is at `centre`, computed from the edge's upper
+// end whichever way round it is given, so two triangles sharing the edge agree to the last bit.
+float EdgeX(OutputVertex p, OutputVertex q, float centre) {
+    if (q.y < p.y || (q.y == p.y && q.x < p.x)) std::swap(p, q);
+    return p.x + (centre - p.y) / (q.y - p.y) * (q.x - p.x);
+}
+
+// One triangle, every pixel whose centre lies inside it: rows whose centre lies between its top
+// and bottom, and in each the columns whose centre lies from its left edge up to, not including,
+// its right one, as convex polygons are filled, so triangles sharing an edge cover each pixel
+// once. Colours and picture coordinates step linearly across it.
+void RasteriseTriangle(const PixelBuffer& target, const PixelRect& clip, const OutputVertex& a, const OutputVertex& b,
+                       const OutputVertex& c, const BlendPicture* picture) {
+    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (area == 0) return;
-    if (area < 0) {
-        std::swap(b, c);
-        area = -area;
-    }
-    const int x0 = std::max(clip.x, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    const int x1 = std::min(clip.x + clip.width, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-    const int y0 = std::max(clip.y, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    const int y1 = std::min(clip.y + clip.height, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-    // Edge p->q; with y down and this winding, the inside is where the function is positive.
-    auto edge = [](const OutputVertex& p, const OutputVertex& q, float x, float y) {
-        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
-    };
-    auto topLeft = [](const OutputVertex& p, const OutputVertex& q) { return (p.y == q.y && q.x > p.x) || q.y < p.y; };
-    const bool tlA = topLeft(b, c), tlB = topLeft(c, a), tlC = topLeft(a, b);
+    const float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+    const int firstRow = std::max(clip.y, static_cast<int>(std::ceil(top - 0.5f)));
+    const int endRow = std::min(clip.y + clip.height, static_cast<int>(std::ceil(bottom - 0.5f)));
+    if (firstRow >= endRow) return;
     const bool oneColor = a.color == b.color && b.color == c.color;
     const std::uint32_t flat = ModulationOf(a.color);
-    for (int y = y0; y < y1; ++y) {
+    auto channel = [](const OutputVertex& v, int shift) { return static_cast<float>((v.color >> shift) & 0xFFu); };
+    Plane colour[4];
+    if (!oneColor)
+        for (int k = 0; k < 4; ++k)
+            colour[k] = PlaneOf(a, b, c, channel(a, 8 * k), channel(b, 8 * k), channel(c, 8 * k));
+    Plane u, v;
+    if (picture) {
+        // In 1/256 of the picture's pixels, less half a pixel: what SampleFixed takes.
+        const float w = static_cast<float>(picture->width()) * 256, h = static_cast<float>(picture->height()) * 256;
+        u = PlaneOf(a, b, c, a.u * w - 128, b.u * w - 128, c.u * w - 128);
+        v = PlaneOf(a, b, c, a.v * h - 128, b.v * h - 128, c.v * h - 128);
+    }
+    const OutputVertex* corners[3] = {&a, &b, &c};
+    for (int y = firstRow; y < endRow; ++y) {
+        const float centre = static_cast<float>(y) + 0.5f;
+        float left = 0, right = 0;
+        bool crossed = false;
+        for (int e = 0; e < 3; ++e) {
+            const OutputVertex& p = *corners[e];
+            const OutputVertex& q = *corners[(e + 1) % 3];
+            // Each edge counts from its upper end up to, not including, its lower end.
+            if ((p.y <= centre) == (q.y <= centre)) continue;
+            const float x = EdgeX(p, q, centre);
+            left = crossed ? std::min(left, x) : x;
+            right = crossed ? std::max(right, x) : x;
+            crossed = true;
+        }
+        if (!crossed) continue;
+        const int from = std::max(clip.x, static_cast<int>(std::ceil(left - 0.5f)));
+        const int to = std::min(clip.x + clip.width, static_cast<int>(std::ceil(right - 0.5f)));
+        if (to <= from) continue;
         std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
-        const float cy = static_cast<float>(y) + 0.5f;
-        for (int x = x0; x < x1; ++x) {
-            const float cx = static_cast<float>(x) + 0.5f;
-            const float wa = edge(b, c, cx, cy), wb = edge(c, a, cx, cy), wc = edge(a, b, cx, cy);
-            if (wa < 0 || wb < 0 || wc < 0) continue;
-            if ((wa == 0 && !tlA) || (wb == 0 && !tlB) || (wc == 0 && !tlC)) continue;
-            const float ba = wa / area, bb = wb / area, bc = wc / area;
-            std::uint32_t color = oneColor ? flat : MixColor(a.color, b.color, c.color, ba, bb, bc);
-            if (picture) {
-                const std::uint32_t texel =
-                    Sample(*picture, a.u * ba + b.u * bb + c.u * bc, a.v * ba + b.v * bb + c.v * bc);
-                color = pixel::Modulate(texel, color);
+        const float startX = static_cast<float>(from) + 0.5f;
+        float ch[4] = {0, 0, 0, 0};
+        if (!oneColor)
+            for (int k = 0; k < 4; ++k) ch[k] = colour[k].At(startX, centre);
+        float su = picture ? u.At(startX, centre) : 0, sv = picture ? v.At(startX, centre) : 0;
+        for (int x = from; x < to; ++x) {
+            std::uint32_t color = flat;
+            if (!oneColor) {
+                std::uint32_t straight = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const int value = static_cast<int>(ch[k] + 0.5f);
+                    straight |= static_cast<std::uint32_t>(std::clamp(value, 0, 255)) << (8 * k);
+                    ch[k] += colour[k].dx;
+                }
+                color = ModulationOf(straight);
             }
-            row[x] = pixel::Over(color, row[x]);
+            if (picture) {
+                color = pixel::Modulate(SampleFixed(*picture, static_cast<int>(su), static_cast<int>(sv)), color);
+                su += u.dx;
+                sv += v.dx;
+            }
+            if (color >> 24) row[x] = pixel::Over(color, row[x]);
         }
     }
 }
@@ -258,11 +291,76 @@ void SoftPainter::PaintMesh(const DrawMesh& mesh, const PixelBuffer& target, con
         BlendConvexPolygon(target, clip, outline, vertices[0].color);
         return;
     }
+    const BlendPicture* texture = picture ? &picture->blend : nullptr;
+    if (const Prepared* prepared = PreparedMesh(mesh.sprite, vertices, indices, texture)) {
+        BlendUpright(target, clip, prepared->picture,
+                     {{0, 0, prepared->picture.width(), prepared->picture.height()},
+                      {prepared->x, prepared->y, prepared->picture.width(), prepared->picture.height()}});
+        return;
+    }
+    RasteriseMesh(target, clip, vertices, indices, texture);
+}
+
+const SoftPainter::Prepared* SoftPainter::PreparedMesh(const std::string& sprite,
+                                                       const std::vector<OutputVertex>& vertices,
+                                                       const std::vector<int>& indices, const BlendPicture* texture) {
+    if (vertices.empty()) return nullptr;
+    float left = vertices[0].x, top = vertices[0].y, right = left, bottom = top;
+    for (const OutputVertex& v : vertices) {
+        left = std::min(left, v.x), right = std::max(right, v.x);
+        top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+    }
+    const int x0 = static_cast<int>(std::floor(left)), y0 = static_cast<int>(std::floor(top));
+    const int width = static_cast<int>(std::ceil(right)) - x0, height = static_cast<int>(std::ceil(bottom)) - y0;
+    // Pictures of their own only for draws that fit one comfortably.
+    constexpr long long kMaxPreparedPixels = 4LL * 1024 * 1024;
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPreparedPixels) return nullptr;
+    // The draw as it would be at the picture's origin: a draw moved by whole pixels is the same.
+    PreparedKey key{sprite, {}, indices};
+    key.vertices.reserve(vertices.size());
+    for (OutputVertex v : vertices) {
+        v.x -= static_cast<float>(x0);
+        v.y -= static_cast<float>(y0);
+        key.vertices.push_back(v);
+    }
+    auto it = prepared_.find(key);
+    // Past this many pixels of prepared pictures in all, draws are drawn directly instead: a phone's
+    // page has little memory to spare.
+    constexpr long long kMaxPreparedTotal = 12LL * 1024 * 1024;
+    if (it == prepared_.end() && preparedPixels_ + static_cast<long long>(width) * height > kMaxPreparedTotal)
+        return nullptr;
+    if (it == prepared_.end()) {
+        // Seen once: drawn directly. Seen again the next time: made into a picture, which later
+        // paints copy.
+        if (!seenOnce_.insert(key).second) {
+            seenOnce_.erase(key);
+            std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+            RasteriseMesh({pixels.data(), width, height, width}, {0, 0, width, height}, key.vertices, indices, texture);
+            it =
+                prepared_
+                    .emplace(std::move(key),
+                             Prepared{BlendPicture::FromPremultiplied(std::move(pixels), width, height), 0, 0, paints_})
+                    .first;
+            preparedPixels_ += static_cast<long long>(width) * height;
+        } else {
+            return nullptr;
+        }
+    }
+    it->second.x = x0;
+    it->second.y = y0;
+    it->second.lastPaint = paints_;
+    return &it->second;
+}
+
+void SoftPainter::RasteriseMesh(const PixelBuffer& target, const PixelRect& clip,
+                                const std::vector<OutputVertex>& vertices, const std::vector<int>& indices,
+                                const BlendPicture* texture) {
+    const int n = static_cast<int>(vertices.size());
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
         const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        const int n = static_cast<int>(vertices.size());
         if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-        RasteriseTriangle(target, clip, vertices[a], vertices[b], vertices[c], picture ? &picture->blend : nullptr);
+        RasteriseTriangle(target, clip, vertices[static_cast<std::size_t>(a)], vertices[static_cast<std::size_t>(b)],
+                          vertices[static_cast<std::size_t>(c)], texture);
     }
 }
 
@@ -445,9 +543,17 @@ std::vector<PixelRect> SoftPainter::Paint(const DrawList& list, const PixelBuffe
     std::erase_if(regions, [](const PixelRect& r) { return r.width <= 0; });
     for (const PixelRect& region : regions) PaintRegion(list, bounds, target, region);
 
-    // Texts not drawn for a while go; a counter or a typewriter makes new ones every frame.
-    constexpr std::uint64_t kTextPaintsKept = 120;
-    std::erase_if(texts_, [&](const auto& entry) { return entry.second.second + kTextPaintsKept < paints_; });
+    // Texts and prepared draws not drawn for a while go; a counter or a typewriter makes new texts
+    // every frame, a pan new draws.
+    constexpr std::uint64_t kPaintsKept = 120;
+    std::erase_if(texts_, [&](const auto& entry) { return entry.second.second + kPaintsKept < paints_; });
+    std::erase_if(prepared_, [&](const auto& entry) {
+        if (entry.second.lastPaint + kPaintsKept >= paints_) return false;
+        preparedPixels_ -= static_cast<long long>(entry.second.picture.width()) * entry.second.picture.height();
+        return true;
+    });
+    // A draw seen once and not in the next paint is not waited for.
+    if (seenOnce_.size() > 256) seenOnce_.clear();
     lastPainted_ = std::make_unique<PaintedList>(
         PaintedList{list, std::move(bounds), viewport, target.pixels, target.width, target.height});
     return regions;

@@ -10,6 +10,7 @@
 // edge cover each pixel once.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/paint/Letterbox.h"
@@ -28,6 +30,14 @@ namespace engine {
 
 // A colour packed as the painter's pixels hold it, straight alpha.
 std::uint32_t PackPixel(Color color);
+
+// A vertex in output pixels, its colour packed (straight alpha), its picture coordinates.
+struct OutputVertex {
+    float x, y;
+    std::uint32_t color;
+    float u, v;
+    friend bool operator==(const OutputVertex&, const OutputVertex&) = default;
+};
 
 class SoftPainter {
 public:
@@ -67,7 +77,36 @@ private:
         int width, height;
     };
 
+    // A draw made into a picture of its own, covering its bounding pixels from (x, y).
+    struct Prepared {
+        BlendPicture picture;
+        int x = 0, y = 0;
+        std::uint64_t lastPaint = 0;
+    };
+    // The draw as it is at its picture's origin.
+    struct PreparedKey {
+        std::string sprite;
+        std::vector<OutputVertex> vertices;
+        std::vector<int> indices;
+        bool operator<(const PreparedKey& o) const {
+            if (sprite != o.sprite) return sprite < o.sprite;
+            if (indices != o.indices) return indices < o.indices;
+            return std::lexicographical_compare(vertices.begin(), vertices.end(), o.vertices.begin(), o.vertices.end(),
+                                                [](const OutputVertex& a, const OutputVertex& b) {
+                                                    return std::tie(a.x, a.y, a.color, a.u, a.v) <
+                                                           std::tie(b.x, b.y, b.color, b.u, b.v);
+                                                });
+        }
+    };
+
     const LoadedPicture* Picture(const std::string& sprite);
+    // The prepared picture of a draw that repeats (the same in the paint before, or moved by whole
+    // pixels), made now if needed; null when it is to be drawn directly.
+    const Prepared* PreparedMesh(const std::string& sprite, const std::vector<OutputVertex>& vertices,
+                                 const std::vector<int>& indices, const BlendPicture* texture);
+    static void RasteriseMesh(const PixelBuffer& target, const PixelRect& clip,
+                              const std::vector<OutputVertex>& vertices, const std::vector<int>& indices,
+                              const BlendPicture* texture);
     const FontFace* Font(FontWeight weight);
     const TextCoverage* Text(const TextKey& key);
     void PaintMesh(const DrawMesh& mesh, const PixelBuffer& target, const PixelRect& clip);
@@ -87,6 +126,9 @@ private:
     std::filesystem::path assetsDir_;
     Fonts fontFiles_;
     std::map<std::string, std::unique_ptr<LoadedPicture>> pictures_;
+    std::map<PreparedKey, Prepared> prepared_;
+    std::set<PreparedKey> seenOnce_;
+    long long preparedPixels_ = 0;  // in all the prepared pictures
     std::set<std::string> missing_;
     std::map<FontWeight, std::unique_ptr<FontFace>> fonts_;
     std::set<FontWeight> fontsMissing_;
