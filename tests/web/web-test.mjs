@@ -229,6 +229,30 @@ try {
   const prefs = JSON.parse((await pella.readFile('/data/prefs.json')) || 'null');
   if (!prefs || prefs.int.levelIndex !== 2 || prefs.int.Tutorial2Completed !== 1)
     fail('after a reload the progress is gone: ' + JSON.stringify(prefs));
+
+  // The page hidden and shown again is the game's pause and resume: a returning player sees the
+  // app-open ad. (Headless chromium never hides a page, so the page is told it is.)
+  const shows = async () =>
+    ((await pella.readFile('/data/analytics.jsonl')) || '').split('AdMob:AppOpenAd:Show').length - 1;
+  // The launch's app-open ad is closed first, and the next one given time to load.
+  await page.waitForTimeout(4000);
+  await pella.runScript('ad-close\nwait 4\n');
+  const shownBefore = await shows();
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  await setHidden(true);
+  await page.waitForTimeout(500);
+  if ((await page.evaluate(() => window.pella.audioState)) === 'running') fail('the sound went on while the page was hidden');
+  await setHidden(false);
+  const until = Date.now() + 15000;
+  while ((await shows()) <= shownBefore) {
+    if (Date.now() > until) fail('coming back to the page showed no app-open ad');
+    await page.waitForTimeout(200);
+  }
   await page.close();
   await context.close();
 
