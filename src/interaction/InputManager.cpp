@@ -4,10 +4,12 @@
 
 #include "audio/VibrationManager.h"
 #include "core/GameManager.h"
+#include "interaction/DropTarget.h"
 #include "interaction/IInteractable.h"
 #include "interaction/InteractableItem.h"
 #include "interaction/InventoryManager.h"
 #include "interaction/InventorySlot.h"
+#include "interaction/TouchAnswer.h"
 #include "level/References.h"
 #include "platform/engine/Input.h"
 #include "platform/ui/EventSystem.h"
@@ -43,13 +45,26 @@ void InputManager::MouseInput() {
     if (!cam) return;
     GameManager& game = GameManager::Instance();
     const std::int32_t mask = game.gameData ? game.gameData->interactableLayer.value() : 0;
+    const Vector2 point = Input::pointerPosition();
     RaycastHit hit;
-    if (!Physics::Raycast(cam->ScreenPointToRay(Input::pointerPosition()), hit, std::numeric_limits<float>::infinity(),
-                          mask)) {
-        MissedUse();
+    const bool struck =
+        Physics::Raycast(cam->ScreenPointToRay(point), hit, std::numeric_limits<float>::infinity(), mask);
+    if (InventorySlot* selected = InventoryManager::Instance().selectedItem.Get()) {
+        // Used on the item under the finger by its drop area, as a dragged one would be.
+        if (InteractableItem* item = DropTargetAt(*cam, point, struck ? &hit : nullptr, selected->inventoryItemType)) {
+            item->ObjectDropped(*selected, selected->inventoryItemType);
+        } else {
+            MissedUse();
+            if (ITouchAnswer* answer = FindTouchAnswer()) answer->AnswerRefusedDrop(nullptr);
+        }
         return;
     }
-    IsValidHit(hit);
+    if (!struck) {
+        if (ITouchAnswer* answer = FindTouchAnswer()) answer->AnswerTap(point, nullptr);
+        return;
+    }
+    if (!SelectFirstTaking(hit))
+        if (ITouchAnswer* answer = FindTouchAnswer()) answer->AnswerTap(point, hit.gameObject());
 }
 
 // A selected item used on nothing that takes it goes back, as a dragged one does: its slot would
@@ -71,10 +86,17 @@ void InputManager::IsValidHit(const RaycastHit& hit) {
         return;
     }
 
+    SelectFirstTaking(hit);
+}
+
+bool InputManager::SelectFirstTaking(const RaycastHit& hit) {
+    GameObject* target = hit.gameObject();
+    if (!target) return false;
     for (IInteractable* interactable : target->GetComponents<IInteractable>()) {
         if (!interactable->CanInteract()) continue;
         if (VibrationManager* haptics = VibrationManager::Instance()) haptics->PlayHaptics(HapticKind::Selection);
         interactable->ObjectSelected();
-        return;
+        return true;
     }
+    return false;
 }

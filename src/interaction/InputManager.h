@@ -17,7 +17,9 @@ public:
     void EnableInteraction() { IsInteractionAllowed = true; }
     void DisableInteraction() { IsInteractionAllowed = false; }
 
-    // Handles a press in this frame: only the frame the pointer goes down counts.
+    // Handles a press in this frame: only the frame the pointer goes down counts. With a slot
+    // selected, the item goes to the stage item under the finger by its drop area (DropTarget.h);
+    // a tap that nothing takes is answered (TouchAnswer.h).
     void MouseInput();
     // What the nearest hit means: with a slot selected, always an attempt to use it on the hit
     // object (one without an InteractableItem, or no hit at all, deselects the slot); otherwise
@@ -27,6 +29,8 @@ public:
 
 private:
     void MissedUse();
+    // Selects the hit object's first interactable component that takes taps; false when none does.
+    bool SelectFirstTaking(const engine::RaycastHit& hit);
 
 protected:
     void Update() override;

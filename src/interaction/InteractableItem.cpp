@@ -4,6 +4,7 @@
 #include "interaction/InputManager.h"
 #include "interaction/InventoryManager.h"
 #include "interaction/InventorySlot.h"
+#include "interaction/TouchAnswer.h"
 #include "level/LevelManager.h"
 #include "platform/tween/Tween.h"
 #include "ui/TutorialManager.h"
@@ -16,6 +17,8 @@ PELLA_REFLECT(InteractableItem) {
     t.Field("dependentObject", &InteractableItem::dependentObject);
     t.Field("defaultTimeline", &InteractableItem::defaultTimeline);
     t.Field("itemDropScenarios", &InteractableItem::itemDropScenarios);
+    t.Field("dropAreaCenter", &InteractableItem::dropAreaCenter);
+    t.Field("dropAreaSize", &InteractableItem::dropAreaSize);
     t.Operation("ObjectSelected", &InteractableItem::ObjectSelected);
     t.Operation("PlayItemAnim", &InteractableItem::PlayItemAnim);
     t.Operation("EnableItemInteraction", &InteractableItem::EnableItemInteraction);
@@ -99,8 +102,9 @@ void InteractableItem::ObjectDropped(InventorySlot& slot, InventoryItemType item
         return;
     }
     Haptic(HapticKind::Failure);
-    slot.ResetItemImagePos();
+    slot.FlyItemImageBack();
     slot.DeselectSlot();
+    if (ITouchAnswer* answer = FindTouchAnswer()) answer->AnswerRefusedDrop(&gameObject());
 }
 
 void InteractableItem::PlayTimeline(PlayableDirector* timeline) {

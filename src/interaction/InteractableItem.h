@@ -8,6 +8,7 @@
 #include "interaction/InventoryItemType.h"
 #include "interaction/ItemDropScenarios.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Math.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/tween/TweenHandle.h"
 
@@ -24,6 +25,10 @@ public:
     engine::Ref<engine::PlayableDirector> defaultTimeline;
     // Tried in order; the first satisfied one wins.
     std::vector<ItemDropScenarios> itemDropScenarios;
+    // Where a drop reaches the item, in its own space, when the level says so (a size above 0);
+    // otherwise its collider and its picture (see DropTarget.h).
+    engine::Vector2 dropAreaCenter{};
+    engine::Vector2 dropAreaSize{};
 
     bool CanInteract() const override { return canInteract; }
     void SetCanInteract(bool value) override { canInteract = value; }

@@ -4,10 +4,13 @@
 
 #include "core/GameManager.h"
 #include "core/UtilityClass.h"
+#include "interaction/DropTarget.h"
 #include "interaction/InputManager.h"
 #include "interaction/InteractableItem.h"
 #include "interaction/InventorySlot.h"
+#include "interaction/TouchAnswer.h"
 #include "platform/physics/Layers.h"
+#include "platform/ui/EventSystem.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -39,6 +42,7 @@ void InventoryItem::OnPointerEnter(const PointerEventData&) {
 
 void InventoryItem::OnDrag(const PointerEventData& eventData) {
     if (!InputManager::Instance().IsInteractionAllowed || UIManager::IsUIOpen() || !Filled(parentObj.Get())) return;
+    if (InventorySlot* slot = parentObj.Get()) slot->StopFlyingBack();
     if (RectTransform* rect = rectTransform.Get()) rect->SetScreenPosition(eventData.position);
 }
 
@@ -51,29 +55,50 @@ void InventoryItem::OnEndDrag(const PointerEventData& eventData) {
         return;
     }
     Camera* cam = ResolveStageCamera(_cam);
-    RaycastHit hit;
-    if (!cam || !Physics::Raycast(cam->ScreenPointToRay(eventData.position), hit,
-                                  std::numeric_limits<float>::infinity(), ReleaseMask())) {
+    InventorySlot* slot = parentObj.Get();
+    if (!cam || !slot) {
         ReturnToSlot();
         return;
     }
-    ConsumeInventoryItem(hit);
+    RaycastHit hit;
+    const bool struck = Physics::Raycast(cam->ScreenPointToRay(eventData.position), hit,
+                                         std::numeric_limits<float>::infinity(), ReleaseMask());
+    InteractableItem* item = DropTargetAt(*cam, eventData.position, struck ? &hit : nullptr, slot->inventoryItemType);
+    // Let go back over the bar or another button, the player put it back: no word about it. The
+    // picture itself, under the finger, does not count.
+    bool onStage = true;
+    for (GameObject* over : UiRaycastAll(eventData.position))
+        if (over != &gameObject()) onStage = false;
+    Consume(item, onStage);
 }
 
 void InventoryItem::ConsumeInventoryItem(const RaycastHit& hit) {
     GameObject* target = hit.gameObject();
-    InteractableItem* item = target ? target->GetComponent<InteractableItem>() : nullptr;
+    Consume(target ? target->GetComponent<InteractableItem>() : nullptr, true);
+}
+
+void InventoryItem::Consume(InteractableItem* item, bool onStage) {
     InventorySlot* slot = parentObj.Get();
     if (!slot) return;
     // Let go over something that cannot take it, the item goes back rather than hang on the stage
     // with its slot still highlighted.
-    if (item && item->canInteract)
+    if (item && item->canInteract) {
         item->ObjectDropped(*slot, slot->inventoryItemType);
-    else
-        ReturnToSlot();
+        return;
+    }
+    ReturnToSlot();
+    if (onStage)
+        if (ITouchAnswer* answer = FindTouchAnswer()) answer->AnswerRefusedDrop(item ? &item->gameObject() : nullptr);
 }
 
 void InventoryItem::ReturnToSlot() {
-    if (InventorySlot* slot = parentObj.Get()) slot->DeselectSlot();
-    UtilityClass::ResetTransformLocal(transform());
+    InventorySlot* slot = parentObj.Get();
+    if (slot) slot->DeselectSlot();
+    Transform& t = transform();
+    t.SetLocalScale(Vector3::One());
+    t.SetLocalRotation(Quaternion::Identity());
+    if (slot)
+        slot->FlyItemImageBack();
+    else
+        UtilityClass::ResetTransformLocal(t);
 }

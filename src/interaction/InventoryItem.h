@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 
 class InventorySlot;
+class InteractableItem;
 
 class InventoryItem : public engine::Behaviour,
                       public engine::IPointerEnterHandler,
@@ -34,6 +35,9 @@ protected:
     void Awake() override;
 
 private:
-    // Deselects the slot and snaps the picture back into it.
+    // The release over `item` (none: over no item): used there if it takes drags now, else back to
+    // the slot, said so when let go on the stage.
+    void Consume(InteractableItem* item, bool onStage);
+    // Deselects the slot and flies the picture back into it.
     void ReturnToSlot();
 };

@@ -2,9 +2,15 @@
 
 #include "interaction/InventoryManager.h"
 #include "platform/engine/Log.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 
 using namespace engine;
+
+namespace {
+// Quick enough not to hold up the next move, slow enough to follow.
+constexpr float kFlyBackSeconds = 0.3f;
+}  // namespace
 
 PELLA_REFLECT(InventorySlot) {
     t.Field("inventoryItemType", &InventorySlot::inventoryItemType);
@@ -15,6 +21,7 @@ PELLA_REFLECT(InventorySlot) {
     t.Operation("DeselectSlot", &InventorySlot::DeselectSlot);
     t.Operation("SlotSelectionStatus", &InventorySlot::SlotSelectionStatus);
     t.Operation("ResetItemImagePos", &InventorySlot::ResetItemImagePos);
+    t.Operation("FlyItemImageBack", &InventorySlot::FlyItemImageBack);
     t.Operation("EmptyThisSlot", &InventorySlot::EmptyThisSlot);
 }
 
@@ -66,8 +73,21 @@ void InventorySlot::SlotSelectionStatus() {
     InventoryManager::Instance().DeselectAllSlotsExcept(this);
 }
 
+void InventorySlot::FlyItemImageBack() {
+    EnsureInit();
+    Image* image = ItemImage.Get();
+    auto* rect = image ? image->GetComponent<RectTransform>() : nullptr;
+    if (!rect) {
+        ResetItemImagePos();
+        return;
+    }
+    flyBack_.Kill();
+    flyBack_ = Tween::AnchorPos(rect, {0, 0}, kFlyBackSeconds).SetEase(Ease::OutQuad);
+}
+
 void InventorySlot::ResetItemImagePos() {
     EnsureInit();
+    flyBack_.Kill();
     if (Image* image = ItemImage.Get()) {
         if (auto* rect = image->GetComponent<RectTransform>())
             rect->SetAnchoredPosition({0, 0});

@@ -6,6 +6,7 @@
 
 #include "interaction/InventoryItemType.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/tween/TweenHandle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
@@ -32,6 +33,10 @@ public:
     void SlotSelectionStatus();
     // The picture back at the slot's centre.
     void ResetItemImagePos();
+    // The picture flies back to the slot's centre, from wherever it was let go, so the player sees
+    // where the item went; a new drag stops it.
+    void FlyItemImageBack();
+    void StopFlyingBack() { flyBack_.Kill(); }
     // The item is used up.
     void EmptyThisSlot();
 
@@ -45,4 +50,5 @@ private:
     void ShowHighlight(bool shown);
 
     bool initialised_ = false;
+    engine::TweenHandle flyBack_;
 };

@@ -106,6 +106,10 @@ TEST_F(Items, ADropPlaysTheMatchingScenarioOrSendsTheItemBack) {
         EXPECT_EQ(Haptics().back(), c.plays ? HapticKind::Success : HapticKind::Failure);
         EXPECT_FALSE(inventory().selectedItem);
         EXPECT_FALSE(s.selectedSprite->activeSelf());
+        if (!c.plays) {
+            EXPECT_NE(s.ItemImage->transform().localPosition(), engine::Vector3{}) << "it flies back, not jumps";
+            h.Wait(0.35);
+        }
         EXPECT_EQ(s.ItemImage->transform().localPosition(), engine::Vector3{});
         EXPECT_EQ(s.inventoryItemType, c.plays ? InventoryItemType::None : c.dropped);
         EXPECT_EQ(inventory().CurrentIndex(), c.plays ? 0 : 1);

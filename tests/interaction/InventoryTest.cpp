@@ -145,7 +145,7 @@ TEST_F(Bar, APopupOpenedAgainShowsAtFullSize) {
 }
 
 // Releases of a dragged picture, through the real event system.
-TEST_F(Bar, ADragReleasedWhereNoItemTakesItSnapsBackAndDeselects) {
+TEST_F(Bar, ADragReleasedWhereNoItemTakesItFliesBackAndDeselects) {
     GameObject* wall = Box("Wall", {-3, 3, 0});  // on the layer, but no InteractableItem
     auto* sleeping = Item("Sleeping", {3, 3, 0}, false, nullptr, {{K::Item1, Cutscene("Never", 1)}});
     struct Case {
@@ -162,6 +162,8 @@ TEST_F(Bar, ADragReleasedWhereNoItemTakesItSnapsBackAndDeselects) {
         Collect({K::Item1});
         std::size_t haptics = Haptics().size();
         Drag(0, c.to);
+        EXPECT_NE(PicturePosition(0), Vector3{}) << "it flies back from where it was let go";
+        h.Wait(0.35);
         EXPECT_EQ(PicturePosition(0), Vector3{});
         EXPECT_EQ(slot(0).ItemImage->transform().localScale(), Vector3::One());
         EXPECT_FALSE(inventory().selectedItem);

@@ -1,0 +1,5 @@
+#include "interaction/TouchAnswer.h"
+
+#include "platform/engine/Engine.h"
+
+ITouchAnswer* FindTouchAnswer() { return engine::FindObjectOfType<ITouchAnswer>(); }
