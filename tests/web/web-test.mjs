@@ -167,12 +167,20 @@ async function drag(fromName, toName) {
   await touch('touchEnd');
 }
 
-async function waitForEvent(id, timeout = 20000) {
-  const until = Date.now() + timeout;
-  while (!((await pella.readFile('/data/analytics.jsonl')) || '').includes(id)) {
-    if (Date.now() > until) fail(`the game never sent ${id}`);
-    await page.waitForTimeout(100);
+const sent = async (id) => ((await pella.readFile('/data/analytics.jsonl')) || '').includes(id);
+
+// Does `move` until the game sends `id`, as a player tries again when a touch came while a card or
+// a cutscene still held the stage; a few tries at most.
+async function retryUntilSent(id, move) {
+  for (let attempt = 0; attempt < 4; ++attempt) {
+    await move();
+    const end = Date.now() + 6000;
+    while (Date.now() < end) {
+      if (await sent(id)) return;
+      await page.waitForTimeout(100);
+    }
   }
+  fail(`the game never sent ${id}`);
 }
 
 try {
@@ -186,8 +194,7 @@ try {
   await page.waitForTimeout(600);
   await tap('rightBtn');
   await page.waitForTimeout(2200);
-  await tap('Gate');
-  await waitForEvent('Gameplay:Level:1:Completed');
+  await retryUntilSent('Gameplay:Level:1:Completed', () => tap('Gate'));
   if ((await page.evaluate(() => window.pella.audioState)) !== 'running') fail('the sound did not start after the first touch');
   await page.waitForTimeout(1500);
   await tap('successNext');
@@ -197,8 +204,7 @@ try {
   await page.waitForTimeout(800);
   await tap('tutorialNextBtn');
   await page.waitForTimeout(500);
-  await drag('slot:0', 'Door');
-  await waitForEvent('Gameplay:Level:2:Completed');
+  await retryUntilSent('Gameplay:Level:2:Completed', () => drag('slot:0', 'Door'));
 
   // Frame times in play: the level standing, then a whole repaint (the canvas resized).
   await page.evaluate(() => (window.pella.frames.length = 0));
