@@ -64,10 +64,9 @@ Status ValidateBuildSettings(const BuildSettings& s) {
     if (!AllOf(s.gaSecretKey.Reveal(), 40, IsLowerHex)) return bad("gaSecretKey", "40 lowercase hexadecimal digits");
     for (const std::string& id : s.testDeviceIds)
         if (!AllOf(id, 32, IsUpperHex)) return bad("testDeviceIds", "a list of 32 uppercase hexadecimal digits each");
-    if (!IsSafeWebLink(s.privacyPolicyLink)) return bad("privacyPolicyLink", "an http or https link");
-    if (!IsSafeWebLink(s.termsOfServiceLink)) return bad("termsOfServiceLink", "an http or https link");
-    if (!s.rateUsLink.empty() && !IsSafeWebLink(s.rateUsLink))
-        return bad("rateUsLink", "empty or an http or https link");
+    if (!IsSafeWebLink(s.privacyPolicyLink)) return bad("privacyPolicyLink", "an https link");
+    if (!IsSafeWebLink(s.termsOfServiceLink)) return bad("termsOfServiceLink", "an https link");
+    if (!s.rateUsLink.empty() && !IsSafeWebLink(s.rateUsLink)) return bad("rateUsLink", "empty or an https link");
     return {};
 }
 

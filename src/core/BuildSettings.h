@@ -27,7 +27,7 @@ struct BuildSettings : engine::DataAsset<BuildSettings> {
     engine::SecretText gaSecretKey;
     // Each 32 uppercase hexadecimal digits.
     std::vector<std::string> testDeviceIds;
-    // Absolute http or https links.
+    // Absolute https links (see IsSafeWebLink).
     std::string privacyPolicyLink;
     std::string termsOfServiceLink;
     // The store page the rate-us popup's rate button opens; empty when the build has none.

@@ -20,18 +20,19 @@ struct Link {
 };
 
 const Link kLinks[] = {
-    {"https://x.org/p", true},     {"HTTP://x.org", true},        {"http://x.org:8080/a?b=1#c", true},
-    {"https://user@x.org/", true}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-    {"ftp://x.org/file", false},   {"https:x.org", false},        {"https:/x.org", false},
-    {"https://", false},           {"https:///x.org", false},     {"https://?q=1", false},
-    {"https://#top", false},       {"https://:443/p", false},     {"https://user@/p", false},
-    {"https://a b", false},        {" https://x.org", false},     {"https://x.org/\n", false},
-    {"-https://x", false},         {"https://-x.org", false},
+    {"https://x.org/p", true},    {"HTTPS://x.org", true},       {"https://x.org:8080/a?b=1#c", true},
+    {"https://x.org/a@b", true},  {"http://x.org", false},       {"https://user@x.org/", false},
+    {"https://u:p@x.org", false}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+    {"ftp://x.org/file", false},  {"https:x.org", false},        {"https:/x.org", false},
+    {"https://", false},          {"https:///x.org", false},     {"https://?q=1", false},
+    {"https://#top", false},      {"https://:443/p", false},     {"https://user@/p", false},
+    {"https://a b", false},       {" https://x.org", false},     {"https://x.org/\n", false},
+    {"-https://x", false},        {"https://-x.org", false},
 };
 
 class OpenUrl : public ::testing::TestWithParam<Link> {};
 
-TEST_P(OpenUrl, OpensOnlyHttpAndHttpsLinksWithAHost) {
+TEST_P(OpenUrl, OpensOnlyHttpsLinksWithAHostAndNoUser) {
     auto recorder = std::make_unique<RecordingUrlOpener>();
     RecordingUrlOpener* opener = recorder.get();
     EngineOptions options;

@@ -21,14 +21,15 @@ bool IsSafeWebLink(std::string_view url) {
     };
     std::size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string_view::npos) return false;
-    std::string scheme = lower(url.substr(0, schemeEnd));
-    if (scheme != "http" && scheme != "https") return false;
+    // Only an encrypted link: a plain one can be rewritten on the way by anyone on the network.
+    if (lower(url.substr(0, schemeEnd)) != "https") return false;
     std::string_view rest = url.substr(schemeEnd + 3);
     if (rest.empty() || rest.front() == '/' || rest.front() == '-') return false;
-    // The host is what the authority holds after any user part and before any port; without one
-    // ("https://?q", "https://:443") the opener would guess where to go.
+    // The host is what the authority holds before any port; without one ("https://?q",
+    // "https://:443") the opener would guess where to go. A user part is refused: in
+    // "https://bank.example@evil.example" the host is the part a reader skips.
     std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (authority.find('@') != std::string_view::npos) return false;
     std::string_view host = authority.starts_with('[') ? authority.substr(0, authority.find(']') + 1)
                                                        : authority.substr(0, authority.find(':'));
     if (host.empty() || host.front() == '-') return false;
@@ -73,7 +74,7 @@ void Application::Quit() { Engine::Current().application().quitRequested = true;
 
 bool Application::OpenURL(std::string_view url) {
     if (!IsSafeWebLink(url)) {
-        LogWarning("refused to open a link that is not an http or https address");
+        LogWarning("refused to open a link that is not an https address with a host and no user part");
         return false;
     }
     auto& app = Engine::Current().application();

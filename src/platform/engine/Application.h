@@ -35,7 +35,7 @@ public:
     std::vector<std::string> opened;
 };
 
-// An absolute http or https link with a host and no spaces or control characters.
+// An absolute https link with a host, no user part and no spaces or control characters.
 bool IsSafeWebLink(std::string_view url);
 
 struct ApplicationState {
@@ -59,7 +59,7 @@ public:
     static const std::string& productName();
     static const std::string& version();
     static bool isPaused();
-    // Opens an http or https link; anything else is refused with one log line.
+    // Opens an https link (see IsSafeWebLink); anything else is refused with one log line.
     static bool OpenURL(std::string_view url);
     // Asks the engine to take the quit path after this frame.
     static void Quit();
