@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,10 +17,16 @@ namespace {
 using testing::CapturedLog;
 using testing::TempAssets;
 
+std::vector<std::string> ReadLines(const std::filesystem::path& file) {
+    std::vector<std::string> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
 std::vector<Json> ReadJsonLines(const std::filesystem::path& file) {
     std::vector<Json> out;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line));
+    for (const std::string& line : ReadLines(file)) out.push_back(Json::parse(line));
     return out;
 }
 
@@ -135,6 +144,88 @@ TEST(AnalyticsRecorder, TextThatIsNotUtf8IsRecordedWithoutThrowing) {
     std::vector<Json> fromFile = ReadJsonLines(data.path() / "analytics.jsonl");
     ASSERT_EQ(fromFile.size(), 2u);
     EXPECT_EQ(fromFile[1]["id"], "After");
+}
+
+TEST(AnalyticsRecorder, AfterWritesFailTheFileResumesAndSaysHowManyLinesAreMissing) {
+    TempAssets data;
+    CapturedLog log;
+    Engine engine({});
+    AnalyticsRecorder recorder(data.path());
+    const std::filesystem::path file = data.path() / "analytics.jsonl";
+    recorder.Record({{"n", 0}});
+    // A file-size limit makes the next writes fail the way a full disk does.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = std::filesystem::file_size(file);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    recorder.Record({{"n", 1}});
+    recorder.Record({{"n", 2}});
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    for (int n = 3; n < 6; ++n) recorder.Record({{"n", n}});
+
+    const std::vector<Json> lines = ReadJsonLines(file);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0]["n"], 0);
+    EXPECT_EQ(lines[1]["service"], "analytics");
+    EXPECT_EQ(lines[1]["kind"], "gap");
+    EXPECT_EQ(lines[1]["lost"], 2);
+    for (int n = 3; n < 6; ++n) EXPECT_EQ(lines[static_cast<std::size_t>(n - 1)]["n"], n);
+    EXPECT_EQ(recorder.lines().size(), 6u);
+    ASSERT_EQ(log.Warnings().size(), 2u);
+    EXPECT_NE(log.Warnings()[0].find("cannot write"), std::string::npos) << log.Warnings()[0];
+    EXPECT_NE(log.Warnings()[1].find("2 lines are missing"), std::string::npos) << log.Warnings()[1];
+}
+
+TEST(AnalyticsRecorder, PastItsSizeTheFileTurnsOverToOneOlderFile) {
+    TempAssets data;
+    Engine engine({});
+    AnalyticsRecorder recorder(data.path());
+    const std::string filler(400, 'x');
+    const std::size_t total = 3 * AnalyticsRecorder::kMaxFileBytes / filler.size();
+    for (std::size_t i = 0; i < total; ++i) recorder.Record({{"n", i}, {"filler", filler}});
+
+    const std::filesystem::path file = data.path() / "analytics.jsonl";
+    const std::filesystem::path older = data.path() / "analytics.1.jsonl";
+    EXPECT_LE(std::filesystem::file_size(file), AnalyticsRecorder::kMaxFileBytes);
+    ASSERT_TRUE(std::filesystem::exists(older));
+    EXPECT_LE(std::filesystem::file_size(older), AnalyticsRecorder::kMaxFileBytes);
+    const std::vector<Json> newer = ReadJsonLines(file), previous = ReadJsonLines(older);
+    ASSERT_FALSE(newer.empty());
+    ASSERT_FALSE(previous.empty());
+    // The two files hold the latest lines, one after the other.
+    EXPECT_EQ(newer.back()["n"], total - 1);
+    EXPECT_EQ(previous.back()["n"].get<std::size_t>() + 1, newer.front()["n"].get<std::size_t>());
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data.path()))
+        files += entry.path().filename().string().starts_with("analytics");
+    EXPECT_EQ(files, 2u);
+}
+
+TEST(AnalyticsRecorder, TheFileIsTheUsersOnlyAndAPlantedLinkIsNotFollowed) {
+    TempAssets data;
+    const mode_t savedMask = ::umask(0);
+    {
+        Engine engine({});
+        AnalyticsRecorder recorder(data.path());
+        recorder.Record({{"n", 0}});
+    }
+    ::umask(savedMask);
+    EXPECT_EQ(std::filesystem::status(data.path() / "analytics.jsonl").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    TempAssets planted;
+    const std::filesystem::path victim = planted.path() / "victim.txt";
+    std::ofstream(victim) << "not yours\n";
+    std::filesystem::create_symlink(victim, planted.path() / "analytics.jsonl");
+    CapturedLog log;
+    Engine engine({});
+    AnalyticsRecorder recorder(planted.path());
+    recorder.Record({{"n", 0}});
+    EXPECT_EQ(ReadLines(victim), std::vector<std::string>{"not yours"});
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Warnings()[0].find("symbolic link"), std::string::npos) << log.Warnings()[0];
 }
 
 TEST(LocalGameAnalytics, RemoteValuesArriveAtStartAndUpdatesNotifyListeners) {

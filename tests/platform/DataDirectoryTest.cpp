@@ -1,6 +1,7 @@
 #include "platform/engine/DataDirectory.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -79,6 +80,19 @@ TEST(DataDirectory, CreatesMissingParentsAndReportsWhatStandsInTheWay) {
             EXPECT_NE(created.error().find(c.folder.string()), std::string::npos) << created.error();
         }
     }
+    fs::remove_all(root);
+}
+
+TEST(DataDirectory, FoldersItCreatesAreTheUsersOnlyWhateverTheUmask) {
+    const fs::path root = fs::temp_directory_path() / ("pella-datadir-mode-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const mode_t savedMask = ::umask(0);
+    const Status created = CreateDataDirectory(root / "share" / "pella");
+    ::umask(savedMask);
+    ASSERT_TRUE(created.ok()) << created.error();
+    for (const fs::path& folder : {root / "share", root / "share" / "pella"})
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
     fs::remove_all(root);
 }
 

@@ -145,5 +145,59 @@ TEST_F(LogFileTest, AfterWritesFailTheLogResumesWhenItCanWriteAgainAndSaysHowMan
     EXPECT_NE(err[0].find("cannot write the log"), std::string::npos) << err[0];
 }
 
+TEST_F(LogFileTest, AFolderInTheOlderFilesPlaceStartsTheFileOverInsteadOfLettingItGrow) {
+    const fs::path older = dir_.path() / "log.1.txt";
+    fs::create_directory(older);
+    const std::string filler(200, 'y');
+    for (int i = 0; i < 3 * 1024 * 1024 / 200; ++i) Log("line " + std::to_string(i) + " " + filler);
+    Log("the last line");
+
+    EXPECT_LE(fs::file_size(file_), LogSinks::kMaxFileBytes);
+    EXPECT_TRUE(fs::is_directory(older));
+    EXPECT_NE(FileLines(file_).back().find("the last line"), std::string::npos);
+    // Said each time the file was full, and only then.
+    const std::vector<std::string> err = Stderr();
+    ASSERT_GE(err.size(), 2u);
+    for (const std::string& line : err) {
+        EXPECT_NE(line.find("cannot move to log.1.txt: Is a directory"), std::string::npos) << line;
+        EXPECT_NE(line.find("starts over"), std::string::npos) << line;
+    }
+}
+
+TEST_F(LogFileTest, ALongLineIsCutAndBytesThatAreNotTextAreShownAsEscapes) {
+    LogWarning(std::string(100'000, 'z'));
+    LogWarning("name \"\xff\x1b[2J\" and \xc3\xa9t\xc3\xa9\tok\nnext");
+
+    const std::vector<std::string> lines = FileLines(file_);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_LT(lines[0].size(), LogSinks::kMaxLineBytes + 100);
+    EXPECT_NE(lines[0].find(std::string(1000, 'z') + "... (" + std::to_string(100'000 - LogSinks::kMaxLineBytes) +
+                            " more bytes)"),
+              std::string::npos);
+    const std::string escaped = "warning: name \"\\xff\\x1b[2J\" and \xc3\xa9t\xc3\xa9\tok\\x0anext";
+    EXPECT_TRUE(lines[1].ends_with(escaped)) << lines[1];
+    const std::vector<std::string> err = Stderr();
+    ASSERT_EQ(err.size(), 2u);
+    EXPECT_EQ(err[1], escaped);
+}
+
+TEST_F(LogFileTest, APlantedLinkIsNotFollowedAndTheFileIsTheUsersOnly) {
+    EXPECT_EQ(fs::status(file_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path victim = dir_.path() / "victim.txt";
+    std::ofstream(victim) << "not yours\n";
+    const fs::path planted = dir_.path() / "planted.txt";
+    fs::create_symlink(victim, planted);
+
+    EXPECT_FALSE(LogSinks::Get().OpenFile(planted));
+    LogWarning("goes nowhere");
+
+    EXPECT_EQ(FileLines(victim), std::vector<std::string>{"not yours"});
+    // Said once, when the file was opened.
+    const std::vector<std::string> err = Stderr();
+    ASSERT_EQ(err.size(), 2u);
+    EXPECT_NE(err[0].find("planted.txt: cannot open: it is a symbolic link"), std::string::npos) << err[0];
+    EXPECT_EQ(err[1], "warning: goes nowhere");
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,7 +1,12 @@
 #include "platform/engine/DataDirectory.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -39,10 +44,21 @@ Result<std::filesystem::path> ResolveDataDirectory(const std::optional<std::stri
 }
 
 Status CreateDataDirectory(const std::filesystem::path& folder) {
+    // Each missing folder is made by hand, readable by the user only whatever the umask: the
+    // folder holds the player's progress and a record of their play. Folders that exist keep the
+    // permissions they were given.
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return Error{folder.string() + ": cannot create the data folder: " + error.message()};
-    // create_directories reports no error when the path exists as something other than a folder.
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, error); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+            return Error{folder.string() + ": cannot create the data folder: " + it->string() + ": " +
+                         std::strerror(errno)};
+    }
+    // An existing path may be something other than a folder.
     if (!std::filesystem::is_directory(folder, error)) {
         return Error{folder.string() + ": cannot use as the data folder: it is not a folder"};
     }

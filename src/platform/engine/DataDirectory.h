@@ -27,7 +27,8 @@ std::optional<std::string> ProcessEnvironment(const std::string& name);
 Result<std::filesystem::path> ResolveDataDirectory(const std::optional<std::string>& dataDirOption,
                                                    const EnvironmentLookup& environment);
 
-// Creates the folder and any missing parents; succeeds when it already exists as a folder.
+// Creates the folder and any missing parents (0700: the user's only); succeeds when it already
+// exists as a folder.
 Status CreateDataDirectory(const std::filesystem::path& folder);
 
 }  // namespace engine

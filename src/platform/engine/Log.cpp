@@ -1,15 +1,12 @@
 #include "platform/engine/Log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <system_error>
+
+#include "platform/engine/AppendFile.h"
+#include "platform/engine/PrintableText.h"
 
 namespace engine {
 
@@ -41,20 +38,6 @@ std::string UtcNowText() {
     return text;
 }
 
-// Writes all of `bytes` or fails; `written` says how much got out either way.
-bool WriteAll(int fd, std::string_view bytes, std::size_t& written) {
-    written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 void Log(std::string_view text) { LogSinks::Get().Write(LogLevel::Info, text); }
@@ -67,10 +50,14 @@ LogSinks& LogSinks::Get() {
     return *sinks;
 }
 
-LogSinks::~LogSinks() { CloseFile(); }
+LogSinks::~LogSinks() = default;
+
+std::string LogSinks::Stamp() const {
+    return UtcNowText() + " [frame " + std::to_string(frame_.load(std::memory_order_relaxed)) + "] ";
+}
 
 void LogSinks::Write(LogLevel level, std::string_view text) {
-    const std::string body = std::string(Prefix(level)) + std::string(text) + "\n";
+    const std::string body = std::string(Prefix(level)) + PrintableText(CutToLength(text, kMaxLineBytes)) + "\n";
     std::lock_guard lock(mutex_);
     if (capturing_) captured_.push_back({level, std::string(text)});
     if (stderrOn_ && (level != LogLevel::Info || verbose_)) {
@@ -78,77 +65,32 @@ void LogSinks::Write(LogLevel level, std::string_view text) {
         std::fwrite(body.data(), 1, body.size(), stderr);
         std::fflush(stderr);
     }
-    if (!path_.empty()) {
-        WriteFile(UtcNowText() + " [frame " + std::to_string(frame_.load(std::memory_order_relaxed)) + "] " + body);
-    }
-}
-
-void LogSinks::WriteFile(const std::string& line) {
-    if (fd_ < 0 && !Reopen()) {
-        ++lost_;
-        return;
-    }
-    if (size_ > 0 && size_ + line.size() > kMaxFileBytes) {
-        // One older file is kept; a failed rename only means this file grows on, and the next
-        // line tries again.
-        std::filesystem::path older = path_;
-        older.replace_filename(path_.stem().string() + ".1" + path_.extension().string());
-        CloseFile();
-        (void)::rename(path_.c_str(), older.c_str());
-        if (!Reopen()) {
-            ++lost_;
-            return;
-        }
-    }
-    std::string out;
-    if (lost_ > 0) {
-        out = UtcNowText() + " [frame " + std::to_string(frame_.load(std::memory_order_relaxed)) +
-              "] warning: the log could not be written for a while; " + std::to_string(lost_) + " line" +
-              (lost_ == 1 ? " is" : "s are") + " missing here\n";
-    }
-    out += line;
-    std::size_t written = 0;
-    const bool whole = WriteAll(fd_, out, written);
-    size_ += written;
-    if (whole) {
-        lost_ = 0;
-        return;
-    }
-    const int error = errno;
-    if (lost_ == 0) {
-        // Said once per outage on standard error, the only place left to say it.
-        std::fprintf(stderr, "warning: %s: cannot write the log: %s; it resumes when it can\n", path_.c_str(),
-                     std::strerror(error));
-    }
-    ++lost_;
-    // A line cut short is ended so the next one starts on a line of its own; the descriptor is
-    // opened anew next time, in case the file itself went away.
-    if (written > 0) (void)::write(fd_, "\n", 1);
-    CloseFile();
-}
-
-bool LogSinks::Reopen() {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd_ < 0) return false;
-    struct stat info {};
-    size_ = ::fstat(fd_, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    return true;
-}
-
-void LogSinks::CloseFile() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (!file_) return;
+    const AppendFile::Outcome outcome = file_->Append(Stamp() + body);
+    // Standard error is the only place left to say what goes wrong with the file.
+    if (outcome.problem && outcome.written)
+        std::fprintf(stderr, "warning: %s\n", PrintableText(*outcome.problem).c_str());
+    else if (outcome.problem)
+        std::fprintf(stderr, "warning: cannot write the log: %s; it resumes when it can\n",
+                     PrintableText(*outcome.problem).c_str());
 }
 
 bool LogSinks::OpenFile(const std::filesystem::path& path) {
     std::lock_guard lock(mutex_);
-    CloseFile();
-    path_ = path;
-    lost_ = 0;
+    file_.reset();
     if (path.empty()) return true;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    return Reopen();
+    file_ = std::make_unique<AppendFile>(path, kMaxFileBytes, [this](std::uint64_t lost) {
+        return Stamp() + "warning: the log could not be written for a while; " + std::to_string(lost) + " line" +
+               (lost == 1 ? " is" : "s are") + " missing here\n";
+    });
+    if (auto why = file_->Open()) {
+        std::fprintf(stderr, "warning: cannot write the log: %s; it resumes when it can\n",
+                     PrintableText(*why).c_str());
+        return false;
+    }
+    return true;
 }
 
 void LogSinks::StartCapture() {

@@ -6,12 +6,15 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+class AppendFile;
 
 enum class LogLevel { Info, Warning, Error };
 
@@ -31,14 +34,18 @@ class LogSinks {
 public:
     // Past this size the file moves to log.1.txt (replacing an older one) and a new one starts.
     static constexpr std::uint64_t kMaxFileBytes = 1024 * 1024;
+    // A longer line is cut there and says how much it left out; one line must not fill the file.
+    static constexpr std::size_t kMaxLineBytes = 8 * 1024;
 
     static LogSinks& Get();
 
     void Write(LogLevel level, std::string_view text);
 
-    // Appends every later line to this file (created with its folder if needed). An empty path
-    // closes the file. Returns false when the file cannot be opened; logging goes on elsewhere
-    // and each later line tries the file again, so the log resumes once the file can be written.
+    // Appends every later line to this file (created with its folder if needed, readable by the
+    // user only, never through a link). An empty path closes the file. Returns false when the
+    // file cannot be opened, said on standard error; logging goes on elsewhere and each later line tries the file
+    // again, so the log resumes once the file can be written. Lines on standard error and in the file show bytes that
+    // are not printable text as \xNN.
     bool OpenFile(const std::filesystem::path& path);
     // Standard error at all; on by default.
     void SetStderr(bool on) { stderrOn_ = on; }
@@ -57,17 +64,11 @@ private:
     LogSinks() = default;
     ~LogSinks();
 
-    // Both with mutex_ held.
-    void WriteFile(const std::string& line);
-    bool Reopen();
-    void CloseFile();
+    // With mutex_ held.
+    std::string Stamp() const;
 
     mutable std::mutex mutex_;
-    std::filesystem::path path_;
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
-    // Lines the file missed while it could not be written; said once it can be again.
-    std::uint64_t lost_ = 0;
+    std::unique_ptr<AppendFile> file_;
     std::atomic<bool> stderrOn_{true};
     std::atomic<bool> verbose_{false};
     std::atomic<std::uint64_t> frame_{0};

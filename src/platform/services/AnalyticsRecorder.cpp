@@ -7,8 +7,28 @@
 
 namespace engine {
 
+namespace {
+
+Json GapLine(std::uint64_t lost) {
+    Json line{{"service", "analytics"}, {"kind", "gap"}, {"lost", lost}};
+    if (Engine* engine = Engine::TryCurrent()) {
+        line["frame"] = engine->time().frameCount;
+        line["time"] = engine->time().time;
+    }
+    return line;
+}
+
+// Event texts come from game data and remote values: bytes that are not UTF-8 are replaced
+// rather than allowed to throw.
+std::string LineText(const Json& line) { return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
+
+}  // namespace
+
 AnalyticsRecorder::AnalyticsRecorder(std::optional<std::filesystem::path> dataDir) {
-    if (dataDir) file_ = *dataDir / std::string(kFileName);
+    if (!dataDir) return;
+    file_ = *dataDir / std::string(kFileName);
+    out_ =
+        std::make_unique<AppendFile>(*file_, kMaxFileBytes, [](std::uint64_t lost) { return LineText(GapLine(lost)); });
 }
 
 void AnalyticsRecorder::Record(Json fields) {
@@ -34,19 +54,14 @@ std::vector<Json> AnalyticsRecorder::Lines(std::string_view service, std::string
 }
 
 void AnalyticsRecorder::Append(const Json& line) {
-    if (!file_ || fileFailed_) return;
-    if (!out_.is_open()) out_.open(*file_, std::ios::app | std::ios::binary);
-    if (out_.is_open()) {
-        // Event texts come from game data and remote values: bytes that are not UTF-8 are
-        // replaced rather than allowed to throw.
-        out_ << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-        out_.flush();
-    }
-    if (!out_.is_open() || !out_) {
-        fileFailed_ = true;
-        out_.close();
-        LogWarning("analytics: cannot write " + file_->string() + "; recording in memory only from now on");
-    }
+    if (!out_) return;
+    const AppendFile::Outcome outcome = out_->Append(LineText(line));
+    if (outcome.problem && outcome.written) LogWarning("analytics: " + *outcome.problem);
+    if (outcome.problem && !outcome.written)
+        LogWarning("analytics: " + *outcome.problem + "; recording goes on in memory and the file resumes when it can");
+    if (outcome.resumedAfter > 0)
+        LogWarning("analytics: " + file_->string() + " is written again; " + std::to_string(outcome.resumedAfter) +
+                   (outcome.resumedAfter == 1 ? " line is" : " lines are") + " missing from it");
 }
 
 }  // namespace engine

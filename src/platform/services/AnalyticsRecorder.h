@@ -1,15 +1,20 @@
 // The local record of every analytics call: one JSON object per call, appended as one line to
 // analytics.jsonl when a data folder is given, and kept in memory: the recent lines only, unless a
 // test asks for all of them. Every line carries "frame"
-// (the frame count) and "time" (game seconds) of the moment it was recorded.
+// (the frame count) and "time" (game seconds) of the moment it was recorded. The file is kept
+// like the log: private to the user, never written through a link, turned over to
+// analytics.1.jsonl past kMaxFileBytes, and resumed after a failed write with a line
+// {"service": "analytics", "kind": "gap", "lost": N} where N lines are missing.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/AppendFile.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/detail/Codec.h"
 
@@ -18,13 +23,16 @@ namespace engine {
 class AnalyticsRecorder final : public EngineSystem {
 public:
     static constexpr std::string_view kFileName = "analytics.jsonl";
+    // About two thousand levels of play per file.
+    static constexpr std::uint64_t kMaxFileBytes = 4 * 1024 * 1024;
 
     // With no folder the record stays in memory only. The folder is expected to exist; the file is
     // opened on the first line.
     explicit AnalyticsRecorder(std::optional<std::filesystem::path> dataDir);
 
     // `fields` must be a JSON object. When the file cannot be opened or written, one log line
-    // says so and recording goes on in memory only for the rest of the run.
+    // says so and recording goes on in memory; each later line tries the file again, and the
+    // first that gets in says in the log how many lines the file misses.
     void Record(Json fields);
 
     // At most this many lines stay in memory; once there are more, the older half goes. A long
@@ -43,8 +51,7 @@ private:
     void Append(const Json& line);
 
     std::optional<std::filesystem::path> file_;
-    std::ofstream out_;
-    bool fileFailed_ = false;
+    std::unique_ptr<AppendFile> out_;
     std::vector<Json> lines_;
     bool keepEveryLine_ = false;
 };
