@@ -112,6 +112,11 @@ const BadFile kBadFiles[] = {
      std::string(1'000'000, '[') + std::string(1'000'000, ']'),
      {"nested deeper than 64 levels"},
      false},
+    // The library's parser stops at a NUL and would take the document before it.
+    {"NulByteAfterAGoodDocument",
+     std::string(R"({"objects": []})") + '\0' + "{{{",
+     {"a NUL byte at byte 15, which JSON text may not hold"},
+     false},
     {"TopLevelIsAList", "[]", {"expected an object with \"objects\", found a list"}},
     {"ObjectsIsNotAList", R"({"objects": {}})", {"needs an \"objects\" list"}},
     {"UnknownTopLevelMember", R"({"objects": [], "scene": 1})", {"unknown member \"scene\""}},

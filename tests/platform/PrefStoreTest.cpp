@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
 #include "support/KilledChild.h"
 
@@ -384,6 +385,7 @@ TEST(PrefStore, AnUnusableFileIsSetAsideWhole) {
         {"number in a string field", Doc(R"("a": 1)", "", R"("z": 5)")},
         {"key in two sections", Doc(R"("a": 1)", "", R"("a": "x")")},
         {"text not UTF-8", Doc(R"("a": 1)", "", "\"z\": \"\xff\"")},
+        {"a whole file before a NUL byte", Doc(R"("a": 1)", "", "") + '\0' + "{}"},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -668,6 +670,42 @@ TEST(PrefStore, KillingAProcessWhileItFlushesLeavesAParseableFileWithOneOfItsVal
         EXPECT_TRUE(value == first || value == second) << "round " << round << ": " << value.substr(0, 20);
     }
     EXPECT_GE(killed, kRounds / 2) << "children finished before the kill; the test proves little";
+}
+
+TEST(PrefStore, TemporaryFilesOfKilledSavesAreRemovedAndNothingElse) {
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone);
+    TempFolder folder;
+    TempFolder elsewhere;
+    const fs::path victim = elsewhere.path() / "victim.txt";
+    WriteBytes(victim, "not yours");
+    const std::vector<std::string> removed = {"prefs.json.tmp-" + dead, "prefs.json.tmp-" + dead + "-3",
+                                              "notifications.json.tmp-" + dead};
+    // This process's own, one of a process that runs (pid 1), and names that only look alike.
+    const std::vector<std::string> kept = {"prefs.json",
+                                           "prefs.json.tmp-" + std::to_string(::getpid()),
+                                           "prefs.json.tmp-1",
+                                           "prefs.json.tmp-" + dead + "x",
+                                           "prefs.json.tmp-" + dead + "-",
+                                           "prefs.json.tmp-",
+                                           ".tmp-" + dead};
+    for (const auto& names : {removed, kept})
+        for (const std::string& name : names) WriteBytes(folder.path() / name, "x");
+    fs::create_directory(folder.path() / ("prefs.json.tmp-" + dead + "-1"));
+    fs::create_symlink(victim, folder.path() / ("prefs.json.tmp-" + dead + "-2"));
+
+    PosixFileLayer files;
+    EXPECT_EQ(RemoveStaleTemporaryFiles(files, folder.path()), 3);
+
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+    std::set<std::string> expected(kept.begin(), kept.end());
+    expected.insert({"prefs.json.tmp-" + dead + "-1", "prefs.json.tmp-" + dead + "-2"});
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ReadBytes(victim), "not yours");
 }
 
 }  // namespace

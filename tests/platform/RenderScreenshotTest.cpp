@@ -1,8 +1,10 @@
 // What a frame looks like when it is drawn offscreen: tiny scenes whose pixels are known.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -509,6 +511,33 @@ TEST_F(RenderScreenshot, TheScreenshotIsAPngOfTheWholeScreen) {
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(refused.error().find("no-such-folder/shot.png: cannot write the screenshot"), std::string::npos)
         << refused.error();
+}
+
+TEST_F(RenderScreenshot, AScreenshotThatDoesNotFitOnTheDiskFailsAndLeavesThePreviousPictureWhole) {
+    Shape("Box", {0, 0, 0}, {2, 2}, kRed);
+    sdl::OffscreenCapture& capture = sdl::InstallOffscreenCapture(engine);
+    const std::filesystem::path folder = assets.path() / "shots";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "shot.png";
+    std::ofstream(file, std::ios::binary) << "the previous picture";
+
+    // A file-size limit makes writes fail the way a full disk does.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const Status refused = capture.SaveScreenshot(file);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("shot.png: cannot write the screenshot"), std::string::npos) << refused.error();
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the previous picture");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/detail/JsonFile.h"
 
 namespace engine {
 
@@ -64,13 +65,9 @@ std::optional<float> AsFloat(const Json& value) {
 
 // Returns what is wrong with the file, or nothing when `out` holds its contents.
 std::optional<std::string> Parse(const std::string& bytes, ValueMap& out) {
-    Json doc;
-    try {
-        doc = Json::parse(bytes);
-    } catch (const std::exception& e) {
-        // Not only parse_error: a number too large for a double raises out_of_range.
-        return std::string("not valid JSON: ") + e.what();
-    }
+    Result<Json> parsed = ParseJson(bytes, "not valid JSON");
+    if (!parsed) return parsed.error();
+    const Json& doc = parsed.value();
     if (!doc.is_object()) return "the top level is not an object";
     for (const auto& member : doc.items()) {
         const std::string& name = member.key();

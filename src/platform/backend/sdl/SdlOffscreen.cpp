@@ -7,7 +7,9 @@
 #include <string>
 
 #include "platform/backend/sdl/SdlPainter.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/detail/FileLayer.h"
 #include "platform/render/FrameComposer.h"
 
 namespace engine::sdl {
@@ -50,9 +52,51 @@ void OffscreenTarget::ForgetLastFrame() { painter_->Invalidate(); }
 
 const SdlPainter::PaintStats& OffscreenTarget::lastPaint() const { return painter_->lastPaint(); }
 
+namespace {
+
+// An SDL stream that appends what is written to a text: the picture is made whole in memory
+// first, since the file stream SDL offers does not report a failing write at its close.
+std::string& StreamBytes(SDL_RWops* stream) { return *static_cast<std::string*>(stream->hidden.unknown.data1); }
+
+Sint64 StreamSize(SDL_RWops* stream) { return static_cast<Sint64>(StreamBytes(stream).size()); }
+
+Sint64 StreamSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+    // Only asking where the end is: the encoder writes straight through.
+    if (offset != 0 || (whence != RW_SEEK_CUR && whence != RW_SEEK_END)) return SDL_SetError("cannot seek");
+    return StreamSize(stream);
+}
+
+size_t StreamWrite(SDL_RWops* stream, const void* bytes, size_t size, size_t count) {
+    StreamBytes(stream).append(static_cast<const char*>(bytes), size * count);
+    return count;
+}
+
+size_t StreamRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+int StreamClose(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+}  // namespace
+
 Status OffscreenTarget::SavePng(const std::filesystem::path& file) const {
-    if (IMG_SavePNG(surface_, file.c_str()) != 0)
-        return Error{file.string() + ": cannot write the screenshot: " + IMG_GetError()};
+    std::string bytes;
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) return Error{file.string() + ": cannot write the screenshot: " + SDL_GetError()};
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = StreamSize;
+    stream->seek = StreamSeek;
+    stream->read = StreamRead;
+    stream->write = StreamWrite;
+    stream->close = StreamClose;
+    stream->hidden.unknown.data1 = &bytes;
+    if (IMG_SavePNG_RW(surface_, stream, 1) != 0)
+        return Error{file.string() + ": cannot make the screenshot: " + IMG_GetError()};
+    // Whole or not at all: a full disk leaves no broken picture behind, and says why.
+    PosixFileLayer files;
+    if (Status saved = WriteFileAtomically(files, file, bytes); !saved)
+        return Error{file.string() + ": cannot write the screenshot: " + saved.error()};
     return {};
 }
 

@@ -40,6 +40,10 @@ namespace {
 // Out: Json or DataDocument.
 template <class Out>
 Result<Out> Parse(const std::string& text, const std::string& where) {
+    // JSON text never holds a raw NUL, and the library's parser takes one for the end of the
+    // text: what came before it would be accepted and the rest silently dropped.
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        return Error{where + ": a NUL byte at byte " + std::to_string(nul) + ", which JSON text may not hold"};
     // simdjson first: it reads the shipped files several times faster than the library. Whatever
     // it refuses (broken text, numbers outside 64 bits, a byte order mark, more than its own depth
     // limit) goes to the library's parser, which then decides and words the message exactly as
