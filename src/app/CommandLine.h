@@ -55,8 +55,8 @@ struct CommandLine {
     bool designer = false;
 };
 
-// The most frames --max-seconds may ask for at the given --fixed-dt (about three weeks of game time
-// at 60 frames a second).
+// The most frames --max-seconds or a script may ask for at the given --fixed-dt (about three weeks
+// of game time at 60 frames a second).
 inline constexpr std::int64_t kMaxRunFrames = 100'000'000;
 
 // `args` are the arguments after the program name. Options take their value as the next argument

@@ -26,15 +26,18 @@
 #include "platform/backend/sdl/SdlOffscreen.h"
 #include "platform/backend/sdl/SdlWindowBackend.h"
 #endif
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/DataDirectory.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/engine/PrintableText.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/detail/FileLayer.h"
 #include "platform/render/AdScreen.h"
 #include "platform/render/Lightmapping.h"
+#include "platform/render/ScreenNotice.h"
 #include "platform/render/ScreenToast.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/RemoteConfigFile.h"
@@ -89,6 +92,10 @@ private:
     std::array<struct sigaction, 3> previous_{};
 };
 
+// One line on standard error. Messages quote file names, script words and data, which may hold
+// any bytes; a terminal must only see text.
+void Say(std::ostream& err, const std::string& line) { err << engine::PrintableText(line) << "\n"; }
+
 fs::path ExecutableDir() {
     std::error_code error;
     fs::path exe = fs::read_symlink("/proc/self/exe", error);
@@ -104,7 +111,6 @@ public:
     }
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
-    bool open() const { return open_; }
 
 private:
     bool open_;
@@ -152,7 +158,7 @@ std::optional<fs::path> FindAssetsDir(const fs::path& executableDir) {
 int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     auto parsed = ParseCommandLine(args);
     if (!parsed) {
-        err << "pella: " << parsed.error() << "\n";
+        Say(err, "pella: " + parsed.error());
         return kExitUsage;
     }
     const CommandLine& commandLine = parsed.value();
@@ -179,7 +185,13 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     if (commandLine.script) {
         auto loaded = runner.Load(*commandLine.script);
         if (!loaded) {
-            err << loaded.error() << "\n";
+            Say(err, loaded.error());
+            return kExitUsage;
+        }
+        // With --max-seconds the run ends in time anyway.
+        if (engine::Status bounded = CheckRunLength(*loaded, commandLine.fixedDt, kMaxRunFrames);
+            !bounded && !commandLine.maxSeconds) {
+            Say(err, bounded.error());
             return kExitUsage;
         }
         script = std::move(loaded.value());
@@ -188,7 +200,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     if (commandLine.remoteConfig) {
         auto read = engine::ReadRemoteConfigFile(*commandLine.remoteConfig);
         if (!read) {
-            err << "pella: --remote-config: " << read.error() << "\n";
+            Say(err, "pella: --remote-config: " + read.error());
             return kExitUsage;
         }
         remoteConfig = std::move(read.value());
@@ -197,7 +209,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     if (commandLine.servicesProfile) {
         auto read = engine::ReadServicesProfile(*commandLine.servicesProfile);
         if (!read) {
-            err << "pella: --services-profile: " << read.error() << "\n";
+            Say(err, "pella: --services-profile: " + read.error());
             return kExitUsage;
         }
         servicesProfile = read.value();
@@ -205,22 +217,22 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
 
     std::optional<fs::path> found = commandLine.assets ? commandLine.assets : FindAssetsDir(ExecutableDir());
     if (!found) {
-        err << "pella: no assets folder: neither " << (ExecutableDir().parent_path() / "share" / "pella").string()
-            << " nor an assets/ folder above " << ExecutableDir().string()
-            << " holds scenes/0.json; give one with --assets\n";
+        Say(err, "pella: no assets folder: neither " + (ExecutableDir().parent_path() / "share" / "pella").string() +
+                     " nor an assets/ folder above " + ExecutableDir().string() +
+                     " holds scenes/0.json; give one with --assets");
         return kExitCannotStart;
     }
     const fs::path assets = *found;
     std::error_code error;
     if (!fs::is_regular_file(assets / "scenes" / "0.json", error)) {
-        err << "pella: " << assets.string() << ": not an assets folder (it has no scenes/0.json)\n";
+        Say(err, "pella: " + assets.string() + ": not an assets folder (it has no scenes/0.json)");
         return kExitCannotStart;
     }
     if (const fs::path defaultProfile = assets / "config" / "services.json";
         !commandLine.servicesProfile && fs::exists(defaultProfile, error)) {
         auto read = engine::ReadServicesProfile(defaultProfile);
         if (!read) {
-            err << "pella: " << read.error() << "\n";
+            Say(err, "pella: " + read.error());
             return kExitCannotStart;
         }
         servicesProfile = read.value();
@@ -232,7 +244,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     if (commandLine.adProfile || fs::exists(adProfileFile, error)) {
         auto loaded = engine::ads::LoadAdProfile(adProfileFile);
         if (!loaded) {
-            err << loaded.error() << "\n";
+            Say(err, loaded.error());
             return kExitUsage;
         }
         adProfile = std::move(loaded.value());
@@ -246,24 +258,24 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     StopSignals signals;
     auto dataDir = engine::ResolveDataDirectory(commandLine.dataDir, engine::ProcessEnvironment);
     if (!dataDir) {
-        err << "pella: " << dataDir.error() << "\n";
+        Say(err, "pella: " + dataDir.error());
         return kExitCannotStart;
     }
     if (auto created = engine::CreateDataDirectory(dataDir.value()); !created) {
-        err << "pella: " << created.error() << "\n";
+        Say(err, "pella: " + created.error());
         return kExitCannotStart;
     }
+    // A log file that cannot be opened is said on standard error; the run goes on without it.
     LogFile logFile(dataDir.value() / "log.txt");
-    if (!logFile.open()) engine::LogWarning((dataDir.value() / "log.txt").string() + ": cannot open the log file");
 #if defined(__EMSCRIPTEN__)
     // A page always shows the game. A script (or --headless) gets the fixed clock, so a walkthrough
     // plays in the page exactly as it does headless.
     const bool windowed = true;
     const bool realClock = !commandLine.headless && !script;
     if (adProfile && adProfile->callbacks == engine::ads::CallbackThread::Worker) {
-        err << "pella: " << adProfileFile.string()
-            << ": ad callbacks on a worker thread cannot be served in the browser build, which runs on one "
-               "thread; use a profile with callbacks on the main thread\n";
+        Say(err, "pella: " + adProfileFile.string() +
+                     ": ad callbacks on a worker thread cannot be served in the browser build, which runs on one "
+                     "thread; use a profile with callbacks on the main thread");
         return kExitUsage;
     }
 #else
@@ -287,6 +299,10 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     // A person at the window gets the links in their browser; headless runs only record them.
     if (windowed) options.urlOpener = std::make_unique<engine::SystemUrlOpener>();
     auto files = std::make_unique<engine::PosixFileLayer>();
+    // Saves of this folder's earlier runs that were killed midway leave their temporary files.
+    if (const int removed = engine::RemoveStaleTemporaryFiles(*files, dataDir.value()); removed > 0)
+        engine::Log("removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +
+                    " that saves cut short left in " + dataDir.value().string());
 #endif
     options.prefs = std::make_unique<engine::PrefStore>(engine::PrefStore::Open(dataDir.value(), *files));
     options.files = std::move(files);
@@ -324,7 +340,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         windowOptions.interrupted = [] { return gStopSignal != 0; };
         auto opened = engine::sdl::SdlWindowBackend::Open(engine, std::move(windowOptions));
         if (!opened) {
-            err << "pella: " << opened.error() << " (without a display, run with --headless; see --help)\n";
+            Say(err, "pella: " + opened.error() + " (without a display, run with --headless; see --help)");
             return kExitCannotStart;
         }
         window = std::move(opened.value());
@@ -342,6 +358,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
             engine::ApplyRemoteConfigFile(*remote, *remoteConfig);
     if (auto* network = engine::FindSimulatedAdNetwork(engine))
         network->SetProfile(adProfile.value_or(engine::ads::AdProfile{}));
+    engine::ScreenNotice& notice = engine::InstallScreenNotice(engine);
     if (windowed) {
         engine::InstallScreenToast(engine);
         // Last, so it draws each frame after every other system has had its say.
@@ -367,8 +384,16 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     auto firstScene = engine.LoadSceneAsync(0);
     engine.RunFrame();
     if (firstScene->failed()) {
-        err << "pella: cannot start: " << firstScene->error() << "\n";
+        Say(err, "pella: cannot start: " + firstScene->error());
         return kExitCannotStart;
+    }
+    // The run goes on (a script may still have its use for it), but the player is told why the
+    // screen stays black.
+    if (engine.activeScene().roots().empty()) {
+        const std::string reason =
+            (assets / "scenes" / "0.json").string() + ": scene 0 has no objects, nothing to show";
+        engine::LogError(reason);
+        notice.Show("emptyFirstScene", reason);
     }
 
     int status = kExitOk;
@@ -385,7 +410,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     if (script) {
         ScriptResult result = runner.Run(*script, automation);
         if (result.ending == ScriptResult::Ending::Failed) {
-            err << result.error << "\n";
+            Say(err, result.error);
             status = kExitScriptFailed;
         }
 #if defined(__EMSCRIPTEN__)
@@ -414,7 +439,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
         // The first frame after the end, unless the game has already quit.
         if (!engine.quitRequested()) engine.RunFrame();
         if (engine::Status saved = automation.Screenshot(*commandLine.screenshot); !saved) {
-            err << "pella: " << saved.error() << "\n";
+            Say(err, "pella: " + saved.error());
             if (status == kExitOk) status = kExitCannotStart;
         }
     }

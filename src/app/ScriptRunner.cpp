@@ -3,6 +3,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/engine/RegularFile.h"
@@ -124,7 +125,12 @@ Result<Script> ScriptRunner::Parse(std::string_view text, const std::string& fil
         }
         auto run = verb->parse(args);
         if (!run) return Error{where + name + ": " + run.error()};
-        script.commands.push_back({lineNumber, name, std::move(run.value())});
+        ScriptCommand command{lineNumber, name, std::move(run.value())};
+        // The parse step has accepted the argument already.
+        if (verb->length == RunLength::Seconds) command.seconds = ParseScriptSeconds(args.at(0)).value();
+        if (verb->length == RunLength::Frames)
+            command.frames = static_cast<std::uint64_t>(ParseScriptCount(args.at(0)).value());
+        script.commands.push_back(std::move(command));
     }
     return script;
 }
@@ -133,6 +139,22 @@ Result<Script> ScriptRunner::Load(const std::filesystem::path& file) const {
     auto text = engine::ReadRegularFile(file, kMaxScriptBytes);
     if (!text) return Error{file.string() + ": cannot read the script: " + text.error()};
     return Parse(text.value(), file.string());
+}
+
+engine::Status CheckRunLength(const Script& script, double frameSeconds, std::uint64_t maxFrames) {
+    // The same tolerance as a wait: sums of frame steps fall a hair short of round numbers.
+    constexpr double kEpsilon = 1e-9;
+    double frames = 0;
+    for (const ScriptCommand& command : script.commands) {
+        frames += static_cast<double>(command.frames) + std::ceil(command.seconds / frameSeconds - kEpsilon);
+        if (frames <= static_cast<double>(maxFrames)) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "the script reaches %.3g frames here at %g seconds a frame", frames,
+                      frameSeconds);
+        return Error{script.file + ":" + std::to_string(command.line) + ": " + command.verb + ": " + text +
+                     ", more than the " + std::to_string(maxFrames) + " a run may take"};
+    }
+    return {};
 }
 
 ScriptResult ScriptRunner::Run(const Script& script, Automation& automation) const {

@@ -10,6 +10,7 @@
 //   quit
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,12 +29,21 @@ using RunStep = std::function<engine::Status(Automation&)>;
 // says what is wrong with them, without touching the game.
 using ParseStep = std::function<engine::Result<RunStep>(const std::vector<std::string>& args)>;
 
+// What a verb's first argument says about how long the run goes on, so a script's length in
+// frames is known before it runs.
+enum class RunLength {
+    Brief,    // a frame or a few, whatever the arguments
+    Seconds,  // the first argument is seconds of game time
+    Frames,   // the first argument is a number of frames
+};
+
 struct Verb {
     std::string name;
     std::string arguments;  // how the arguments are written, for messages: "TARGET OPERATION [ARG]"
     int minArgs = 0;
     int maxArgs = 0;
     ParseStep parse;
+    RunLength length = RunLength::Brief;
 };
 
 class VerbTable {
@@ -68,12 +78,20 @@ struct ScriptCommand {
     int line = 0;
     std::string verb;
     RunStep run;
+    // How long it runs the game: seconds of game time and frames (RunLength).
+    double seconds = 0;
+    std::uint64_t frames = 0;
 };
 
 struct Script {
     std::string file;  // as named in messages
     std::vector<ScriptCommand> commands;
 };
+
+// Refuses a script whose waits and frames add up to more than `maxFrames` frames of
+// `frameSeconds` each, naming the line where it gets there: such a run would not end in any
+// useful time.
+engine::Status CheckRunLength(const Script& script, double frameSeconds, std::uint64_t maxFrames);
 
 struct ScriptResult {
     enum class Ending {

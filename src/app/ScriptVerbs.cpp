@@ -37,22 +37,26 @@ ParseStep OnFile(std::function<Status(Automation&, const std::string&)> step) {
 
 VerbTable MakeStandardVerbs() {
     VerbTable table;
-    table.Add({"wait", "SECONDS", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+    table.Add({"wait", "SECONDS", 1, 1,
+               [](const std::vector<std::string>& args) -> Result<RunStep> {
                    auto seconds = ParseScriptSeconds(args[0]);
                    if (!seconds) return Error{seconds.error()};
                    return RunStep([s = seconds.value()](Automation& a) {
                        a.Wait(s);
                        return Status{};
                    });
-               }});
-    table.Add({"frames", "N", 1, 1, [](const std::vector<std::string>& args) -> Result<RunStep> {
+               },
+               RunLength::Seconds});
+    table.Add({"frames", "N", 1, 1,
+               [](const std::vector<std::string>& args) -> Result<RunStep> {
                    auto count = ParseScriptCount(args[0]);
                    if (!count) return Error{count.error()};
                    return RunStep([n = count.value()](Automation& a) {
                        a.Frames(n);
                        return Status{};
                    });
-               }});
+               },
+               RunLength::Frames});
     table.Add({"call", "TARGET OPERATION [ARG]", 2, 3, [](const std::vector<std::string>& args) -> Result<RunStep> {
                    const std::string& target = args[0];
                    if (target.empty() || target == "@") return Error{"the target needs a name (or @Type)"};

@@ -14,6 +14,7 @@
 #include "level/References.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
+#include "platform/render/ScreenNotice.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -79,19 +80,25 @@ void LevelManager::StartLevel(int num) {
     // The remainder keeps counting past the last description; a negative number wraps too.
     int asset = ((num % total) + total) % total;
 
+    // Without its level the stage is empty: the player is told, not left at a blank screen.
+    const auto notBuilt = [](const std::string& reason) {
+        LogError(reason);
+        ShowScreenNotice("levelNotBuilt", reason);
+    };
     auto tmpl = LoadTemplate("Levels/" + std::to_string(asset));
     if (!tmpl) {
-        LogError("level " + std::to_string(num) + " cannot be built: " + tmpl.error());
+        notBuilt("level " + std::to_string(num) + " cannot be built: " + tmpl.error());
         return;
     }
     _levelTemplate = tmpl.value();
     GameObject* root = Instantiate(*_levelTemplate);
     Level* level = root ? root->GetComponent<Level>() : nullptr;
     if (!level) {
-        LogError("Levels/" + std::to_string(asset) + " has no Level component on its root");
+        notBuilt("Levels/" + std::to_string(asset) + " has no Level component on its root");
         if (root) Destroy(root);
         return;
     }
+    ClearScreenNotice();
     currentLevel = Ref<Level>(level);
     InstantiateEnvironment(*level);
     InputManager::Instance().IsInteractionAllowed = true;

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,69 @@ TEST_F(EndToEnd, ScriptErrorsExitTwoBeforeAnyFrameAndRunTimeFailuresExitThree) {
         << failed.err;
 }
 
+TEST_F(EndToEnd, AScriptLongerThanARunMayBeIsRefusedBeforeAnyFrame) {
+    const fs::path data = root / "data";
+    struct Case {
+        std::string script;
+        std::string fixedDt;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"wait 1\n", "1e-12", ":1: wait: the script reaches 1e+12 frames here at 1e-12 seconds a frame"},
+        {"frames 2000000000\n", "0.1", ":1: frames: the script reaches 2e+09 frames here"},
+        // Each wait is allowed; together they are not.
+        {"frames 1\nwait 1000000\nwait 1000000\n", "0.02", ":3: wait: the script reaches 1e+08 frames here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const fs::path script = Write("long.script", c.script);
+        ProcessResult result =
+            Run({"--headless", "--data-dir", data.string(), "--fixed-dt", c.fixedDt, "--script", script.string()});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err.find(script.string() + c.message), 0u) << result.err;
+        EXPECT_NE(result.err.find("more than the 100000000 a run may take"), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(data));
+    }
+}
+
+TEST_F(EndToEnd, BytesThatAreNotTextReachTheTerminalAsEscapes) {
+    const fs::path script = Write("bytes.script", "\xff\x1b[2J\n");
+    ProcessResult result = Run({"--headless", "--data-dir", (root / "data").string(), "--script", script.string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, script.string() + ":1: unknown command \"\\xff\\x1b[2J\"\n");
+}
+
+TEST_F(EndToEnd, UnderAnOpenUmaskTheDataIsTheUsersOnlyAndPlantedLinksAreNotFollowed) {
+    const fs::path data = root / "data";
+    const fs::path script = Write("consent.script", "frames 2\nclick consentAcceptBtn\nwait 1\n");
+    const std::vector<std::string> args = {"--headless", "--data-dir", data.string(), "--script", script.string()};
+    const mode_t savedMask = ::umask(0);
+    ProcessResult result = Run(args);
+    ::umask(savedMask);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode(data), fs::perms::owner_all);
+    for (const char* file : {"log.txt", "analytics.jsonl"}) {
+        ASSERT_TRUE(fs::exists(data / file)) << file;
+        EXPECT_EQ(mode(data / file), fs::perms::owner_read | fs::perms::owner_write) << file;
+    }
+
+    const fs::path victim = Write("victim.txt", "not yours\n");
+    for (const char* file : {"log.txt", "analytics.jsonl"}) {
+        fs::remove(data / file);
+        fs::create_symlink(victim, data / file);
+    }
+    // Consent is stored now: no popup to close.
+    const fs::path waiting = Write("wait.script", "wait 1\n");
+    ProcessResult planted = Run({"--headless", "--data-dir", data.string(), "--script", waiting.string()});
+    EXPECT_EQ(planted.status, 0) << planted.err;
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not yours\n");
+    for (const char* file : {"log.txt", "analytics.jsonl"})
+        EXPECT_NE(planted.err.find((data / file).string() + ": cannot open: it is a symbolic link"), std::string::npos)
+            << planted.err;
+}
+
 TEST_F(EndToEnd, ABadCommandLineExitsTwoWithOneLine) {
     ProcessResult result = Run({"--headless", "--fixed-dt", "abc"});
     EXPECT_EQ(result.status, 2);
@@ -147,6 +211,22 @@ TEST_F(EndToEnd, AFirstSceneThatCannotBeBuiltEndsTheRunWithStatusOneAndTheReason
         EXPECT_NE(result.err.find("pella: cannot start: cannot load scene 0: assets/scenes/0.json"), std::string::npos)
             << result.err;
     }
+}
+
+// An empty first scene still runs (tests start from one), but the player and the terminal are
+// told why nothing shows.
+TEST_F(EndToEnd, AnEmptyFirstSceneRunsAndSaysThereIsNothingToShow) {
+    const fs::path assets = root / "assets";
+    fs::copy(PELLA_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+    Write("assets/scenes/0.json", R"({"objects": []})");
+    const fs::path script = Write("short.script", "frames 2\n");
+    const fs::path shot = root / "empty.png";
+    ProcessResult result = Run({"--headless", "--assets", assets.string(), "--data-dir", (root / "data").string(),
+                                "--script", script.string(), "--screenshot", shot.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "error: " + (assets / "scenes" / "0.json").string() + ": scene 0 has no objects, nothing to show\n");
+    EXPECT_TRUE(fs::exists(shot));
 }
 
 TEST_F(EndToEnd, ASolvedLevelReachesTheDiskWithinSecondsEvenIfTheProgramIsKilled) {

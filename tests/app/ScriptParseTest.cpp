@@ -10,6 +10,7 @@
 
 #include "app/ScriptRunner.h"
 #include "app/WallInstant.h"
+#include "platform/engine/Time.h"
 
 namespace {
 
@@ -134,6 +135,17 @@ TEST(WallInstants, RefuseMalformedAndImpossibleDates) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(app::ParseWallInstant(text).ok());
     }
+}
+
+TEST(WallInstants, AClockSetNearItsLastInstantStopsThereInsteadOfWrappingRound) {
+    using namespace std::chrono;
+    auto last = app::ParseWallInstant("2262-04-11T23:47:16Z");
+    ASSERT_TRUE(last.ok()) << last.error();
+    engine::ManualWallClock clock(last->utc, 0min);
+    clock.Advance(0.5);
+    EXPECT_EQ(clock.Now(), last->utc + 500ms);
+    for (int frame = 0; frame < 3; ++frame) clock.Advance(1.0);
+    EXPECT_EQ(clock.Now(), system_clock::time_point::max());
 }
 
 }  // namespace

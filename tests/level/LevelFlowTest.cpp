@@ -14,8 +14,12 @@
 #include "level/References.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/detail/Template.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/FrameComposer.h"
+#include "platform/render/ScreenNotice.h"
 #include "platform/services/AnalyticsRecorder.h"
 #include "platform/ui/Text.h"
+#include "support/AssetsCopy.h"
 #include "support/Harness.h"
 #include "ui/UIManager.h"
 
@@ -67,6 +71,41 @@ TEST(LevelFlowCases, NumbersPastTheLastDescriptionWrapWhileTheShownNumberKeepsGr
         EXPECT_NE(std::find(ids.begin(), ids.end(), c.started), ids.end());
         EXPECT_TRUE(fresh.Errors().empty()) << fresh.Errors().front();
     }
+}
+
+// Without its level the stage is empty: the screen says why instead of staying blank.
+TEST(LevelFlowCases, ALevelThatCannotBeBuiltIsSaidOnTheScreenUntilOneIsBuilt) {
+    const std::filesystem::path assets = support::AssetsCopy("level-not-built");
+    std::ofstream(assets / "Levels" / "1.json") << R"({"objects": [)";
+    support::Harness::Options options;
+    options.assetsDir = assets;
+    options.beforeServices = [](engine::Engine& e) { engine::InstallScreenNotice(e); };
+    support::Harness h(options);
+    ASSERT_TRUE(h.LoadScene(1));
+    const auto texts = [&h] {
+        std::vector<std::string> out;
+        for (const engine::DrawCommand& command : engine::ComposeFrame(h.engine()).commands)
+            if (const auto* text = std::get_if<engine::DrawText>(&command)) out.push_back(text->text);
+        return out;
+    };
+    const auto shows = [&](const std::string& fragment) {
+        for (const std::string& text : texts())
+            if (text.find(fragment) != std::string::npos) return true;
+        return false;
+    };
+
+    LevelManager::Instance()->StartLevel(1);
+    h.Frames(1);
+    ASSERT_FALSE(h.Errors().empty());
+    EXPECT_NE(h.Errors().back().find("level 1 cannot be built: assets/Levels/1.json"), std::string::npos)
+        << h.Errors().back();
+    EXPECT_TRUE(shows("This level could not be loaded."));
+    EXPECT_TRUE(shows("level 1 cannot be built: assets/Levels/1.json"));
+
+    LevelManager::Instance()->StartLevel(0);
+    h.Frames(1);
+    EXPECT_FALSE(h.engine().GetSystem<engine::ScreenNotice>()->shown());
+    EXPECT_FALSE(shows("This level could not be loaded."));
 }
 
 TEST(LevelFlowCases, CompletingRaisesProgressOnlyOnTheFrontierLevel) {

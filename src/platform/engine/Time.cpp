@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <ctime>
+#include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 
@@ -26,6 +28,19 @@ std::chrono::minutes SystemWallClock::UtcOffset(std::chrono::system_clock::time_
     std::tm local{};
     localtime_r(&t, &local);
     return std::chrono::minutes(local.tm_gmtoff / 60);
+}
+
+void ManualWallClock::Advance(double seconds) {
+    using std::chrono::system_clock;
+    if (!(seconds > 0)) return;
+    const std::chrono::duration<double> room = system_clock::time_point::max() - now_;
+    if (seconds < room.count()) {
+        now_ += std::chrono::duration_cast<system_clock::duration>(std::chrono::duration<double>(seconds));
+        return;
+    }
+    now_ = system_clock::time_point::max();
+    if (!std::exchange(stopReported_, true))
+        LogWarning("the wall clock has reached the last instant it can hold and stays there");
 }
 
 double SecondsFromFloat(float seconds) {

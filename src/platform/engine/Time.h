@@ -68,9 +68,9 @@ public:
         : now_(now), offset_(offset) {}
     std::chrono::system_clock::time_point Now() const override { return now_; }
     std::chrono::minutes UtcOffset(std::chrono::system_clock::time_point) const override { return offset_; }
-    void Advance(double seconds) override {
-        now_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
-    }
+    // Stops at the last instant the clock can hold (in the year 2262) instead of wrapping round to
+    // 1677; says so once.
+    void Advance(double seconds) override;
     void Set(std::chrono::system_clock::time_point now, std::chrono::minutes offset) {
         now_ = now;
         offset_ = offset;
@@ -79,6 +79,7 @@ public:
 private:
     std::chrono::system_clock::time_point now_;
     std::chrono::minutes offset_;
+    bool stopReported_ = false;
 };
 
 // A delay given in float seconds, as the decimal it was written as. Most decimals are a hair above
