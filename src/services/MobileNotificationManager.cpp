@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Time.h"
 #include "platform/services/Notifications.h"
 
 using namespace engine;
@@ -56,7 +57,7 @@ void MobileNotificationManager::SetDefaultNotification() {
     notification.smallIcon = "app_icon";
     notification.largeIcon = "app_icon";
     notification.color = {1.0f, 68.0f / 255.0f, 68.0f / 255.0f, 1.0f};
-    notification.fireTime = clock.Now() + std::chrono::seconds(kIntervalSeconds);
+    notification.fireTime = MovedOn(clock.Now(), std::chrono::seconds(kIntervalSeconds));
     notification.fireTimeOffset = clock.UtcOffset(notification.fireTime);
     notification.repeatInterval = std::chrono::seconds(kIntervalSeconds);
     notifications->SendNotification(notification, kChannelId);

@@ -30,16 +30,26 @@ std::chrono::minutes SystemWallClock::UtcOffset(std::chrono::system_clock::time_
     return std::chrono::minutes(local.tm_gmtoff / 60);
 }
 
+std::chrono::system_clock::time_point MovedOn(std::chrono::system_clock::time_point at,
+                                              std::chrono::system_clock::duration by) {
+    using std::chrono::system_clock;
+    const system_clock::time_point latest = system_clock::time_point::max();
+    const system_clock::time_point earliest = system_clock::time_point::min();
+    if (by.count() > 0 && at > latest - by) return latest;
+    if (by.count() < 0 && at < earliest - by) return earliest;
+    return at + by;
+}
+
 void ManualWallClock::Advance(double seconds) {
     using std::chrono::system_clock;
     if (!(seconds > 0)) return;
+    // Compared as seconds first: a step past the end would not fit the clock's count either.
     const std::chrono::duration<double> room = system_clock::time_point::max() - now_;
-    if (seconds < room.count()) {
-        now_ += std::chrono::duration_cast<system_clock::duration>(std::chrono::duration<double>(seconds));
-        return;
-    }
-    now_ = system_clock::time_point::max();
-    if (!std::exchange(stopReported_, true))
+    now_ =
+        seconds < room.count()
+            ? MovedOn(now_, std::chrono::duration_cast<system_clock::duration>(std::chrono::duration<double>(seconds)))
+            : system_clock::time_point::max();
+    if (now_ == system_clock::time_point::max() && !std::exchange(stopReported_, true))
         LogWarning("the wall clock has reached the last instant it can hold and stays there");
 }
 

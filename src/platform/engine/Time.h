@@ -43,6 +43,11 @@ private:
     std::chrono::steady_clock::time_point start_, last_;
 };
 
+// `at` moved on by `by`, held at the ends of what the clock can hold (the years 1677 to 2262)
+// instead of overflowing: a wall clock set far ahead must not wrap round into the past.
+std::chrono::system_clock::time_point MovedOn(std::chrono::system_clock::time_point at,
+                                              std::chrono::system_clock::duration by);
+
 // The device's date and time.
 class WallClock {
 public:
