@@ -70,6 +70,15 @@ int Count(const std::vector<std::string>& lines, std::string_view text) {
     return static_cast<int>(std::count(lines.begin(), lines.end(), text));
 }
 
+// Twelve hours past a clock set near the last instant it can hold would wrap round into 1677.
+TEST_F(NotificationRuns, ANotificationDueAfterTheClocksLastInstantIsScheduledAtThatInstant) {
+    Run("2262-04-11T23:40:00Z");
+    const Json stored = Stored();
+    ASSERT_EQ(stored["scheduled"].size(), 1u) << stored.dump();
+    const std::string fireTime = stored["scheduled"][0]["fireTime"];
+    EXPECT_TRUE(fireTime.starts_with("2262-04-11T23:47:16.")) << fireTime;
+}
+
 TEST_F(NotificationRuns, TheFirstRunSchedulesTwelveHoursAheadOnItsChannelAndStoresTheTime) {
     const auto lines = Run("2026-12-24T08:00:00+01:00");
     EXPECT_EQ(StoredTime(), "2026-12-24T08:00:00.0000000+01:00");
