@@ -324,7 +324,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     auto opened = engine::web::WebWindow::Open(
         engine, {assets / "fonts" / "DejaVuSans.ttf", assets / "fonts" / "DejaVuSans-Bold.ttf"});
     if (!opened) {
-        err << "pella: " << opened.error() << "\n";
+        Say(err, "pella: " + opened.error());
         return kExitCannotStart;
     }
     std::unique_ptr<engine::web::WebWindow> window = std::move(opened.value());
@@ -420,7 +420,7 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
 #if defined(__EMSCRIPTEN__)
     if (commandLine.screenshot)
         if (engine::Status saved = automation.Screenshot(*commandLine.screenshot); !saved)
-            err << "pella: " << saved.error() << "\n";
+            Say(err, "pella: " + saved.error());
     // The browser calls the frames from here on; nothing below runs in the page.
     engine::web::RunBrowserFrames(*page, [live = &engine] {
         if (!live->quitTaken()) live->RunFrame();
