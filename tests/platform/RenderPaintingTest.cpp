@@ -3,6 +3,7 @@
 // The lists are written by hand at one output pixel per screen pixel, so every pixel is known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -289,6 +290,35 @@ TEST_F(RenderPainting, ACutOutOverlayLeavesItsHoleAndDarkensTheRestEvenly) {
     // Every pixel is either darkened once or left alone: no seam between the overlay's pieces
     // darkens twice, none is skipped.
     for (const Color& c : Pixels()) ASSERT_TRUE(Near(c, kGreen) || Near(c, darkened));
+}
+
+// Level after level brings new backgrounds; the ones no longer drawn must not stay for the
+// rest of the run, while one still on screen stays however rarely it is painted.
+TEST_F(RenderPainting, PicturesNoLongerDrawnGoPastTheBudgetAndOnesOnScreenStay) {
+    constexpr int kPictures = 8;
+    for (int i = 0; i < kPictures; ++i) assets.Write("sprites/level" + std::to_string(i) + ".svg", kOpaqueSvg);
+    sdl::SdlPainter& painter = target->painter();
+    // Room for about three of them as they are drawn here.
+    DrawList probe = List();
+    probe.AddRect("sprites/level0", {0, 0, 100, 100}, {1, 1, 1, 1});
+    target->Draw(probe);
+    const std::size_t one = painter.heldSpriteBytes();
+    ASSERT_GT(one, 0u);
+    painter.SetSpriteBytesKept(3 * one);
+
+    for (int i = 0; i < kPictures; ++i) {
+        SCOPED_TRACE(i);
+        DrawList list = List();
+        // The halves picture stays in the corner, drawn the same every frame: painted once only.
+        list.AddRect("sprites/halves", {150, 150, 40, 40}, {1, 1, 1, 1});
+        list.AddRect("sprites/level" + std::to_string(i), {0, 0, 100, 100}, {1, 1, 1, 1});
+        target->Draw(list);
+        const std::vector<std::string> held = painter.heldSprites();
+        EXPECT_LE(painter.heldSpriteBytes(), 3 * one);
+        EXPECT_NE(std::find(held.begin(), held.end(), "sprites/halves"), held.end());
+        EXPECT_NE(std::find(held.begin(), held.end(), "sprites/level" + std::to_string(i)), held.end());
+        EXPECT_TRUE(Near(target->PixelAt(50, 50), {0, 0, 1, 1}));
+    }
 }
 
 TEST(PixelSpans, TrapezoidsSharingAnEdgeMeetWithoutAGapOrAnOverlap) {

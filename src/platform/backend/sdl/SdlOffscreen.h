@@ -39,6 +39,7 @@ public:
     void ForgetLastFrame();
     // What the last draw painted.
     const SdlPainter::PaintStats& lastPaint() const;
+    SdlPainter& painter() { return *painter_; }
     // Writes the picture as a PNG file; the error names the file.
     Status SavePng(const std::filesystem::path& file) const;
     // The colour at a pixel counted from the bottom left, like engine screen points; black

@@ -172,7 +172,10 @@ const SdlPainter::SpriteTexture* SdlPainter::Sprite(const std::string& path, Vec
         // A vector picture drawn well past the size it was rasterised at is rasterised anew, up
         // to the size it declares; a bitmap is what it is.
         const auto [w, h] = held.vector ? RasterSize(held.declared, drawn) : std::pair{held.width, held.height};
-        if (w <= held.width * 5 / 4 && h <= held.height * 5 / 4) return &held;
+        if (w <= held.width * 5 / 4 && h <= held.height * 5 / 4) {
+            held.lastFrame = frame_;
+            return &held;
+        }
         SDL_DestroyTexture(held.texture);
         if (held.pixels) SDL_FreeSurface(held.pixels);
         sprites_.erase(it);
@@ -210,6 +213,10 @@ const SdlPainter::SpriteTexture* SdlPainter::Sprite(const std::string& path, Vec
         return nullptr;
     }
     made.path = path;
+    made.lastFrame = frame_;
+    // The texture, and on software renderers two more copies: the pixels and the blend-ready ones.
+    made.bytes = static_cast<std::size_t>(made.width) * static_cast<std::size_t>(made.height) * 4 *
+                 (1 + (made.pixels ? 1 : 0) + (made.blend ? 1 : 0));
     return &(sprites_[path] = std::move(made));
 }
 
@@ -990,6 +997,35 @@ void SdlPainter::PaintRegion(const DrawList& list, const Viewport& viewport, con
     }
 }
 
+std::size_t SdlPainter::heldSpriteBytes() const {
+    std::size_t total = 0;
+    for (const auto& [path, sprite] : sprites_) total += sprite.bytes;
+    return total;
+}
+
+std::vector<std::string> SdlPainter::heldSprites() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, sprite] : sprites_) paths.push_back(path);
+    return paths;
+}
+
+void SdlPainter::DropSpritesOverBudget() {
+    std::size_t total = heldSpriteBytes();
+    if (total <= spriteBytesKept_) return;
+    // Never one the frame just drawn has in its list: it would be loaded again at once.
+    std::vector<std::map<std::string, SpriteTexture>::iterator> idle;
+    for (auto it = sprites_.begin(); it != sprites_.end(); ++it)
+        if (it->second.lastFrame < frame_) idle.push_back(it);
+    std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second.lastFrame < b->second.lastFrame; });
+    for (auto it : idle) {
+        if (total <= spriteBytesKept_) break;
+        total -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+        sprites_.erase(it);
+    }
+}
+
 void SdlPainter::DropUnused() {
     auto drop = [this](auto& held) {
         for (auto it = held.begin(); it != held.end();) {
@@ -1004,6 +1040,7 @@ void SdlPainter::DropUnused() {
     drop(texts_);
     drop(tints_);
     drop(tinted_);
+    DropSpritesOverBudget();
     for (auto it = prepared_.begin(); it != prepared_.end();) {
         if (frame_ - it->second.lastFrame > kPreparedFramesKept) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -1018,6 +1055,10 @@ void SdlPainter::Paint(DrawList list, const Viewport& viewport) {
     ++frame_;
     stats_ = {};
     direct_ = {};
+    // A picture on screen counts as drawn though only what changed is painted.
+    for (const DrawCommand& command : list.commands)
+        if (const auto* mesh = std::get_if<DrawMesh>(&command); mesh && !mesh->sprite.empty())
+            if (auto it = sprites_.find(mesh->sprite); it != sprites_.end()) it->second.lastFrame = frame_;
     if (spriteLayout_ && !SDL_GetRenderTarget(renderer_)) {
         SDL_Window* window = SDL_RenderGetWindow(renderer_);
         SDL_Surface* surface = targetPixels_ ? targetPixels_ : window ? SDL_GetWindowSurface(window) : nullptr;

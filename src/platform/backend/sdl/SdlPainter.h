@@ -86,6 +86,15 @@ public:
     // Sprites that failed to load, by resource path; each was reported once in the log.
     const std::set<std::string>& missingSprites() const { return missing_; }
 
+    // Loaded pictures stay while they are drawn (in the list, painted or not) and, past this
+    // many bytes, the ones drawn longest ago go: without a bound every level's backgrounds stayed
+    // for the rest of the run.
+    static constexpr std::size_t kSpriteBytesKept = 48 * 1024 * 1024;
+    void SetSpriteBytesKept(std::size_t bytes) { spriteBytesKept_ = bytes; }
+    // The bytes of the loaded pictures (textures and the pixels kept beside them), and their paths.
+    std::size_t heldSpriteBytes() const;
+    std::vector<std::string> heldSprites() const;
+
 private:
     using TextKey = TextLook;
     struct TextTexture {
@@ -112,6 +121,8 @@ private:
         // Its pixels ready to be drawn by the painter, on software renderers.
         std::unique_ptr<const BlendPicture> blend;
         Sampling sampling = Sampling::Nearest;  // as the texture is scaled
+        std::uint64_t lastFrame = 0;            // the last paint whose list drew it
+        std::size_t bytes = 0;
     };
     // A sprite with a colour multiplied into its pixels. Software renderers tint pixel by pixel
     // at every draw, at several times the cost of a plain copy; a lit heroine is drawn tinted.
@@ -205,6 +216,7 @@ private:
     void PaintRegion(const DrawList& list, const Viewport& viewport, const std::vector<PixelRect>& bounds,
                      const PixelRect& region);
     void DropUnused();
+    void DropSpritesOverBudget();
 
     SDL_Renderer* renderer_;
     std::filesystem::path assetsDir_;
@@ -223,6 +235,7 @@ private:
     std::optional<PaintedFrame> last_;
     PaintStats stats_;
     std::map<std::string, SpriteTexture> sprites_;
+    std::size_t spriteBytesKept_ = kSpriteBytesKept;
     std::set<std::string> missing_;
     std::map<FontKey, void*> fonts_;
     bool fontReported_ = false;
