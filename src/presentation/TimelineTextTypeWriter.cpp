@@ -158,11 +158,15 @@ bool TimelineTextTypeWriter::Live() const {
 }
 
 void TimelineTextTypeWriter::PutUp(Line line) {
-    lastLine_ = line.text;
+    // The again control brings back what a cutscene said, not an answer to a touch.
+    const bool fromCutscene = !line.said;
     current_ = std::move(line);
     StartLine(current_->text);
     if (current_->color.a <= 0 && !Live()) current_->color.a = 1;
-    lastColor_ = current_->color;
+    if (fromCutscene) {
+        lastLine_ = current_->text;
+        lastColor_ = current_->color;
+    }
     Present();
 }
 
@@ -180,7 +184,7 @@ void TimelineTextTypeWriter::Present() {
     const bool needsTime = current_->seconds < SecondsNeeded(current_->text);
     float alpha = current_->color.a;
     if (Live()) {
-        if (lastLine_ != current_->text) lastLine_ = current_->text;
+        lastLine_ = current_->text;
         lastColor_ = current_->color;
         alpha = needsTime ? std::max(mixedColor_.a, current_->color.a) : mixedColor_.a;
     }

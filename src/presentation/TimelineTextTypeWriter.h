@@ -51,13 +51,13 @@ public:
 
     // How long `line` stays up at the least: typing it, then reading it.
     double SecondsNeeded(const std::string& line) const;
-    // Puts the last line that was up (a cutscene's, or one Say gave) up again, held for its
-    // reading time. Nothing while a line is up, or before the first.
+    // Puts the last line a cutscene put up up again, held for its reading time. Nothing while a
+    // line is up, or before the first.
     void ShowLastLineAgain();
     // Puts `line` up now in `color`, held for its reading time, as a cutscene's line would be; a
     // line that still needs its time goes first.
     void Say(const std::string& line, engine::Color color);
-    // Whether a line is up now, and the last one that was.
+    // Whether a line is up now, and the last one a cutscene put up.
     bool LineShown() const { return current_.has_value(); }
     const std::string& lastLine() const { return lastLine_; }
 

@@ -337,6 +337,16 @@ TEST(TimelineTextTypeWriter, HoldsEachLineForItsReadingTimeAndTheNextWaitsForIt)
     engine.RunFrames(50);         // 1.35 s since it came up: its second, and the fade
     EXPECT_EQ(text->text, "");
     EXPECT_FALSE(writer->LineShown());
+
+    // A line said in answer to a touch holds too, but the again control stays with the cutscene's.
+    writer->Say("An answer.", {1, 1, 1, 1});
+    engine.RunFrames(1);
+    EXPECT_EQ(text->text, "An answer.");
+    engine.RunFrames(90);
+    EXPECT_FALSE(writer->LineShown());
+    writer->ShowLastLineAgain();
+    engine.RunFrames(1);
+    EXPECT_EQ(text->text, "ten chars.");
 }
 
 TEST(TimelineTextTypeWriter, ALineLongerThanItsBubbleHoldsGrowsTheBubbleByWholeLines) {
