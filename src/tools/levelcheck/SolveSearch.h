@@ -24,7 +24,7 @@ namespace levelcheck {
 struct SearchLimits {
     int states = 2000;
     std::size_t depth = 50;  // moves from the start
-    int plays = 10000;       // moves played in all
+    int plays = 3000;        // moves played in all
     // Progress is told every so many moves played: a few seconds of work.
     int progressEvery = 250;
 };
