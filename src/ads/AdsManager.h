@@ -199,7 +199,7 @@ private:
     void LoadSlot(Slot slot, float delay);
     engine::Routine LoadSlotRoutine(Slot slot, float delay);
     void OnSlotLoadCompleted(Slot slot, std::unique_ptr<engine::ads::InterstitialAd> ad,
-                             std::optional<engine::ads::AdError> error);
+                             const std::optional<engine::ads::AdError>& error);
     void OnSlotLoaded(Slot slot);
     void OnSlotLoadFailed(Slot slot, const engine::ads::AdError& error);
     void OnSlotLoadFailedEvents(Slot slot);
@@ -217,7 +217,7 @@ private:
 
     // ---- Rewarded (AdsManagerRewarded.cpp)
     void OnRewardedLoadCompleted(std::unique_ptr<engine::ads::RewardedAd> ad,
-                                 std::optional<engine::ads::AdError> error);
+                                 const std::optional<engine::ads::AdError>& error);
     void OnRewardedLoaded();
     void OnRewardedLoadFailed(const engine::ads::AdError& error);
     void OnRewardedOpening();
@@ -235,7 +235,8 @@ private:
     void OnBannerAdFailedToLoad(const engine::ads::AdError& error);
     void OnBannerPaid(const engine::ads::AdValue& value);
     engine::Routine LoadAppOpenAdRoutine(float delay);
-    void OnAppOpenLoadCompleted(std::unique_ptr<engine::ads::AppOpenAd> ad, std::optional<engine::ads::AdError> error);
+    void OnAppOpenLoadCompleted(std::unique_ptr<engine::ads::AppOpenAd> ad,
+                                const std::optional<engine::ads::AdError>& error);
     void OnAppOpenOpened();
     void OnAppOpenClosed();
     void OnAppOpenFailedToPresent(const engine::ads::AdError& error);

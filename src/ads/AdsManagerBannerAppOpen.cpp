@@ -150,7 +150,7 @@ Routine AdsManager::LoadAppOpenAdRoutine(float delay) {
     ads::MainThreadExecutor* executor = &network->executor();
     network->LoadAppOpenAd(adUnitId, ads::ScreenOrientation::Portrait, CreateAdRequest(),
                            [executor, self = Ref<AdsManager>(this)](std::unique_ptr<ads::AppOpenAd> ad,
-                                                                    std::optional<ads::AdError> error) {
+                                                                    const std::optional<ads::AdError>& error) {
                                executor->Enqueue([self, ad = std::move(ad), error]() mutable {
                                    if (AdsManager* manager = self.Get())
                                        manager->OnAppOpenLoadCompleted(std::move(ad), error);
@@ -158,7 +158,7 @@ Routine AdsManager::LoadAppOpenAdRoutine(float delay) {
                            });
 }
 
-void AdsManager::OnAppOpenLoadCompleted(std::unique_ptr<ads::AppOpenAd> ad, std::optional<ads::AdError> error) {
+void AdsManager::OnAppOpenLoadCompleted(std::unique_ptr<ads::AppOpenAd> ad, const std::optional<ads::AdError>& error) {
     if (!error && ad) {
         isAppOpenAdRequested = false;
         isAppOpenAdLoaded = true;

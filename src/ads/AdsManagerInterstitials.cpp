@@ -180,7 +180,7 @@ Routine AdsManager::LoadSlotRoutine(Slot slot, float delay) {
     Ref<AdsManager> self(this);
     network->LoadInterstitialAd(
         adUnitId, CreateAdRequest(),
-        [executor, self, slot](std::unique_ptr<ads::InterstitialAd> ad, std::optional<ads::AdError> error) {
+        [executor, self, slot](std::unique_ptr<ads::InterstitialAd> ad, const std::optional<ads::AdError>& error) {
             // Wherever the kit calls this, the ad object is handed to the
             // main thread and stored there, with its handlers.
             executor->Enqueue([self, slot, ad = std::move(ad), error]() mutable {
@@ -190,7 +190,7 @@ Routine AdsManager::LoadSlotRoutine(Slot slot, float delay) {
 }
 
 void AdsManager::OnSlotLoadCompleted(Slot slot, std::unique_ptr<ads::InterstitialAd> ad,
-                                     std::optional<ads::AdError> error) {
+                                     const std::optional<ads::AdError>& error) {
     if (!ad || error) {
         OnSlotLoadFailed(slot, error.value_or(ads::AdError{0, "no ad object"}));
         return;

@@ -63,7 +63,7 @@ void AdsManager::RequestAndLoadRewardedAd() {
     ads::MainThreadExecutor* executor = &network->executor();
     network->LoadRewardedAd(adUnitId, CreateAdRequest(),
                             [executor, self = Ref<AdsManager>(this)](std::unique_ptr<ads::RewardedAd> ad,
-                                                                     std::optional<ads::AdError> error) {
+                                                                     const std::optional<ads::AdError>& error) {
                                 // The ad object is handed to the main thread and stored there.
                                 executor->Enqueue([self, ad = std::move(ad), error]() mutable {
                                     if (AdsManager* manager = self.Get())
@@ -72,7 +72,8 @@ void AdsManager::RequestAndLoadRewardedAd() {
                             });
 }
 
-void AdsManager::OnRewardedLoadCompleted(std::unique_ptr<ads::RewardedAd> ad, std::optional<ads::AdError> error) {
+void AdsManager::OnRewardedLoadCompleted(std::unique_ptr<ads::RewardedAd> ad,
+                                         const std::optional<ads::AdError>& error) {
     if (!ad || error) {
         OnRewardedLoadFailed(error.value_or(ads::AdError{0, "no ad object"}));
         return;
@@ -169,7 +170,11 @@ void AdsManager::ShowRewardedAd(RewardsType rewards, const std::string& _rewardP
     // With no video and no reward the request becomes an interstitial request, which runs or keeps
     // the callback itself; kept pending here as well, it would run a second time later.
     const bool becomesInterstitial = rewards == RewardsType::None && !IsRewardedAdReady();
-    if (_adClosedCallback && !becomesInterstitial) customAdClosedCallback = std::move(_adClosedCallback);
+    CustomAdClosedCallback forInterstitial;
+    if (becomesInterstitial)
+        forInterstitial = std::move(_adClosedCallback);
+    else if (_adClosedCallback)
+        customAdClosedCallback = std::move(_adClosedCallback);
     Log("NQ >> ShowRewardedAd");
     Design(Rewarded(S::kShow));
 
@@ -188,7 +193,7 @@ void AdsManager::ShowRewardedAd(RewardsType rewards, const std::string& _rewardP
     }
     Design(Rewarded(S::kNotLoaded));
     if (rewards == RewardsType::None) {
-        ShowiAd(RewardsType::None, std::move(_adClosedCallback), _rewardPlacement);
+        ShowiAd(RewardsType::None, std::move(forInterstitial), _rewardPlacement);
         return;
     }
     Log("NQ >> rewarded Ad not Ready");

@@ -18,7 +18,7 @@ using engine::Result;
 using engine::Status;
 
 // For verbs that take no arguments and cannot fail.
-ParseStep Always(std::function<void(Automation&)> action) {
+ParseStep Always(const std::function<void(Automation&)>& action) {
     return [action](const std::vector<std::string>&) -> Result<RunStep> {
         return RunStep([action](Automation& a) {
             action(a);
@@ -28,7 +28,7 @@ ParseStep Always(std::function<void(Automation&)> action) {
 }
 
 // For verbs whose one argument names a file: any text but an empty one, which names nothing.
-ParseStep OnFile(std::function<Status(Automation&, const std::string&)> step) {
+ParseStep OnFile(const std::function<Status(Automation&, const std::string&)>& step) {
     return [step](const std::vector<std::string>& args) -> Result<RunStep> {
         if (args[0].empty()) return Error{"needs a file name"};
         return RunStep([step, file = args[0]](Automation& a) { return step(a, file); });

@@ -50,12 +50,12 @@ void Level::SetScreenColliders(int screenNum, bool enabled) {
 void Level::ActivateScreenItemCollision(int screenNum) { SetScreenColliders(screenNum, true); }
 void Level::DeActivateScreenItemCollision(int screenNum) { SetScreenColliders(screenNum, false); }
 
-void Level::PlayBGMusic1Signal(std::shared_ptr<AudioClip> clip) {
+void Level::PlayBGMusic1Signal(const std::shared_ptr<AudioClip>& clip) {
     if (!clip) return;
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGMusic(clip);
 }
 
-void Level::PlayBGMusic2Signal(std::shared_ptr<AudioClip> clip) {
+void Level::PlayBGMusic2Signal(const std::shared_ptr<AudioClip>& clip) {
     if (!clip) return;
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGMusic2(clip);
 }

@@ -55,8 +55,8 @@ public:
     void OnLevelCompleteSignal();
     void OnLevelFailSignal();
     void AddNonInteractableItemSignal(int itemNum);
-    void PlayBGMusic1Signal(std::shared_ptr<engine::AudioClip> clip);
-    void PlayBGMusic2Signal(std::shared_ptr<engine::AudioClip> clip);
+    void PlayBGMusic1Signal(const std::shared_ptr<engine::AudioClip>& clip);
+    void PlayBGMusic2Signal(const std::shared_ptr<engine::AudioClip>& clip);
     void StopBGMusic1Signal();
     void StopBGMusic2Signal();
 

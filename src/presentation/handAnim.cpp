@@ -1,5 +1,7 @@
 #include "presentation/handAnim.h"
 
+#include <cmath>
+
 #include "platform/engine/Input.h"
 #include "platform/engine/Reflection.h"
 #include "platform/tween/Tween.h"
@@ -25,8 +27,7 @@ void handAnim::Start() {
     if (!rect) return;
     // Whole-pixel halves, the way the screen's integer size divides.
     const Vector2 screen = Input::screenSize();
-    const Vector2 centre{static_cast<float>(static_cast<int>(screen.x) / 2),
-                         static_cast<float>(static_cast<int>(screen.y) / 2)};
+    const Vector2 centre{std::floor(screen.x / 2), std::floor(screen.y / 2)};
     Tween::To(
         rect, [rect] { return PivotOnScreen(*rect); }, [rect](Vector2 p) { rect->SetScreenPosition(p); }, centre,
         kGlideSeconds)

@@ -95,7 +95,7 @@ void TutorialManager::CompleteStep(int tutorialNum, int step) {
     currentStep = step + 1;
     s->DisableStep(step, tutorialNum);
     auto count = tutorialData[static_cast<std::size_t>(tutorialNum - 1)].tutorial.size();
-    if (count == static_cast<std::size_t>(step + 1)) {
+    if (count == static_cast<std::size_t>(step) + 1) {
         if (tutorialNum == 1)
             CompleteTutorial1();
         else

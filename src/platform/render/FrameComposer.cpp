@@ -165,6 +165,10 @@ std::vector<std::vector<Vector2>> HoleOutlines(const std::vector<StencilHole>& h
 // Cells a side of the grid a lightmapped rectangle is drawn as.
 constexpr int kLightmapGrid = 8;
 constexpr std::size_t kGridPoints = (kLightmapGrid + 1) * (kLightmapGrid + 1);
+// Grid points row by row.
+constexpr std::size_t GridIndex(int i, int j) {
+    return static_cast<std::size_t>(j) * (kLightmapGrid + 1) + static_cast<std::size_t>(i);
+}
 
 struct StageLighting {
     bool enabled = false;
@@ -290,7 +294,7 @@ std::array<Vector2, kGridPoints> BlendGrid(const std::array<Vector2, 4>& c) {
     for (int j = 0; j <= n; ++j) {
         for (int i = 0; i <= n; ++i) {
             const Vector2 p = GridPoint(i, j);
-            out[static_cast<std::size_t>(j * (n + 1) + i)] = lerp(lerp(c[0], c[1], p.x), lerp(c[2], c[3], p.x), p.y);
+            out[GridIndex(i, j)] = lerp(lerp(c[0], c[1], p.x), lerp(c[2], c[3], p.x), p.y);
         }
     }
     return out;
@@ -303,7 +307,7 @@ bool ProjectGrid(const Placement& placement, Vector2 size, std::array<Vector2, k
         for (int i = 0; i <= n; ++i) {
             const Vector3 screen = ProjectRectanglePoint(placement, size, GridPoint(i, j));
             if (!placement.Drawable(screen)) return false;
-            out[static_cast<std::size_t>(j * (n + 1) + i)] = {screen.x, screen.y};
+            out[GridIndex(i, j)] = {screen.x, screen.y};
         }
     }
     return true;
@@ -316,7 +320,7 @@ std::vector<DrawVertex> GridVertices(const std::array<Vector2, kGridPoints>& pos
     vertices.reserve(kGridPoints);
     for (int j = 0; j <= n; ++j) {
         for (int i = 0; i <= n; ++i) {
-            const std::size_t k = static_cast<std::size_t>(j * (n + 1) + i);
+            const std::size_t k = GridIndex(i, j);
             const Vector2 local01 = GridPoint(i, j);
             const float u = local01.x, v = 1 - local01.y;
             vertices.push_back({positions[k], Lit(color, gridLight[k]), {flipX ? 1 - u : u, flipY ? 1 - v : v}});

@@ -52,9 +52,9 @@ Color SphericalHarmonicsL2::Evaluate(Vector3 normal) const {
 bool Codec<SphericalHarmonicsL2>::Read(const Json& j, SphericalHarmonicsL2& out, ReadContext& ctx) {
     if (!j.is_array() || j.size() != 27) return ctx.Fail("expected 27 numbers (9 for each of r, g, b)");
     SphericalHarmonicsL2 sh;
-    for (int ch = 0; ch < 3; ++ch)
-        for (int i = 0; i < 9; ++i) {
-            const Json& v = j[static_cast<std::size_t>(ch * 9 + i)];
+    for (std::size_t ch = 0; ch < 3; ++ch)
+        for (std::size_t i = 0; i < 9; ++i) {
+            const Json& v = j[ch * 9 + i];
             if (!v.is_number()) return ctx.Fail("expected 27 numbers (9 for each of r, g, b)");
             sh.coefficients[ch][i] = v.get<float>();
         }

@@ -35,6 +35,7 @@ namespace {
 
 // Leaves the clips of a play that has just been paused or stopped. Works on its own copies: the
 // handlers it reaches may destroy the director.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the copy keeps the graph alive past the director
 void LeaveClips(std::shared_ptr<detail::Graph> graph, std::vector<Ref<GameObject>> bindings) {
     if (!graph) return;
     for (std::size_t i = 0; i < graph->tracks.size(); ++i)

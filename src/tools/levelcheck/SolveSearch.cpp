@@ -36,6 +36,7 @@ std::multiset<InventoryItemType> KindsInTheBar() {
 
 std::vector<std::string> Texts(const std::vector<Move>& moves) {
     std::vector<std::string> out;
+    out.reserve(moves.size());
     for (const Move& m : moves) out.push_back(m.text);
     return out;
 }

@@ -307,6 +307,7 @@ public:
             if (!ReadComponentFields(*comp, *node, ctx_)) LogError(ctx_.error());
         }
         std::vector<Ref<GameObject>> refs;
+        refs.reserve(roots.size());
         for (GameObject* go : built_) go->dormant_ = false;
         for (GameObject* r : roots) refs.emplace_back(r);
         for (auto& r : refs)
