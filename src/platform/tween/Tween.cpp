@@ -134,6 +134,6 @@ TweenHandle Tween::To(Object* owner, std::function<Color()> get, std::function<v
     return Adopt(TrackOf<Color>(owner, std::move(get), std::move(set), end), duration);
 }
 
-TweenGroup Tween::Group() { return TweenGroup(TweenHandle(TweenManager::Current().Add(nullptr, 0))); }
+TweenGroup Tween::Group() { return TweenGroup(TweenManager::Current().Add(nullptr, 0)); }
 
 }  // namespace engine

@@ -41,6 +41,8 @@ private:
     friend class Tween;
     friend class TweenHandle;
     friend class TweenGroup;
+    template <class Handle>
+    friend class TweenControls;
     class Busy;
 
     struct Slot {
