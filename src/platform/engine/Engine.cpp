@@ -1,6 +1,8 @@
 // The engine's life: construction and teardown, the behaviour registry, the lifecycle calls, pause
 // and the quit path.
 #include "platform/engine/Engine.h"
+#include "platform/engine/detail/BehaviourList.h"
+#include "platform/engine/detail/ComponentRegistry.h"
 
 #include <algorithm>
 #include <cassert>
@@ -13,14 +15,30 @@
 
 namespace engine {
 
+EngineOptions::EngineOptions() = default;
+EngineOptions::~EngineOptions() = default;
+EngineOptions::EngineOptions(EngineOptions&&) noexcept = default;
+EngineOptions& EngineOptions::operator=(EngineOptions&&) noexcept = default;
+
+template <class Fn>
+void Engine::ForEachBehaviour(Fn fn) {
+    behaviours_->registered.Walk(nextBehaviourSerial_, fn);
+}
+
+const std::vector<Component*>& Engine::InSceneOrder(const std::type_info& type, bool (*matches)(const Component&)) {
+    return Current().registry_->InSceneOrder(type, matches);
+}
+
 Engine::Engine(EngineOptions options)
-    : frameClock_(std::move(options.frameClock)),
+    : registry_(std::make_unique<detail::ComponentRegistry>(*this)),
+      frameClock_(std::move(options.frameClock)),
       wallClock_(std::move(options.wallClock)),
       resources_(std::move(options.assetsDir)),
       files_(std::move(options.files)),
       prefs_(std::move(options.prefs)),
       headless_(options.headless),
-      seed_(options.seed) {
+      seed_(options.seed),
+      behaviours_(std::make_unique<detail::BehaviourLists>()) {
     assert(!current_ && "only one engine runs at a time");
     current_ = this;
     ObjectTable::SetCurrent(&table_);
@@ -55,13 +73,13 @@ Engine& Engine::Current() {
 
 void Engine::RegisterBehaviour(Behaviour* b) {
     b->serial_ = nextBehaviourSerial_++;
-    registered_.Add(b->serial_, b);
+    behaviours_->registered.Add(b->serial_, b);
 }
 
 void Engine::UnregisterBehaviour(Behaviour* b) {
     if (b->serial_ == 0) return;
     SyncFrameLists(*b, true);
-    registered_.Remove(b->serial_, b);
+    behaviours_->registered.Remove(b->serial_, b);
     b->serial_ = 0;
 }
 
@@ -75,9 +93,9 @@ void Engine::SyncFrameLists(Behaviour& b, bool gone) {
         else
             list.Remove(b.serial_, &b);
     };
-    sync(starting_, b.inStartList_, live && b.awoken_ && !b.started_);
-    sync(updating_, b.inUpdateList_, live && b.started_ && b.hasUpdate_);
-    sync(lateUpdating_, b.inLateUpdateList_, live && b.started_ && b.hasLateUpdate_);
+    sync(behaviours_->starting, b.inStartList_, live && b.awoken_ && !b.started_);
+    sync(behaviours_->updating, b.inUpdateList_, live && b.started_ && b.hasUpdate_);
+    sync(behaviours_->lateUpdating, b.inLateUpdateList_, live && b.started_ && b.hasLateUpdate_);
 }
 
 void Engine::CallAwake(Behaviour& b) {

@@ -1,11 +1,14 @@
 // One running instance of the engine: the object table, the scenes, time, input, the application
 // state, the resource cache, the preference store and the systems. It steps the frame:
 //
-//   1. clocks advance; the input of the frame is applied; systems' EarlyUpdate
+//   1. clocks advance (both clocks are injected: fixed steps headless, real time in a window); the
+//      input of the frame is applied; systems' EarlyUpdate
 //   2. Start for behaviours that have not started; Update
 //   3. routines resume; delayed calls that are due run; systems' Update (tweens, timelines, audio)
 //   4. LateUpdate; systems' LateUpdate (cameras)
-//   5. end of frame: pending destruction, a requested scene load, systems' EndOfFrame (drawing)
+//   5. end of frame: pending destruction, then a requested scene load (old objects destroyed, the
+//      new scene built, its Awake/OnEnable run, then the load's completion listeners), systems'
+//      EndOfFrame (drawing)
 //
 // Exactly one engine runs at a time; every test makes its own, which resets every static.
 #pragma once
@@ -16,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -29,11 +33,15 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/detail/BehaviourList.h"
-#include "platform/engine/detail/ComponentRegistry.h"
-#include "platform/engine/detail/FileLayer.h"
 
 namespace engine {
+
+// The engine's own machinery, complete only in its sources.
+class FileLayer;
+namespace detail {
+struct BehaviourLists;
+class ComponentRegistry;
+}  // namespace detail
 
 // The first component that is a T (a component type, a base class or an interface of its class)
 // on an active object of any loaded scene, the surviving objects included, in scene order (scene
@@ -44,8 +52,13 @@ T* FindObjectOfType(bool includeInactive = false);
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
-// Complete types, not forward declarations: whoever fills these options also destroys them.
+// Made and destroyed in the engine's sources, so the file layer may stay a declaration here.
 struct EngineOptions {
+    EngineOptions();
+    ~EngineOptions();
+    EngineOptions(EngineOptions&&) noexcept;
+    EngineOptions& operator=(EngineOptions&&) noexcept;
+
     std::filesystem::path assetsDir;
     std::unique_ptr<FrameClock> frameClock;  // default: fixed 1/60 s steps
     std::unique_ptr<WallClock> wallClock;    // default: the system's clock
@@ -170,14 +183,14 @@ private:
     void Autosave();
     // Every registered behaviour; those registered during the walk wait for the next one.
     template <class Fn>
-    void ForEachBehaviour(Fn fn) {
-        registered_.Walk(nextBehaviourSerial_, fn);
-    }
+    void ForEachBehaviour(Fn fn);
+    // The components that are a type (tested by `matches`) in scene order, for the searches.
+    static const std::vector<Component*>& InSceneOrder(const std::type_info& type, bool (*matches)(const Component&));
 
     // The object table must outlive every object: it is declared first.
     ObjectTable table_;
     // Outlives the scenes too: their objects tell it about every component they destroy.
-    detail::ComponentRegistry registry_{*this};
+    std::unique_ptr<detail::ComponentRegistry> registry_;
     TimeState time_;
     std::unique_ptr<FrameClock> frameClock_;
     std::unique_ptr<WallClock> wallClock_;
@@ -196,7 +209,8 @@ private:
     std::shared_ptr<AsyncOperation> pendingLoad_;
 
     std::uint64_t nextBehaviourSerial_ = 1;
-    detail::BehaviourList registered_, starting_, updating_, lateUpdating_;
+    // The behaviour registry and the frame lists.
+    std::unique_ptr<detail::BehaviourLists> behaviours_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<Ref<Behaviour>> routineOwners_;
@@ -218,8 +232,13 @@ private:
 };
 
 template <class T>
+bool IsComponentOf(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+}
+
+template <class T>
 T* FindObjectOfType(bool includeInactive) {
-    for (Component* c : Engine::Current().registry_.template InSceneOrder<T>())
+    for (Component* c : Engine::InSceneOrder(typeid(T), &IsComponentOf<T>))
         if (includeInactive || c->gameObject().activeInHierarchy()) return ComponentAs<T>(c);
     return nullptr;
 }
@@ -227,7 +246,7 @@ T* FindObjectOfType(bool includeInactive) {
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
-    for (Component* c : Engine::Current().registry_.template InSceneOrder<T>())
+    for (Component* c : Engine::InSceneOrder(typeid(T), &IsComponentOf<T>))
         if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(ComponentAs<T>(c));
     return out;
 }

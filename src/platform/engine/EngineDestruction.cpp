@@ -1,5 +1,7 @@
 // Destruction: queued until the end of the frame or done at once, children before parents.
 #include "platform/engine/Engine.h"
+#include "platform/engine/detail/BehaviourList.h"
+#include "platform/engine/detail/ComponentRegistry.h"
 
 #include <algorithm>
 
@@ -78,7 +80,7 @@ void Engine::ProcessDestroyQueue() {
             auto it =
                 std::find_if(go.components_.begin(), go.components_.end(), [&](const auto& p) { return p.get() == c; });
             if (it == go.components_.end()) continue;
-            registry_.Removed(*c);
+            registry_->Removed(*c);
             go.components_.erase(it);
         }
         auto objects = std::move(destroyQueue_);

@@ -1,5 +1,7 @@
 // The frame: the clocks, the passes over behaviours and systems in their fixed order, autosave.
 #include "platform/engine/Engine.h"
+#include "platform/engine/detail/BehaviourList.h"
+#include "platform/engine/detail/ComponentRegistry.h"
 
 #include "platform/engine/Log.h"
 
@@ -47,8 +49,8 @@ void Engine::RunFrames(int count) {
 // Only the listed behaviours are visited: most frames have nothing to start, and most behaviours
 // have no Update and no LateUpdate.
 void Engine::StartPass() {
-    if (starting_.empty()) return;
-    starting_.Walk(nextBehaviourSerial_, [this](Behaviour& b) {
+    if (behaviours_->starting.empty()) return;
+    behaviours_->starting.Walk(nextBehaviourSerial_, [this](Behaviour& b) {
         b.started_ = true;
         SyncFrameLists(b);
         b.Start();
@@ -56,11 +58,11 @@ void Engine::StartPass() {
 }
 
 void Engine::UpdatePass() {
-    updating_.Walk(nextBehaviourSerial_, [](Behaviour& b) { b.Update(); });
+    behaviours_->updating.Walk(nextBehaviourSerial_, [](Behaviour& b) { b.Update(); });
 }
 
 void Engine::LateUpdatePass() {
-    lateUpdating_.Walk(nextBehaviourSerial_, [](Behaviour& b) { b.LateUpdate(); });
+    behaviours_->lateUpdating.Walk(nextBehaviourSerial_, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/detail/BehaviourList.h"
+#include "platform/engine/detail/ComponentRegistry.h"
 #include "platform/engine/detail/SceneRevision.h"
 
 namespace engine {
@@ -16,7 +18,7 @@ GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)),
     transform_ = t.get();
     t->gameObject_ = this;
     components_.push_back(std::move(t));
-    if (Engine* e = Engine::TryCurrent()) e->registry_.Added(*transform_);
+    if (Engine* e = Engine::TryCurrent()) e->registry_->Added(*transform_);
 }
 
 GameObject::~GameObject() {
@@ -24,7 +26,7 @@ GameObject::~GameObject() {
     children_.clear();
     Engine* e = Engine::TryCurrent();
     while (!components_.empty()) {
-        if (e) e->registry_.Removed(*components_.back());
+        if (e) e->registry_->Removed(*components_.back());
         components_.pop_back();
     }
 }
@@ -85,7 +87,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     Component* c = component.get();
     components_.push_back(std::move(component));
-    Engine::Current().registry_.Added(*c);
+    Engine::Current().registry_->Added(*c);
     if (auto* b = ComponentAs<Behaviour>(c)) {
         Engine::Current().RegisterBehaviour(b);
         if (activeInHierarchy_ && !dormant_) {

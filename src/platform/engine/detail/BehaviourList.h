@@ -85,4 +85,10 @@ private:
     bool walking_ = false;
 };
 
+// The engine's: every registered behaviour, and those waiting to start, with an Update and with a
+// LateUpdate.
+struct BehaviourLists {
+    BehaviourList registered, starting, updating, lateUpdating;
+};
+
 }  // namespace engine::detail

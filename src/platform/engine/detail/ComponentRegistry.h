@@ -29,9 +29,9 @@ public:
     // Scene order: scene by scene (the loaded scenes, then the surviving objects' scene), depth
     // first, an object's components in their order before its children. Valid until the next
     // component is added or destroyed.
-    template <class T>
-    const std::vector<Component*>& InSceneOrder() {
-        return Ordered(ListOf(typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+    // `matches` tells whether a component is of `type`, one function per type.
+    const std::vector<Component*>& InSceneOrder(const std::type_info& type, bool (*matches)(const Component&)) {
+        return Ordered(ListOf(type, matches));
     }
 
     // Called with the component's full type still intact: after it is attached to its object,
