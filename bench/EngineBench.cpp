@@ -24,8 +24,8 @@ protected:
 };
 
 PELLA_REFLECT(Counter) {
-    t.Field("ticks", &Counter::ticks);
-    t.Field("speed", &Counter::speed);
+    t.Field(PELLA_FIELD(Counter, ticks));
+    t.Field(PELLA_FIELD(Counter, speed));
 }
 
 class Waiter final : public Behaviour {

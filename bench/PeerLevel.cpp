@@ -30,7 +30,7 @@ private:
     float left_ = 0;
 };
 
-PELLA_REFLECT(LevelTimer) { t.Field("waitTime", &LevelTimer::waitTime); }
+PELLA_REFLECT(LevelTimer) { t.Field(PELLA_FIELD(LevelTimer, waitTime)); }
 
 const std::filesystem::path& PeerLevelAssets() {
     static const std::filesystem::path dir = [] {

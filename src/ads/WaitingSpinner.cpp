@@ -11,7 +11,7 @@
 
 using namespace engine;
 
-PELLA_REFLECT(WaitingSpinner) { t.Field("turnSeconds", &WaitingSpinner::turnSeconds); }
+PELLA_REFLECT(WaitingSpinner) { t.Field(PELLA_FIELD(WaitingSpinner, turnSeconds)); }
 
 void WaitingSpinner::OnEnable() {
     startedAt_ = Engine::Current().time().unscaledTime;

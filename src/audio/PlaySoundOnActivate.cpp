@@ -3,10 +3,10 @@
 using namespace engine;
 
 PELLA_REFLECT(PlaySoundOnActivate) {
-    t.Field("clip", &PlaySoundOnActivate::clip);
-    t.Field("soundName", &PlaySoundOnActivate::soundName);
-    t.Field("isBG", &PlaySoundOnActivate::isBG);
-    t.Field("delay", &PlaySoundOnActivate::delay);
+    t.Field(PELLA_FIELD(PlaySoundOnActivate, clip));
+    t.Field(PELLA_FIELD(PlaySoundOnActivate, soundName));
+    t.Field(PELLA_FIELD(PlaySoundOnActivate, isBG));
+    t.Field(PELLA_FIELD(PlaySoundOnActivate, delay));
     t.Operation("PlayAudioClip", &PlaySoundOnActivate::PlayAudioClip);
 }
 

@@ -40,25 +40,25 @@ AudioSource* FirstSource(const GameObject& object) {
 }  // namespace
 
 void SoundClip::Reflect(RecordBuilder<SoundClip>& r) {
-    r.Field("name", &SoundClip::name);
-    r.Field("clip", &SoundClip::clip);
-    r.Field("type", &SoundClip::type);
+    r.Field(PELLA_FIELD(SoundClip, name));
+    r.Field(PELLA_FIELD(SoundClip, clip));
+    r.Field(PELLA_FIELD(SoundClip, type));
 }
 
 PELLA_REFLECT(SoundManager) {
-    t.Field("backgroundMusic", &SoundManager::backgroundMusic);
-    t.Field("soundEffect", &SoundManager::soundEffect);
-    t.Field("popupSounds", &SoundManager::popupSounds);
-    t.Field("loopingSounds", &SoundManager::loopingSounds);
-    t.Field("backgroundMusic2", &SoundManager::backgroundMusic2);
-    t.Field("clips", &SoundManager::clips);
-    t.Field("audioClipsNames", &SoundManager::audioClipsNames);
-    t.Field("isAdDisplayed", &SoundManager::isAdDisplayed);
-    t.Field("isAssigned", &SoundManager::isAssigned);
-    t.Field("isMusic", &SoundManager::isMusic);
-    t.Field("isSound", &SoundManager::isSound);
-    t.Field("musicPreviousStatus", &SoundManager::musicPreviousStatus);
-    t.Field("soundPreviousStatus", &SoundManager::soundPreviousStatus);
+    t.Field(PELLA_FIELD(SoundManager, backgroundMusic));
+    t.Field(PELLA_FIELD(SoundManager, soundEffect));
+    t.Field(PELLA_FIELD(SoundManager, popupSounds));
+    t.Field(PELLA_FIELD(SoundManager, loopingSounds));
+    t.Field(PELLA_FIELD(SoundManager, backgroundMusic2));
+    t.Field(PELLA_FIELD(SoundManager, clips));
+    t.Field(PELLA_FIELD(SoundManager, audioClipsNames));
+    t.Field(PELLA_FIELD(SoundManager, isAdDisplayed));
+    t.Field(PELLA_FIELD(SoundManager, isAssigned));
+    t.Field(PELLA_FIELD(SoundManager, isMusic));
+    t.Field(PELLA_FIELD(SoundManager, isSound));
+    t.Field(PELLA_FIELD(SoundManager, musicPreviousStatus));
+    t.Field(PELLA_FIELD(SoundManager, soundPreviousStatus));
 
     // Reachable from buttons, signals, scripts and delayed calls.
     t.Operation("PlayBGMusic", static_cast<void (SoundManager::*)(const ClipRef&)>(&SoundManager::PlayBGMusic));

@@ -9,8 +9,8 @@
 using namespace engine;
 
 PELLA_REFLECT(VibrationManager) {
-    t.Field("delay", &VibrationManager::delay);
-    t.Field("isPlayingHaptics", &VibrationManager::isPlayingHaptics);
+    t.Field(PELLA_FIELD(VibrationManager, delay));
+    t.Field(PELLA_FIELD(VibrationManager, isPlayingHaptics));
     t.Operation("PlayLight", &VibrationManager::PlayLight);
     t.Operation("PlayHapticsMedium", &VibrationManager::PlayHapticsMedium);
     t.Operation("PlayHapticsHeavy", &VibrationManager::PlayHapticsHeavy);

@@ -9,18 +9,18 @@
 using namespace engine;
 
 void BuildSettings::Reflect(RecordBuilder<BuildSettings>& r) {
-    r.Field("bannerAdId", &BuildSettings::bannerAdId);
-    r.Field("interstitialAdId", &BuildSettings::interstitialAdId);
-    r.Field("fallbackInterstitialAdId", &BuildSettings::fallbackInterstitialAdId);
-    r.Field("loadingInterstitialAdId", &BuildSettings::loadingInterstitialAdId);
-    r.Field("rewardedAdId", &BuildSettings::rewardedAdId);
-    r.Field("appOpenAdId", &BuildSettings::appOpenAdId);
-    r.Field("gaGameKey", &BuildSettings::gaGameKey);
-    r.Field("gaSecretKey", &BuildSettings::gaSecretKey);
-    r.Field("testDeviceIds", &BuildSettings::testDeviceIds);
-    r.Field("privacyPolicyLink", &BuildSettings::privacyPolicyLink);
-    r.Field("termsOfServiceLink", &BuildSettings::termsOfServiceLink);
-    r.Field("rateUsLink", &BuildSettings::rateUsLink);
+    r.Field(PELLA_FIELD(BuildSettings, bannerAdId));
+    r.Field(PELLA_FIELD(BuildSettings, interstitialAdId));
+    r.Field(PELLA_FIELD(BuildSettings, fallbackInterstitialAdId));
+    r.Field(PELLA_FIELD(BuildSettings, loadingInterstitialAdId));
+    r.Field(PELLA_FIELD(BuildSettings, rewardedAdId));
+    r.Field(PELLA_FIELD(BuildSettings, appOpenAdId));
+    r.Field(PELLA_FIELD(BuildSettings, gaGameKey));
+    r.Field(PELLA_FIELD(BuildSettings, gaSecretKey));
+    r.Field(PELLA_FIELD(BuildSettings, testDeviceIds));
+    r.Field(PELLA_FIELD(BuildSettings, privacyPolicyLink));
+    r.Field(PELLA_FIELD(BuildSettings, termsOfServiceLink));
+    r.Field(PELLA_FIELD(BuildSettings, rateUsLink));
 }
 
 namespace {

@@ -16,8 +16,8 @@ public:
         std::int32_t layer = 0;
         std::string name;
         static void Reflect(engine::RecordBuilder<LayerName>& r) {
-            r.Field("layer", &LayerName::layer, {0, 31});
-            r.Field("name", &LayerName::name);
+            r.Field(PELLA_FIELD(LayerName, layer), {0, 31});
+            r.Field(PELLA_FIELD(LayerName, name));
         }
     };
 
@@ -29,8 +29,8 @@ public:
     std::vector<LayerName> layerNames;
 
     static void Reflect(engine::RecordBuilder<GameData>& r) {
-        r.Field("totalLevels", &GameData::totalLevels, {1, kMostLevels});
-        r.Field("interactableLayer", &GameData::interactableLayer);
-        r.Field("layerNames", &GameData::layerNames);
+        r.Field(PELLA_FIELD(GameData, totalLevels), {1, kMostLevels});
+        r.Field(PELLA_FIELD(GameData, interactableLayer));
+        r.Field(PELLA_FIELD(GameData, layerNames));
     }
 };

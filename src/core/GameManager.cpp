@@ -7,7 +7,7 @@ using namespace engine;
 
 PELLA_REFLECT(GameManager) {
     ReflectSingleton(t);
-    t.Field("gameData", &GameManager::gameData);
+    t.Field(PELLA_FIELD(GameManager, gameData));
 }
 
 void GameManager::CreationStep() {

@@ -4,7 +4,7 @@
 
 using namespace engine;
 
-PELLA_REFLECT(Intro) { t.Field("splashImage", &Intro::splashImage); }
+PELLA_REFLECT(Intro) { t.Field(PELLA_FIELD(Intro, splashImage)); }
 
 void Intro::Awake() {
     instance = Ref<Intro>(this);

@@ -13,10 +13,10 @@
 using namespace engine;
 
 PELLA_REFLECT(SplashManager) {
-    t.Field("filler", &SplashManager::filler);
-    t.Field("splashWaitTime", &SplashManager::splashWaitTime);
-    t.Field("ConsentPopup", &SplashManager::ConsentPopup);
-    t.Field("PluginsObj", &SplashManager::PluginsObj);
+    t.Field(PELLA_FIELD(SplashManager, filler));
+    t.Field(PELLA_FIELD(SplashManager, splashWaitTime));
+    t.Field(PELLA_FIELD(SplashManager, ConsentPopup));
+    t.Field(PELLA_FIELD(SplashManager, PluginsObj));
     t.Operation("LoadGame", &SplashManager::LoadGame);
 }
 

@@ -13,21 +13,21 @@
 using namespace engine;
 
 PELLA_REFLECT(UserPrefs) {
-    t.Field("isMusic", &UserPrefs::isMusic);
-    t.Field("isRateUsDone", &UserPrefs::isRateUsDone);
-    t.Field("isCpClicked", &UserPrefs::isCpClicked);
-    t.Field("isFirstLaunch", &UserPrefs::isFirstLaunch);
-    t.Field("isSound", &UserPrefs::isSound);
-    t.Field("isNewSession", &UserPrefs::isNewSession);
+    t.Field(PELLA_FIELD(UserPrefs, isMusic));
+    t.Field(PELLA_FIELD(UserPrefs, isRateUsDone));
+    t.Field(PELLA_FIELD(UserPrefs, isCpClicked));
+    t.Field(PELLA_FIELD(UserPrefs, isFirstLaunch));
+    t.Field(PELLA_FIELD(UserPrefs, isSound));
+    t.Field(PELLA_FIELD(UserPrefs, isNewSession));
     t.Property("isLevelCompleted", &UserPrefs::isLevelCompleted, &UserPrefs::SetIsLevelCompleted);
     t.Property("vibration", &UserPrefs::vibration, &UserPrefs::SetVibration);
     t.Property("Coins", &UserPrefs::Coins, &UserPrefs::SetCoins);
     t.Property("Gems", &UserPrefs::Gems, &UserPrefs::SetGems);
     t.Property("LevelIndex", &UserPrefs::LevelIndex, &UserPrefs::SetLevelIndex);
     t.Property("AttemptNum", &UserPrefs::AttemptNum, &UserPrefs::SetAttemptNum);
-    t.Field("canShowLoadingiAd", &UserPrefs::canShowLoadingiAd);
-    t.Field("canShowAppOpenAd", &UserPrefs::canShowAppOpenAd);
-    t.Field("canShowFlyReward", &UserPrefs::canShowFlyReward);
+    t.Field(PELLA_FIELD(UserPrefs, canShowLoadingiAd));
+    t.Field(PELLA_FIELD(UserPrefs, canShowAppOpenAd));
+    t.Field(PELLA_FIELD(UserPrefs, canShowFlyReward));
 }
 
 namespace {

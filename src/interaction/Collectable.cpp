@@ -7,9 +7,9 @@
 using namespace engine;
 
 PELLA_REFLECT(Collectable) {
-    t.Field("inventoryItemType", &Collectable::inventoryItemType);
-    t.Field("objSprite", &Collectable::objSprite);
-    t.Field("canInteract", &Collectable::canInteract);
+    t.Field(PELLA_FIELD(Collectable, inventoryItemType));
+    t.Field(PELLA_FIELD(Collectable, objSprite));
+    t.Field(PELLA_FIELD(Collectable, canInteract));
     t.Operation("ObjectSelected", &Collectable::ObjectSelected);
     t.Operation("PlayItemAnim", &Collectable::PlayItemAnim);
     t.Operation("EnableItemInteraction", &Collectable::EnableItemInteraction);

@@ -5,10 +5,10 @@
 using namespace engine;
 
 void HintsUI::Reflect(RecordBuilder<HintsUI>& r) {
-    r.Field("hintsPanel", &HintsUI::hintsPanel);
-    r.Field("revealHintsBtn", &HintsUI::revealHintsBtn);
-    r.Field("hintsCrossBtn", &HintsUI::hintsCrossBtn);
-    r.Field("hintsText", &HintsUI::hintsText);
+    r.Field(PELLA_FIELD(HintsUI, hintsPanel));
+    r.Field(PELLA_FIELD(HintsUI, revealHintsBtn));
+    r.Field(PELLA_FIELD(HintsUI, hintsCrossBtn));
+    r.Field(PELLA_FIELD(HintsUI, hintsText));
 }
 
 void HintsUI::PopulateHints(const std::vector<std::string>& hintsStrings) {

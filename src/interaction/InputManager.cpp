@@ -19,7 +19,7 @@ using namespace engine;
 
 PELLA_REFLECT(InputManager) {
     ReflectSingleton(t);
-    t.Field("IsInteractionAllowed", &InputManager::IsInteractionAllowed);
+    t.Field(PELLA_FIELD(InputManager, IsInteractionAllowed));
     t.Operation("EnableInteraction", &InputManager::EnableInteraction);
     t.Operation("DisableInteraction", &InputManager::DisableInteraction);
 }

@@ -13,12 +13,12 @@
 using namespace engine;
 
 PELLA_REFLECT(InteractableItem) {
-    t.Field("canInteract", &InteractableItem::canInteract);
-    t.Field("dependentObject", &InteractableItem::dependentObject);
-    t.Field("defaultTimeline", &InteractableItem::defaultTimeline);
-    t.Field("itemDropScenarios", &InteractableItem::itemDropScenarios);
-    t.Field("dropAreaCenter", &InteractableItem::dropAreaCenter);
-    t.Field("dropAreaSize", &InteractableItem::dropAreaSize);
+    t.Field(PELLA_FIELD(InteractableItem, canInteract));
+    t.Field(PELLA_FIELD(InteractableItem, dependentObject));
+    t.Field(PELLA_FIELD(InteractableItem, defaultTimeline));
+    t.Field(PELLA_FIELD(InteractableItem, itemDropScenarios));
+    t.Field(PELLA_FIELD(InteractableItem, dropAreaCenter));
+    t.Field(PELLA_FIELD(InteractableItem, dropAreaSize));
     t.Operation("ObjectSelected", &InteractableItem::ObjectSelected);
     t.Operation("PlayItemAnim", &InteractableItem::PlayItemAnim);
     t.Operation("EnableItemInteraction", &InteractableItem::EnableItemInteraction);

@@ -12,10 +12,10 @@ using namespace engine;
 
 PELLA_REFLECT(InventoryManager) {
     ReflectSingleton(t);
-    t.Field("newItemPanel", &InventoryManager::newItemPanel);
-    t.Field("Slots", &InventoryManager::Slots);
-    t.Field("userNonInteractableInventory", &InventoryManager::userNonInteractableInventory);
-    t.Field("selectedItem", &InventoryManager::selectedItem);
+    t.Field(PELLA_FIELD(InventoryManager, newItemPanel));
+    t.Field(PELLA_FIELD(InventoryManager, Slots));
+    t.Field(PELLA_FIELD(InventoryManager, userNonInteractableInventory));
+    t.Field(PELLA_FIELD(InventoryManager, selectedItem));
     t.Property("CurrentIndex", &InventoryManager::CurrentIndex, &InventoryManager::SetCurrentIndex);
     t.Operation("ResetInventory", &InventoryManager::ResetInventory);
 }

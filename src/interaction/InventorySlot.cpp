@@ -13,10 +13,10 @@ constexpr float kFlyBackSeconds = 0.3f;
 }  // namespace
 
 PELLA_REFLECT(InventorySlot) {
-    t.Field("inventoryItemType", &InventorySlot::inventoryItemType);
-    t.Field("btnComponent", &InventorySlot::btnComponent);
-    t.Field("ItemImage", &InventorySlot::ItemImage);
-    t.Field("selectedSprite", &InventorySlot::selectedSprite);
+    t.Field(PELLA_FIELD(InventorySlot, inventoryItemType));
+    t.Field(PELLA_FIELD(InventorySlot, btnComponent));
+    t.Field(PELLA_FIELD(InventorySlot, ItemImage));
+    t.Field(PELLA_FIELD(InventorySlot, selectedSprite));
     t.Operation("SelectItem", &InventorySlot::SelectItem);
     t.Operation("DeselectSlot", &InventorySlot::DeselectSlot);
     t.Operation("SlotSelectionStatus", &InventorySlot::SlotSelectionStatus);

@@ -1,6 +1,6 @@
 #include "interaction/ItemDropScenarios.h"
 
 void ItemDropScenarios::Reflect(engine::RecordBuilder<ItemDropScenarios>& r) {
-    r.Field("requiredItemType", &ItemDropScenarios::requiredItemType);
-    r.Field("timeline", &ItemDropScenarios::timeline);
+    r.Field(PELLA_FIELD(ItemDropScenarios, requiredItemType));
+    r.Field(PELLA_FIELD(ItemDropScenarios, timeline));
 }

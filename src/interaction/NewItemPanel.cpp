@@ -9,8 +9,8 @@
 using namespace engine;
 
 PELLA_REFLECT(NewItemPanel) {
-    t.Field("itemSprite", &NewItemPanel::itemSprite);
-    t.Field("closeBtn", &NewItemPanel::closeBtn);
+    t.Field(PELLA_FIELD(NewItemPanel, itemSprite));
+    t.Field(PELLA_FIELD(NewItemPanel, closeBtn));
     t.Operation("ClosingAnim", &NewItemPanel::ClosingAnim);
 }
 

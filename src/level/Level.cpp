@@ -11,14 +11,14 @@
 using namespace engine;
 
 PELLA_REFLECT(Level) {
-    t.Field("environments", &Level::environments);
-    t.Field("cmBrain", &Level::cmBrain);
-    t.Field("vCam", &Level::vCam);
-    t.Field("toMoveObjects", &Level::toMoveObjects);
-    t.Field("screenData", &Level::screenData);
-    t.Field("items", &Level::items);
-    t.Field("hints", &Level::hints);
-    t.Field("intendedSolutions", &Level::intendedSolutions);
+    t.Field(PELLA_FIELD(Level, environments));
+    t.Field(PELLA_FIELD(Level, cmBrain));
+    t.Field(PELLA_FIELD(Level, vCam));
+    t.Field(PELLA_FIELD(Level, toMoveObjects));
+    t.Field(PELLA_FIELD(Level, screenData));
+    t.Field(PELLA_FIELD(Level, items));
+    t.Field(PELLA_FIELD(Level, hints));
+    t.Field(PELLA_FIELD(Level, intendedSolutions));
     t.Operation("ActivateScreenItemCollision", &Level::ActivateScreenItemCollision);
     t.Operation("DeActivateScreenItemCollision", &Level::DeActivateScreenItemCollision);
     t.Operation("PlayBGMusic1Signal", &Level::PlayBGMusic1Signal);

@@ -19,7 +19,7 @@ struct ScreenData {
     std::int32_t totalScreens = 1;
     // A level is a handful of screens side by side.
     static void Reflect(engine::RecordBuilder<ScreenData>& r) {
-        r.Field("totalScreens", &ScreenData::totalScreens, {1, 100});
+        r.Field(PELLA_FIELD(ScreenData, totalScreens), {1, 100});
     }
 };
 
@@ -27,7 +27,7 @@ struct ScreenData {
 struct ScreenInteractableItems {
     std::vector<engine::Ref<engine::BoxCollider>> screenInteractableItems;
     static void Reflect(engine::RecordBuilder<ScreenInteractableItems>& r) {
-        r.Field("screenInteractableItems", &ScreenInteractableItems::screenInteractableItems);
+        r.Field(PELLA_FIELD(ScreenInteractableItems, screenInteractableItems));
     }
 };
 

@@ -12,14 +12,14 @@
 using namespace engine;
 
 PELLA_REFLECT(LevelButton) {
-    t.Field("firstChild", &LevelButton::firstChild);
-    t.Field("Completed", &LevelButton::Completed);
-    t.Field("Current", &LevelButton::Current);
-    t.Field("Locked", &LevelButton::Locked);
-    t.Field("button", &LevelButton::button);
-    t.Field("levelNum", &LevelButton::levelNum);
-    t.Field("levelCount", &LevelButton::levelCount);
-    t.Field("myDelay", &LevelButton::myDelay);
+    t.Field(PELLA_FIELD(LevelButton, firstChild));
+    t.Field(PELLA_FIELD(LevelButton, Completed));
+    t.Field(PELLA_FIELD(LevelButton, Current));
+    t.Field(PELLA_FIELD(LevelButton, Locked));
+    t.Field(PELLA_FIELD(LevelButton, button));
+    t.Field(PELLA_FIELD(LevelButton, levelNum));
+    t.Field(PELLA_FIELD(LevelButton, levelCount));
+    t.Field(PELLA_FIELD(LevelButton, myDelay));
     t.Operation("SetLevelBtn", &LevelButton::SetLevelBtn);
     t.Operation("SetUI", &LevelButton::SetUI);
     t.Operation("StartLevel", &LevelButton::StartLevel);

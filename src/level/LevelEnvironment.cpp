@@ -6,14 +6,14 @@
 using namespace engine;
 
 void LevelEnvironment::GOBReference::Reflect(RecordBuilder<GOBReference>& r) {
-    r.Field("name", &GOBReference::name);
-    r.Field("sceneObject", &GOBReference::sceneObject);
+    r.Field(PELLA_FIELD(GOBReference, name));
+    r.Field(PELLA_FIELD(GOBReference, sceneObject));
 }
 
 PELLA_REFLECT(LevelEnvironment) {
-    t.Field("type", &LevelEnvironment::type);
-    t.Field("references", &LevelEnvironment::references);
-    t.Field("_references", &LevelEnvironment::_references);
+    t.Field(PELLA_FIELD(LevelEnvironment, type));
+    t.Field(PELLA_FIELD(LevelEnvironment, references));
+    t.Field(PELLA_FIELD(LevelEnvironment, _references));
     t.Operation("LoadReferences", &LevelEnvironment::LoadReferences);
 }
 

@@ -20,8 +20,8 @@
 using namespace engine;
 
 PELLA_REFLECT(LevelManager) {
-    t.Field("currentLevel", &LevelManager::currentLevel);
-    t.Field("_levelTemplate", &LevelManager::_levelTemplate);
+    t.Field(PELLA_FIELD(LevelManager, currentLevel));
+    t.Field(PELLA_FIELD(LevelManager, _levelTemplate));
     t.Operation("StartLevel", &LevelManager::StartLevel);
     t.Operation("PlayAgainFromFirst", &LevelManager::PlayAgainFromFirst);
     t.Operation("LevelComplete", &LevelManager::LevelComplete);

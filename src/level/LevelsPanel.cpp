@@ -14,10 +14,10 @@
 using namespace engine;
 
 PELLA_REFLECT(LevelsPanel) {
-    t.Field("levelButtonTemplate", &LevelsPanel::levelButtonTemplate);
-    t.Field("levelParent", &LevelsPanel::levelParent);
-    t.Field("gridColumns", &LevelsPanel::gridColumns, {1, 100});
-    t.Field("gridSpacing", &LevelsPanel::gridSpacing);
+    t.Field(PELLA_FIELD(LevelsPanel, levelButtonTemplate));
+    t.Field(PELLA_FIELD(LevelsPanel, levelParent));
+    t.Field(PELLA_FIELD(LevelsPanel, gridColumns), {1, 100});
+    t.Field(PELLA_FIELD(LevelsPanel, gridSpacing));
 }
 
 void LevelsPanel::Awake() {

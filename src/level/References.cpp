@@ -5,18 +5,18 @@
 using namespace engine;
 
 void References::GOBReference::Reflect(RecordBuilder<GOBReference>& r) {
-    r.Field("name", &GOBReference::name);
-    r.Field("sceneObject", &GOBReference::sceneObject);
+    r.Field(PELLA_FIELD(GOBReference, name));
+    r.Field(PELLA_FIELD(GOBReference, sceneObject));
 }
 
 void References::EnvironmentData::Reflect(RecordBuilder<EnvironmentData>& r) {
-    r.Field("type", &EnvironmentData::type);
-    r.Field("gob", &EnvironmentData::gob);
+    r.Field(PELLA_FIELD(EnvironmentData, type));
+    r.Field(PELLA_FIELD(EnvironmentData, gob));
 }
 
 void References::PellaBonesReference::Reflect(RecordBuilder<PellaBonesReference>& r) {
-    r.Field("name", &PellaBonesReference::name);
-    r.Field("sceneObject", &PellaBonesReference::sceneObject);
+    r.Field(PELLA_FIELD(PellaBonesReference, name));
+    r.Field(PELLA_FIELD(PellaBonesReference, sceneObject));
 }
 
 namespace engine {
@@ -35,13 +35,13 @@ struct Codec<std::map<std::string, Ref<GameObject>, std::less<>>> {
 
 PELLA_REFLECT(References) {
     ReflectSingleton(t);
-    t.Field("cameraBrain", &References::cameraBrain);
-    t.Field("pellaCustomization", &References::pellaCustomization);
-    t.Field("references", &References::references);
-    t.Field("pellaBones", &References::pellaBones);
-    t.Field("environmentParent", &References::environmentParent);
-    t.Field("environments", &References::environments);
-    t.Field("allRefs", &References::allRefs);
+    t.Field(PELLA_FIELD(References, cameraBrain));
+    t.Field(PELLA_FIELD(References, pellaCustomization));
+    t.Field(PELLA_FIELD(References, references));
+    t.Field(PELLA_FIELD(References, pellaBones));
+    t.Field(PELLA_FIELD(References, environmentParent));
+    t.Field(PELLA_FIELD(References, environments));
+    t.Field(PELLA_FIELD(References, allRefs));
 }
 
 void References::CreationStep() {

@@ -12,12 +12,12 @@ using namespace engine;
 
 PELLA_REFLECT(ScreenManager) {
     ReflectSingleton(t);
-    t.Field("scrollAmount", &ScreenManager::scrollAmount);
-    t.Field("panDuration", &ScreenManager::panDuration);
-    t.Field("leftBtn", &ScreenManager::leftBtn);
-    t.Field("rightBtn", &ScreenManager::rightBtn);
-    t.Field("currentView", &ScreenManager::currentView);
-    t.Field("maxView", &ScreenManager::maxView);
+    t.Field(PELLA_FIELD(ScreenManager, scrollAmount));
+    t.Field(PELLA_FIELD(ScreenManager, panDuration));
+    t.Field(PELLA_FIELD(ScreenManager, leftBtn));
+    t.Field(PELLA_FIELD(ScreenManager, rightBtn));
+    t.Field(PELLA_FIELD(ScreenManager, currentView));
+    t.Field(PELLA_FIELD(ScreenManager, maxView));
     t.Operation("SetScrollData", &ScreenManager::SetScrollData);
     t.Operation("OnClickRightBtn", &ScreenManager::OnClickRightBtn);
     t.Operation("OnClickLeftBtn", &ScreenManager::OnClickLeftBtn);

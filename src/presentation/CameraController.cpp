@@ -5,7 +5,7 @@
 using namespace engine;
 
 PELLA_REFLECT(CameraController) {
-    t.Field("impulseSource", &CameraController::impulseSource);
+    t.Field(PELLA_FIELD(CameraController, impulseSource));
     t.Operation("ShakeCamera", &CameraController::ShakeCamera);
 }
 

@@ -7,11 +7,11 @@
 using namespace engine;
 
 PELLA_REFLECT(CameraShake) {
-    t.Field("camTransform", &CameraShake::camTransform);
-    t.Field("shakeDuration", &CameraShake::shakeDuration);
-    t.Field("shakeAmount", &CameraShake::shakeAmount);
-    t.Field("decreaseFactor", &CameraShake::decreaseFactor);
-    t.Field("originalPos", &CameraShake::originalPos);
+    t.Field(PELLA_FIELD(CameraShake, camTransform));
+    t.Field(PELLA_FIELD(CameraShake, shakeDuration));
+    t.Field(PELLA_FIELD(CameraShake, shakeAmount));
+    t.Field(PELLA_FIELD(CameraShake, decreaseFactor));
+    t.Field(PELLA_FIELD(CameraShake, originalPos));
     t.Operation("CamerShake", &CameraShake::CamerShake);
 }
 

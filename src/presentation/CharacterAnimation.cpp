@@ -7,8 +7,8 @@
 using namespace engine;
 
 PELLA_REFLECT(CharacterAnimation) {
-    t.Field("animationToPlay", &CharacterAnimation::animationToPlay);
-    t.Field("animationSpeed", &CharacterAnimation::animationSpeed);
+    t.Field(PELLA_FIELD(CharacterAnimation, animationToPlay));
+    t.Field(PELLA_FIELD(CharacterAnimation, animationSpeed));
 }
 
 void CharacterAnimation::Start() {

@@ -7,10 +7,10 @@
 using namespace engine;
 
 PELLA_REFLECT(CloudMovement) {
-    t.Field("xMovement", &CloudMovement::xMovement);
-    t.Field("duration", &CloudMovement::duration);
-    t.Field("resetX", &CloudMovement::resetX);
-    t.Field("_transform", &CloudMovement::_transform);
+    t.Field(PELLA_FIELD(CloudMovement, xMovement));
+    t.Field(PELLA_FIELD(CloudMovement, duration));
+    t.Field(PELLA_FIELD(CloudMovement, resetX));
+    t.Field(PELLA_FIELD(CloudMovement, _transform));
     t.Operation("OnTweenReachedEnd", &CloudMovement::OnTweenReachedEnd);
 }
 

@@ -10,15 +10,15 @@
 using namespace engine;
 
 void LightBaking::ObjectData::Reflect(RecordBuilder<ObjectData>& r) {
-    r.Field("renderer", &ObjectData::renderer);
-    r.Field("materials", &ObjectData::materials);
+    r.Field(PELLA_FIELD(ObjectData, renderer));
+    r.Field(PELLA_FIELD(ObjectData, materials));
 }
 
 PELLA_REFLECT(LightBaking) {
-    t.Field("staticMeshes", &LightBaking::staticMeshes);
-    t.Field("meshesData", &LightBaking::meshesData);
-    t.Field("originalDatCopy", &LightBaking::originalDatCopy);
-    t.Field("lightMaterial", &LightBaking::lightMaterial);
+    t.Field(PELLA_FIELD(LightBaking, staticMeshes));
+    t.Field(PELLA_FIELD(LightBaking, meshesData));
+    t.Field(PELLA_FIELD(LightBaking, originalDatCopy));
+    t.Field(PELLA_FIELD(LightBaking, lightMaterial));
     t.Operation("CollectStaticMeshes", &LightBaking::CollectStaticMeshes);
     t.Operation("GetMeshMaterials", &LightBaking::GetMeshMaterials);
     t.Operation("AssignLightMaterial", &LightBaking::AssignLightMaterial);

@@ -10,8 +10,8 @@
 using namespace engine;
 
 PELLA_REFLECT(LightProbeRuntime) {
-    t.Field("m_Ambient", &LightProbeRuntime::m_Ambient);
-    t.Field("m_Lights", &LightProbeRuntime::m_Lights);
+    t.Field(PELLA_FIELD(LightProbeRuntime, m_Ambient));
+    t.Field(PELLA_FIELD(LightProbeRuntime, m_Lights));
 }
 
 void LightProbeRuntime::Start() { (void)StartCoroutine(Relight()); }

@@ -6,42 +6,42 @@
 using namespace engine;
 
 void HeadItemConfiguration::Reflect(RecordBuilder<HeadItemConfiguration>& r) {
-    r.Field("name", &HeadItemConfiguration::name);
-    r.Field("HeadItemIndex", &HeadItemConfiguration::HeadItemIndex);
+    r.Field(PELLA_FIELD(HeadItemConfiguration, name));
+    r.Field(PELLA_FIELD(HeadItemConfiguration, HeadItemIndex));
 }
 
 void DressConfiguration::Reflect(RecordBuilder<DressConfiguration>& r) {
-    r.Field("name", &DressConfiguration::name);
-    r.Field("hairsIndex", &DressConfiguration::hairsIndex);
-    r.Field("dressIndex", &DressConfiguration::dressIndex);
-    r.Field("hatIndex", &DressConfiguration::hatIndex);
-    r.Field("shoesIndex", &DressConfiguration::shoesIndex);
-    r.Field("otherIndex", &DressConfiguration::otherIndex);
-    r.Field("skinIndex", &DressConfiguration::skinIndex);
+    r.Field(PELLA_FIELD(DressConfiguration, name));
+    r.Field(PELLA_FIELD(DressConfiguration, hairsIndex));
+    r.Field(PELLA_FIELD(DressConfiguration, dressIndex));
+    r.Field(PELLA_FIELD(DressConfiguration, hatIndex));
+    r.Field(PELLA_FIELD(DressConfiguration, shoesIndex));
+    r.Field(PELLA_FIELD(DressConfiguration, otherIndex));
+    r.Field(PELLA_FIELD(DressConfiguration, skinIndex));
 }
 
 void FaceItemConfiguration::Reflect(RecordBuilder<FaceItemConfiguration>& r) {
-    r.Field("name", &FaceItemConfiguration::name);
-    r.Field("FaceItemIndex", &FaceItemConfiguration::FaceItemIndex);
+    r.Field(PELLA_FIELD(FaceItemConfiguration, name));
+    r.Field(PELLA_FIELD(FaceItemConfiguration, FaceItemIndex));
 }
 
 PELLA_REFLECT(PellaCustomization) {
     ReflectSingleton(t);
-    t.Field("hairs", &PellaCustomization::hairs);
-    t.Field("Dress", &PellaCustomization::Dress);
-    t.Field("hats", &PellaCustomization::hats);
-    t.Field("FaceItem", &PellaCustomization::FaceItem);
-    t.Field("shoes", &PellaCustomization::shoes);
-    t.Field("other", &PellaCustomization::other);
-    t.Field("skin", &PellaCustomization::skin);
-    t.Field("refBone", &PellaCustomization::refBone);
-    t.Field("targetBone", &PellaCustomization::targetBone);
-    t.Field("HeadItemConfig", &PellaCustomization::HeadItemConfig);
-    t.Field("HeadType", &PellaCustomization::HeadType);
-    t.Field("dressConfig", &PellaCustomization::dressConfig);
-    t.Field("dType", &PellaCustomization::dType);
-    t.Field("FaceItemConfig", &PellaCustomization::FaceItemConfig);
-    t.Field("FItemType", &PellaCustomization::FItemType);
+    t.Field(PELLA_FIELD(PellaCustomization, hairs));
+    t.Field(PELLA_FIELD(PellaCustomization, Dress));
+    t.Field(PELLA_FIELD(PellaCustomization, hats));
+    t.Field(PELLA_FIELD(PellaCustomization, FaceItem));
+    t.Field(PELLA_FIELD(PellaCustomization, shoes));
+    t.Field(PELLA_FIELD(PellaCustomization, other));
+    t.Field(PELLA_FIELD(PellaCustomization, skin));
+    t.Field(PELLA_FIELD(PellaCustomization, refBone));
+    t.Field(PELLA_FIELD(PellaCustomization, targetBone));
+    t.Field(PELLA_FIELD(PellaCustomization, HeadItemConfig));
+    t.Field(PELLA_FIELD(PellaCustomization, HeadType));
+    t.Field(PELLA_FIELD(PellaCustomization, dressConfig));
+    t.Field(PELLA_FIELD(PellaCustomization, dType));
+    t.Field(PELLA_FIELD(PellaCustomization, FaceItemConfig));
+    t.Field(PELLA_FIELD(PellaCustomization, FItemType));
     t.Operation("SetHeadITem", &PellaCustomization::SetHeadITem);
     t.Operation("SetNormalHeadItem",
                 static_cast<void (PellaCustomization::*)()>(&PellaCustomization::SetNormalHeadItem));

@@ -7,23 +7,23 @@
 using namespace engine;
 
 void PieceLightmapData::RendererInfo::Reflect(RecordBuilder<RendererInfo>& r) {
-    r.Field("renderer", &RendererInfo::renderer);
-    r.Field("lightmapIndex", &RendererInfo::lightmapIndex);
-    r.Field("lightmapOffsetScale", &RendererInfo::lightmapOffsetScale);
+    r.Field(PELLA_FIELD(RendererInfo, renderer));
+    r.Field(PELLA_FIELD(RendererInfo, lightmapIndex));
+    r.Field(PELLA_FIELD(RendererInfo, lightmapOffsetScale));
 }
 
 void PieceLightmapData::LightInfo::Reflect(RecordBuilder<LightInfo>& r) {
-    r.Field("light", &LightInfo::light);
-    r.Field("lightmapBaketype", &LightInfo::lightmapBaketype);
-    r.Field("mixedLightingMode", &LightInfo::mixedLightingMode);
+    r.Field(PELLA_FIELD(LightInfo, light));
+    r.Field(PELLA_FIELD(LightInfo, lightmapBaketype));
+    r.Field(PELLA_FIELD(LightInfo, mixedLightingMode));
 }
 
 PELLA_REFLECT(PieceLightmapData) {
-    t.Field("m_RendererInfo", &PieceLightmapData::m_RendererInfo);
-    t.Field("m_Lightmaps", &PieceLightmapData::m_Lightmaps);
-    t.Field("m_LightmapsDir", &PieceLightmapData::m_LightmapsDir);
-    t.Field("m_ShadowMasks", &PieceLightmapData::m_ShadowMasks);
-    t.Field("m_LightInfo", &PieceLightmapData::m_LightInfo);
+    t.Field(PELLA_FIELD(PieceLightmapData, m_RendererInfo));
+    t.Field(PELLA_FIELD(PieceLightmapData, m_Lightmaps));
+    t.Field(PELLA_FIELD(PieceLightmapData, m_LightmapsDir));
+    t.Field(PELLA_FIELD(PieceLightmapData, m_ShadowMasks));
+    t.Field(PELLA_FIELD(PieceLightmapData, m_LightInfo));
     t.Operation("Init", &PieceLightmapData::Init);
 }
 

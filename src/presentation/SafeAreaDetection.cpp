@@ -6,7 +6,7 @@
 
 using namespace engine;
 
-PELLA_REFLECT(SafeAreaDetection) { t.Field("_safeArea", &SafeAreaDetection::_safeArea); }
+PELLA_REFLECT(SafeAreaDetection) { t.Field(PELLA_FIELD(SafeAreaDetection, _safeArea)); }
 
 void SafeAreaDetection::Awake() { _safeArea = Screen::safeArea(); }
 

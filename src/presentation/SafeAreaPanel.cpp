@@ -6,7 +6,7 @@
 
 using namespace engine;
 
-PELLA_REFLECT(SafeAreaPanel) { t.Field("_rectTransform", &SafeAreaPanel::_rectTransform); }
+PELLA_REFLECT(SafeAreaPanel) { t.Field(PELLA_FIELD(SafeAreaPanel, _rectTransform)); }
 
 void SafeAreaPanel::Awake() {
     _rectTransform = GetComponent<RectTransform>();

@@ -8,7 +8,7 @@
 using namespace engine;
 
 PELLA_REFLECT(SubtitleAgainButton) {
-    t.Field("againBtn", &SubtitleAgainButton::againBtn);
+    t.Field(PELLA_FIELD(SubtitleAgainButton, againBtn));
     t.Operation("OnClickAgainBtn", &SubtitleAgainButton::OnClickAgainBtn);
 }
 

@@ -1,6 +1,6 @@
 #include "presentation/SubtitleDataPlayable.h"
 
 void SubtitleDataPlayable::Reflect(engine::RecordBuilder<SubtitleDataPlayable>& r) {
-    r.Field("text", &SubtitleDataPlayable::text);
-    r.Field("color", &SubtitleDataPlayable::color);
+    r.Field(PELLA_FIELD(SubtitleDataPlayable, text));
+    r.Field(PELLA_FIELD(SubtitleDataPlayable, color));
 }

@@ -9,7 +9,7 @@ using namespace engine;
 
 PELLA_REFLECT(TimelineLoadReference) {
     // allRefs, playableAsset and playableDirector are worked out at start, never configured.
-    t.Field("allReferences", &TimelineLoadReference::allReferences);
+    t.Field(PELLA_FIELD(TimelineLoadReference, allReferences));
 }
 
 void TimelineLoadReference::Start() {

@@ -11,12 +11,12 @@
 using namespace engine;
 
 PELLA_REFLECT(TimelineTextTypeWriter) {
-    t.Field("text", &TimelineTextTypeWriter::text);
-    t.Field("backing", &TimelineTextTypeWriter::backing);
-    t.Field("bubble", &TimelineTextTypeWriter::bubble);
-    t.Field("previousText", &TimelineTextTypeWriter::previousText);
-    t.Field("charactersPerSecond", &TimelineTextTypeWriter::charactersPerSecond);
-    t.Field("readingCharactersPerSecond", &TimelineTextTypeWriter::readingCharactersPerSecond);
+    t.Field(PELLA_FIELD(TimelineTextTypeWriter, text));
+    t.Field(PELLA_FIELD(TimelineTextTypeWriter, backing));
+    t.Field(PELLA_FIELD(TimelineTextTypeWriter, bubble));
+    t.Field(PELLA_FIELD(TimelineTextTypeWriter, previousText));
+    t.Field(PELLA_FIELD(TimelineTextTypeWriter, charactersPerSecond));
+    t.Field(PELLA_FIELD(TimelineTextTypeWriter, readingCharactersPerSecond));
     t.Operation("SetText", &TimelineTextTypeWriter::SetText);
     t.Operation("ShowLastLineAgain", &TimelineTextTypeWriter::ShowLastLineAgain);
 }

@@ -13,18 +13,18 @@
 using namespace engine;
 
 void EnvironmentLines::Reflect(RecordBuilder<EnvironmentLines>& r) {
-    r.Field("environment", &EnvironmentLines::environment);
-    r.Field("lines", &EnvironmentLines::lines);
+    r.Field(PELLA_FIELD(EnvironmentLines, environment));
+    r.Field(PELLA_FIELD(EnvironmentLines, lines));
 }
 
 PELLA_REFLECT(TouchAnswers) {
-    t.Field("sceneryLines", &TouchAnswers::sceneryLines);
-    t.Field("environmentLines", &TouchAnswers::environmentLines);
-    t.Field("refusedDropLines", &TouchAnswers::refusedDropLines);
-    t.Field("lineColor", &TouchAnswers::lineColor);
-    t.Field("wobbleAreaShare", &TouchAnswers::wobbleAreaShare);
-    t.Field("wobbleDegrees", &TouchAnswers::wobbleDegrees);
-    t.Field("wobbleSeconds", &TouchAnswers::wobbleSeconds);
+    t.Field(PELLA_FIELD(TouchAnswers, sceneryLines));
+    t.Field(PELLA_FIELD(TouchAnswers, environmentLines));
+    t.Field(PELLA_FIELD(TouchAnswers, refusedDropLines));
+    t.Field(PELLA_FIELD(TouchAnswers, lineColor));
+    t.Field(PELLA_FIELD(TouchAnswers, wobbleAreaShare));
+    t.Field(PELLA_FIELD(TouchAnswers, wobbleDegrees));
+    t.Field(PELLA_FIELD(TouchAnswers, wobbleSeconds));
 }
 
 void TouchAnswers::AnswerTap(Vector2 screenPoint, GameObject* item) {

@@ -15,8 +15,8 @@
 using namespace engine;
 
 PELLA_REFLECT(MobileNotificationManager) {
-    t.Field("messages", &MobileNotificationManager::messages);
-    t.Field("isNotificationsSet", &MobileNotificationManager::isNotificationsSet);
+    t.Field(PELLA_FIELD(MobileNotificationManager, messages));
+    t.Field(PELLA_FIELD(MobileNotificationManager, isNotificationsSet));
     t.Operation("SetDefaultNotification", &MobileNotificationManager::SetDefaultNotification);
 }
 

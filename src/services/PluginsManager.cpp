@@ -20,9 +20,9 @@
 using namespace engine;
 
 PELLA_REFLECT(PluginsManager) {
-    t.Field("facebookManager", &PluginsManager::facebookManager);
-    t.Field("mobileNotificationManager", &PluginsManager::mobileNotificationManager);
-    t.Field("adsManager", &PluginsManager::adsManager);
+    t.Field(PELLA_FIELD(PluginsManager, facebookManager));
+    t.Field(PELLA_FIELD(PluginsManager, mobileNotificationManager));
+    t.Field(PELLA_FIELD(PluginsManager, adsManager));
     t.Operation("InitiliazePluginsAfterConsent", &PluginsManager::InitiliazePluginsAfterConsent);
     t.Operation("InitFirebase", &PluginsManager::InitFirebase);
 }

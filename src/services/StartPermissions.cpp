@@ -9,7 +9,7 @@
 
 using namespace engine;
 
-PELLA_REFLECT(StartPermissions) { t.Field("startPermissions", &StartPermissions::startPermissions); }
+PELLA_REFLECT(StartPermissions) { t.Field(PELLA_FIELD(StartPermissions, startPermissions)); }
 
 void StartPermissions::Awake() {
     DontDestroyOnLoad(&gameObject());

@@ -12,8 +12,8 @@
 using namespace engine;
 
 PELLA_REFLECT(ConsentPopupEventistener) {
-    t.Field("PluginsObj", &ConsentPopupEventistener::PluginsObj);
-    t.Field("Splash", &ConsentPopupEventistener::Splash);
+    t.Field(PELLA_FIELD(ConsentPopupEventistener, PluginsObj));
+    t.Field(PELLA_FIELD(ConsentPopupEventistener, Splash));
     t.Operation("OnClickTermsOfServiceButton", &ConsentPopupEventistener::OnClickTermsOfServiceButton);
     t.Operation("OnClickPrivacyPolicyButton", &ConsentPopupEventistener::OnClickPrivacyPolicyButton);
     t.Operation("OnClickAcceptTermsButton", &ConsentPopupEventistener::OnClickAcceptTermsButton);

@@ -5,7 +5,7 @@
 
 using namespace engine;
 
-PELLA_REFLECT(CutoutMaskUI) { t.Field("material", &CutoutMaskUI::material); }
+PELLA_REFLECT(CutoutMaskUI) { t.Field(PELLA_FIELD(CutoutMaskUI, material)); }
 
 void CutoutMaskUI::Awake() {
     if (!GetComponent<Image>()) LogError("CutoutMaskUI on '" + gameObject().Path() + "' has no Image to draw");

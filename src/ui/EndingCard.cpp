@@ -6,7 +6,7 @@
 using namespace engine;
 
 PELLA_REFLECT(EndingCard) {
-    t.Field("playAgainBtn", &EndingCard::playAgainBtn);
+    t.Field(PELLA_FIELD(EndingCard, playAgainBtn));
     t.Operation("Show", &EndingCard::Show);
     t.Operation("OnClickPlayAgainBtn", &EndingCard::OnClickPlayAgainBtn);
 }

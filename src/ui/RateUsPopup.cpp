@@ -11,7 +11,7 @@
 using namespace engine;
 
 PELLA_REFLECT(RateUsPopup) {
-    t.Field("laterButton", &RateUsPopup::laterButton);
+    t.Field(PELLA_FIELD(RateUsPopup, laterButton));
     t.Operation("OnClickRateNow", &RateUsPopup::OnClickRateNow);
     t.Operation("OnClickLater", &RateUsPopup::OnClickLater);
     t.Operation("ShowLaterButton", &RateUsPopup::ShowLaterButton);

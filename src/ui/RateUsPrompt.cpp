@@ -6,10 +6,10 @@
 using namespace engine;
 
 PELLA_REFLECT(RateUsPrompt) {
-    t.Field("popup", &RateUsPrompt::popup);
-    t.Field("fromLevel", &RateUsPrompt::fromLevel);
-    t.Field("delay", &RateUsPrompt::delay);
-    t.Field("covered", &RateUsPrompt::covered);
+    t.Field(PELLA_FIELD(RateUsPrompt, popup));
+    t.Field(PELLA_FIELD(RateUsPrompt, fromLevel));
+    t.Field(PELLA_FIELD(RateUsPrompt, delay));
+    t.Field(PELLA_FIELD(RateUsPrompt, covered));
     t.Operation("ShowPopup", &RateUsPrompt::ShowPopup);
 }
 

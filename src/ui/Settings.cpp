@@ -102,14 +102,14 @@ void Design(const char* id) { GAManager::Instance().NewDesignEvent(id); }
 }  // namespace
 
 void Settings::Reflect(RecordBuilder<Settings>& r) {
-    r.Field("SettingsPanel", &Settings::SettingsPanel);
-    r.Field("settingsCrossBtn", &Settings::settingsCrossBtn);
-    r.Field("musicOn", &Settings::musicOn);
-    r.Field("musicOff", &Settings::musicOff);
-    r.Field("soundOn", &Settings::soundOn);
-    r.Field("soundOff", &Settings::soundOff);
-    r.Field("privacyPolicyBtn", &Settings::privacyPolicyBtn);
-    r.Field("withdrawConsentBtn", &Settings::withdrawConsentBtn);
+    r.Field(PELLA_FIELD(Settings, SettingsPanel));
+    r.Field(PELLA_FIELD(Settings, settingsCrossBtn));
+    r.Field(PELLA_FIELD(Settings, musicOn));
+    r.Field(PELLA_FIELD(Settings, musicOff));
+    r.Field(PELLA_FIELD(Settings, soundOn));
+    r.Field(PELLA_FIELD(Settings, soundOff));
+    r.Field(PELLA_FIELD(Settings, privacyPolicyBtn));
+    r.Field(PELLA_FIELD(Settings, withdrawConsentBtn));
 }
 
 void Settings::GetBtnStates() {

@@ -7,8 +7,8 @@
 using namespace engine;
 
 PELLA_REFLECT(ShadeUnderPanels) {
-    t.Field("shade", &ShadeUnderPanels::shade);
-    t.Field("panels", &ShadeUnderPanels::panels);
+    t.Field(PELLA_FIELD(ShadeUnderPanels, shade));
+    t.Field(PELLA_FIELD(ShadeUnderPanels, panels));
 }
 
 void ShadeUnderPanels::LateUpdate() {

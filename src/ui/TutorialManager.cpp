@@ -14,12 +14,12 @@
 using namespace engine;
 
 void Tutorial::Reflect(RecordBuilder<Tutorial>& r) {
-    r.Field("stepOverlay", &Tutorial::stepOverlay);
-    r.Field("dialogText", &Tutorial::dialogText);
-    r.Field("tutorial1lines", &Tutorial::tutorial1lines);
+    r.Field(PELLA_FIELD(Tutorial, stepOverlay));
+    r.Field(PELLA_FIELD(Tutorial, dialogText));
+    r.Field(PELLA_FIELD(Tutorial, tutorial1lines));
 }
 
-void TutorialData::Reflect(RecordBuilder<TutorialData>& r) { r.Field("tutorial", &TutorialData::tutorial); }
+void TutorialData::Reflect(RecordBuilder<TutorialData>& r) { r.Field(PELLA_FIELD(TutorialData, tutorial)); }
 
 void Tutorial::EnableStep(int step, int tutorialNum) {
     GAManager::Instance().NewDesignEvent(AnalyticsEvents::TutorialStepStart(tutorialNum, step + 1));
@@ -38,11 +38,11 @@ void Tutorial::SetText() {
 }
 
 PELLA_REFLECT(TutorialManager) {
-    t.Field("tutorialData", &TutorialManager::tutorialData);
-    t.Field("currentStep", &TutorialManager::currentStep);
-    t.Field("IsTutorial1Completed", &TutorialManager::IsTutorial1Completed);
-    t.Field("IsTutorial2Completed", &TutorialManager::IsTutorial2Completed);
-    t.Field("isTutorialRunning", &TutorialManager::isTutorialRunning);
+    t.Field(PELLA_FIELD(TutorialManager, tutorialData));
+    t.Field(PELLA_FIELD(TutorialManager, currentStep));
+    t.Field(PELLA_FIELD(TutorialManager, IsTutorial1Completed));
+    t.Field(PELLA_FIELD(TutorialManager, IsTutorial2Completed));
+    t.Field(PELLA_FIELD(TutorialManager, isTutorialRunning));
     t.Operation("StartTutorial1Step", &TutorialManager::StartTutorial1Step);
     t.Operation("CompleteTutorial1Step", &TutorialManager::CompleteTutorial1Step);
     t.Operation("StartTutorial2Step", &TutorialManager::StartTutorial2Step);

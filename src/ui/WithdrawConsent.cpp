@@ -7,8 +7,8 @@
 using namespace engine;
 
 PELLA_REFLECT(WithdrawConsent) {
-    t.Field("WithdrawPanel", &WithdrawConsent::WithdrawPanel);
-    t.Field("WithdrawConsentButton", &WithdrawConsent::WithdrawConsentButton);
+    t.Field(PELLA_FIELD(WithdrawConsent, WithdrawPanel));
+    t.Field(PELLA_FIELD(WithdrawConsent, WithdrawConsentButton));
     t.Operation("Yes", &WithdrawConsent::Yes);
     t.Operation("No", &WithdrawConsent::No);
 }

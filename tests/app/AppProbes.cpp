@@ -7,9 +7,9 @@ namespace apptest {
 void CallProbe::QuitGame() { engine::Application::Quit(); }
 
 PELLA_REFLECT(CallProbe) {
-    t.Field("count", &CallProbe::count);
-    t.Field("label", &CallProbe::label);
-    t.Field("speed", &CallProbe::speed);
+    t.Field(PELLA_FIELD(CallProbe, count));
+    t.Field(PELLA_FIELD(CallProbe, label));
+    t.Field(PELLA_FIELD(CallProbe, speed));
     t.Operation("Bump", &CallProbe::Bump);
     t.Operation("Add", &CallProbe::Add);
     t.Operation("Label", &CallProbe::Label);
@@ -19,7 +19,7 @@ PELLA_REFLECT(CallProbe) {
 PELLA_REFLECT(SpecialProbe) { t.Operation("Special", &SpecialProbe::Special); }
 
 PELLA_REFLECT(TagProbe) {
-    t.Field("tag", &TagProbe::tag);
+    t.Field(PELLA_FIELD(TagProbe, tag));
     t.Operation("Touch", &TagProbe::Touch);
 }
 

@@ -44,16 +44,16 @@ class Spawner : public Behaviour {
 public:
     std::shared_ptr<Template> piece;
 };
-PELLA_REFLECT(Spawner) { t.Field("piece", &Spawner::piece); }
+PELLA_REFLECT(Spawner) { t.Field(PELLA_FIELD(Spawner, piece)); }
 
 PELLA_REFLECT(Stock) {
-    t.Field("count", &Stock::count);
-    t.Field("lives", &Stock::lives);
-    t.Field("speed", &Stock::speed);
-    t.Field("label", &Stock::label);
-    t.Field("target", &Stock::target);
-    t.Field("partner", &Stock::partner);
-    t.Field("anchor", &Stock::anchor);
+    t.Field(PELLA_FIELD(Stock, count));
+    t.Field(PELLA_FIELD(Stock, lives));
+    t.Field(PELLA_FIELD(Stock, speed));
+    t.Field(PELLA_FIELD(Stock, label));
+    t.Field(PELLA_FIELD(Stock, target));
+    t.Field(PELLA_FIELD(Stock, partner));
+    t.Field(PELLA_FIELD(Stock, anchor));
 }
 
 // A root (id 1, with a Partner) holding "Kid" (id 2) whose Stock has the given fields; `kidExtra`

@@ -32,7 +32,7 @@ struct Waypoint {
     int hits = 0;
     Mood mood = Mood::Calm;
     static void Reflect(RecordBuilder<Waypoint>& r) {
-        r.Field("at", &Waypoint::at).Field("hits", &Waypoint::hits).Field("mood", &Waypoint::mood);
+        r.Field(PELLA_FIELD(Waypoint, at)).Field(PELLA_FIELD(Waypoint, hits)).Field(PELLA_FIELD(Waypoint, mood));
     }
 };
 
@@ -60,14 +60,14 @@ public:
 };
 
 PELLA_REFLECT(Gauge) {
-    t.Field("level", &Gauge::level);
-    t.Field("ratio", &Gauge::ratio);
-    t.Field("title", &Gauge::title);
-    t.Field("armed", &Gauge::armed);
-    t.Field("mood", &Gauge::mood);
-    t.Field("tint", &Gauge::tint);
-    t.Field("tags", &Gauge::tags);
-    t.Field("route", &Gauge::route);
+    t.Field(PELLA_FIELD(Gauge, level));
+    t.Field(PELLA_FIELD(Gauge, ratio));
+    t.Field(PELLA_FIELD(Gauge, title));
+    t.Field(PELLA_FIELD(Gauge, armed));
+    t.Field(PELLA_FIELD(Gauge, mood));
+    t.Field(PELLA_FIELD(Gauge, tint));
+    t.Field(PELLA_FIELD(Gauge, tags));
+    t.Field(PELLA_FIELD(Gauge, route));
     t.Operation("SetLevel", &Gauge::SetLevel);
     t.Operation("SetRatio", &Gauge::SetRatio);
     t.Operation("SetTitle", &Gauge::SetTitle);

@@ -16,7 +16,7 @@ namespace {
 // A custom kind whose clip data must be read strictly.
 struct NoteClip : ClipBehaviour {
     std::string note;
-    static void Reflect(RecordBuilder<NoteClip>& r) { r.Field("note", &NoteClip::note); }
+    static void Reflect(RecordBuilder<NoteClip>& r) { r.Field(PELLA_FIELD(NoteClip, note)); }
 };
 class NoteMixer : public TrackMixer {
 public:

@@ -57,7 +57,7 @@ struct ProbeClip : ClipBehaviour {
     std::string label = "?";
     void OnBehaviourPlay() override { Note(label + ".Play"); }
     void OnBehaviourPause() override { Note(label + ".Pause"); }
-    static void Reflect(RecordBuilder<ProbeClip>& r) { r.Field("label", &ProbeClip::label); }
+    static void Reflect(RecordBuilder<ProbeClip>& r) { r.Field(PELLA_FIELD(ProbeClip, label)); }
 };
 
 struct MixerFrame {

@@ -8,11 +8,11 @@
 namespace engine {
 
 PELLA_REFLECT(AudioSource) {
-    t.Field("clip", &AudioSource::clip);
-    t.Field("loop", &AudioSource::loop);
-    t.Field("mute", &AudioSource::mute);
-    t.Field("volume", &AudioSource::volume);
-    t.Field("playOnAwake", &AudioSource::playOnAwake);
+    t.Field(PELLA_FIELD(AudioSource, clip));
+    t.Field(PELLA_FIELD(AudioSource, loop));
+    t.Field(PELLA_FIELD(AudioSource, mute));
+    t.Field(PELLA_FIELD(AudioSource, volume));
+    t.Field(PELLA_FIELD(AudioSource, playOnAwake));
     t.Operation("Play", &AudioSource::Play);
     t.Operation("Stop", &AudioSource::Stop);
     t.Operation("Pause", &AudioSource::Pause);

@@ -253,8 +253,13 @@ const TypeInfo& RegisterComponentType(const char* name) {
     return info;
 }
 
+// A field whose name in data is the member's own, the name written once (a field named otherwise
+// in data is written out: t.Field("name", &Type::member)):
+//   t.Field(PELLA_FIELD(LevelManager, CurrentLevelNum)).Field(PELLA_FIELD(LevelManager, _cam));
+#define PELLA_FIELD(Owner, member) #member, &Owner::member
+
 // Defines a component type's reflection; the body registers its fields and operations on `t`.
-//   PELLA_REFLECT(LevelManager) { t.Field("CurrentLevelNum", &LevelManager::CurrentLevelNum); }
+//   PELLA_REFLECT(LevelManager) { t.Field(PELLA_FIELD(LevelManager, CurrentLevelNum)); }
 #define PELLA_REFLECT(Type)                                                                   \
     const ::engine::TypeInfo& Type::StaticType() {                                            \
         static const ::engine::TypeInfo& info = ::engine::RegisterComponentType<Type>(#Type); \

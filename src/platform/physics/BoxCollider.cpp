@@ -6,8 +6,8 @@
 namespace engine {
 
 PELLA_REFLECT(BoxCollider) {
-    t.Field("center", &BoxCollider::center);
-    t.Field("size", &BoxCollider::size);
+    t.Field(PELLA_FIELD(BoxCollider, center));
+    t.Field(PELLA_FIELD(BoxCollider, size));
 }
 
 void BoxCollider::OnEnable() { Physics::List(*this); }

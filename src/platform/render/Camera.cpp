@@ -10,13 +10,13 @@
 namespace engine {
 
 PELLA_REFLECT(Camera) {
-    t.Field("orthographic", &Camera::orthographic)
-        .Field("orthographicSize", &Camera::orthographicSize)
-        .Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("isMain", &Camera::isMain);
+    t.Field(PELLA_FIELD(Camera, orthographic))
+        .Field(PELLA_FIELD(Camera, orthographicSize))
+        .Field(PELLA_FIELD(Camera, fieldOfView))
+        .Field(PELLA_FIELD(Camera, nearClipPlane))
+        .Field(PELLA_FIELD(Camera, farClipPlane))
+        .Field(PELLA_FIELD(Camera, backgroundColor))
+        .Field(PELLA_FIELD(Camera, isMain));
 }
 
 namespace {

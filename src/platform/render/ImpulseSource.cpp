@@ -12,19 +12,19 @@
 namespace engine {
 
 void Impulse::Reflect(RecordBuilder<Impulse>& r) {
-    r.Field("velocity", &Impulse::velocity)
-        .Field("startTime", &Impulse::startTime)
-        .Field("duration", &Impulse::duration)
-        .Field("frequency", &Impulse::frequency)
-        .Field("decay", &Impulse::decay);
+    r.Field(PELLA_FIELD(Impulse, velocity))
+        .Field(PELLA_FIELD(Impulse, startTime))
+        .Field(PELLA_FIELD(Impulse, duration))
+        .Field(PELLA_FIELD(Impulse, frequency))
+        .Field(PELLA_FIELD(Impulse, decay));
 }
 
 PELLA_REFLECT(ImpulseSource) {
-    t.Field("defaultVelocity", &ImpulseSource::defaultVelocity)
-        .Field("amplitude", &ImpulseSource::amplitude)
-        .Field("frequency", &ImpulseSource::frequency)
-        .Field("duration", &ImpulseSource::duration)
-        .Field("decay", &ImpulseSource::decay)
+    t.Field(PELLA_FIELD(ImpulseSource, defaultVelocity))
+        .Field(PELLA_FIELD(ImpulseSource, amplitude))
+        .Field(PELLA_FIELD(ImpulseSource, frequency))
+        .Field(PELLA_FIELD(ImpulseSource, duration))
+        .Field(PELLA_FIELD(ImpulseSource, decay))
         .Operation("GenerateImpulse", static_cast<void (ImpulseSource::*)()>(&ImpulseSource::GenerateImpulse))
         .Operation("GenerateImpulseWithForce", &ImpulseSource::GenerateImpulseWithForce);
 }

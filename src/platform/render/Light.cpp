@@ -6,19 +6,19 @@
 namespace engine {
 
 void LightBakingOutput::Reflect(RecordBuilder<LightBakingOutput>& r) {
-    r.Field("isBaked", &LightBakingOutput::isBaked)
-        .Field("lightmapBakeType", &LightBakingOutput::lightmapBakeType)
-        .Field("mixedLightingMode", &LightBakingOutput::mixedLightingMode)
-        .Field("probeOcclusionLightIndex", &LightBakingOutput::probeOcclusionLightIndex)
-        .Field("occlusionMaskChannel", &LightBakingOutput::occlusionMaskChannel);
+    r.Field(PELLA_FIELD(LightBakingOutput, isBaked))
+        .Field(PELLA_FIELD(LightBakingOutput, lightmapBakeType))
+        .Field(PELLA_FIELD(LightBakingOutput, mixedLightingMode))
+        .Field(PELLA_FIELD(LightBakingOutput, probeOcclusionLightIndex))
+        .Field(PELLA_FIELD(LightBakingOutput, occlusionMaskChannel));
 }
 
 PELLA_REFLECT(Light) {
-    t.Field("type", &Light::type)
-        .Field("color", &Light::color)
-        .Field("intensity", &Light::intensity)
-        .Field("range", &Light::range)
-        .Field("bakingOutput", &Light::bakingOutput);
+    t.Field(PELLA_FIELD(Light, type))
+        .Field(PELLA_FIELD(Light, color))
+        .Field(PELLA_FIELD(Light, intensity))
+        .Field(PELLA_FIELD(Light, range))
+        .Field(PELLA_FIELD(Light, bakingOutput));
 }
 
 Vector3 Light::forward() const { return transform().rotation() * Vector3{0, 0, 1}; }

@@ -10,7 +10,7 @@
 namespace engine {
 
 PELLA_REFLECT(LightProbeGroup) {
-    t.Field("probePositions", &LightProbeGroup::probePositions).Field("bakedProbes", &LightProbeGroup::bakedProbes);
+    t.Field(PELLA_FIELD(LightProbeGroup, probePositions)).Field(PELLA_FIELD(LightProbeGroup, bakedProbes));
 }
 
 void LightProbeGroup::Awake() {

@@ -36,10 +36,10 @@ struct TextureFile {
     float intensity = 1;
     std::vector<Color> texels;
     static void Reflect(RecordBuilder<TextureFile>& r) {
-        r.Field("width", &TextureFile::width)
-            .Field("height", &TextureFile::height)
-            .Field("intensity", &TextureFile::intensity)
-            .Field("texels", &TextureFile::texels);
+        r.Field(PELLA_FIELD(TextureFile, width))
+            .Field(PELLA_FIELD(TextureFile, height))
+            .Field(PELLA_FIELD(TextureFile, intensity))
+            .Field(PELLA_FIELD(TextureFile, texels));
     }
 };
 
@@ -49,9 +49,9 @@ constexpr int kLargestSide = 256;
 }  // namespace
 
 void LightmapData::Reflect(RecordBuilder<LightmapData>& r) {
-    r.Field("lightmapColor", &LightmapData::lightmapColor)
-        .Field("lightmapDir", &LightmapData::lightmapDir)
-        .Field("shadowMask", &LightmapData::shadowMask);
+    r.Field(PELLA_FIELD(LightmapData, lightmapColor))
+        .Field(PELLA_FIELD(LightmapData, lightmapDir))
+        .Field(PELLA_FIELD(LightmapData, shadowMask));
 }
 
 Color LightmapTexture::Sample(float u, float v) const {

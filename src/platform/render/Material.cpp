@@ -12,7 +12,7 @@ struct MaterialFile {
     std::string shader = "Sprites/Default";
     Color color{};
     static void Reflect(RecordBuilder<MaterialFile>& r) {
-        r.Field("shader", &MaterialFile::shader).Field("color", &MaterialFile::color);
+        r.Field(PELLA_FIELD(MaterialFile, shader)).Field(PELLA_FIELD(MaterialFile, color));
     }
 };
 }  // namespace

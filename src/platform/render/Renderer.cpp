@@ -5,9 +5,9 @@
 namespace engine {
 
 PELLA_REFLECT(Renderer) {
-    t.Field("lightmapIndex", &Renderer::lightmapIndex)
-        .Field("lightmapScaleOffset", &Renderer::lightmapScaleOffset)
-        .Field("sharedMaterials", &Renderer::sharedMaterials);
+    t.Field(PELLA_FIELD(Renderer, lightmapIndex))
+        .Field(PELLA_FIELD(Renderer, lightmapScaleOffset))
+        .Field(PELLA_FIELD(Renderer, sharedMaterials));
 }
 
 const Material* Renderer::material() const {

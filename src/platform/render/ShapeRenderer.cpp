@@ -5,11 +5,11 @@
 namespace engine {
 
 PELLA_REFLECT(ShapeRenderer) {
-    t.Field("shape", &ShapeRenderer::shape)
-        .Field("color", &ShapeRenderer::color)
-        .Field("size", &ShapeRenderer::size)
-        .Field("cornerRadius", &ShapeRenderer::cornerRadius)
-        .Field("order", &ShapeRenderer::order);
+    t.Field(PELLA_FIELD(ShapeRenderer, shape))
+        .Field(PELLA_FIELD(ShapeRenderer, color))
+        .Field(PELLA_FIELD(ShapeRenderer, size))
+        .Field(PELLA_FIELD(ShapeRenderer, cornerRadius))
+        .Field(PELLA_FIELD(ShapeRenderer, order));
 }
 
 }  // namespace engine

@@ -5,12 +5,12 @@
 namespace engine {
 
 PELLA_REFLECT(SpriteRenderer) {
-    t.Field("sprite", &SpriteRenderer::sprite)
-        .Field("color", &SpriteRenderer::color)
-        .Field("size", &SpriteRenderer::size)
-        .Field("order", &SpriteRenderer::order)
-        .Field("flipX", &SpriteRenderer::flipX)
-        .Field("flipY", &SpriteRenderer::flipY);
+    t.Field(PELLA_FIELD(SpriteRenderer, sprite))
+        .Field(PELLA_FIELD(SpriteRenderer, color))
+        .Field(PELLA_FIELD(SpriteRenderer, size))
+        .Field(PELLA_FIELD(SpriteRenderer, order))
+        .Field(PELLA_FIELD(SpriteRenderer, flipX))
+        .Field(PELLA_FIELD(SpriteRenderer, flipY));
 }
 
 }  // namespace engine

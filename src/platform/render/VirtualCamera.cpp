@@ -5,9 +5,9 @@
 namespace engine {
 
 PELLA_REFLECT(VirtualCamera) {
-    t.Field("priority", &VirtualCamera::priority)
-        .Field("orthographicSize", &VirtualCamera::orthographicSize)
-        .Field("fieldOfView", &VirtualCamera::fieldOfView);
+    t.Field(PELLA_FIELD(VirtualCamera, priority))
+        .Field(PELLA_FIELD(VirtualCamera, orthographicSize))
+        .Field(PELLA_FIELD(VirtualCamera, fieldOfView));
 }
 
 namespace {

@@ -13,18 +13,18 @@
 namespace engine {
 
 void AnimationCurve::Reflect(RecordBuilder<AnimationCurve>& r) {
-    r.Field("path", &AnimationCurve::path)
-        .Field("position", &AnimationCurve::position)
-        .Field("rotation", &AnimationCurve::rotation)
-        .Field("scale", &AnimationCurve::scale);
+    r.Field(PELLA_FIELD(AnimationCurve, path))
+        .Field(PELLA_FIELD(AnimationCurve, position))
+        .Field(PELLA_FIELD(AnimationCurve, rotation))
+        .Field(PELLA_FIELD(AnimationCurve, scale));
 }
 
 void AnimatorState::Reflect(RecordBuilder<AnimatorState>& r) {
-    r.Field("name", &AnimatorState::name)
-        .Field("length", &AnimatorState::length)
-        .Field("loop", &AnimatorState::loop)
-        .Field("speed", &AnimatorState::speed)
-        .Field("curves", &AnimatorState::curves);
+    r.Field(PELLA_FIELD(AnimatorState, name))
+        .Field(PELLA_FIELD(AnimatorState, length))
+        .Field(PELLA_FIELD(AnimatorState, loop))
+        .Field(PELLA_FIELD(AnimatorState, speed))
+        .Field(PELLA_FIELD(AnimatorState, curves));
 }
 
 namespace {
@@ -34,7 +34,7 @@ struct ControllerFile {
     std::vector<AnimatorState> states;
     std::string defaultState;
     static void Reflect(RecordBuilder<ControllerFile>& r) {
-        r.Field("states", &ControllerFile::states).Field("defaultState", &ControllerFile::defaultState);
+        r.Field(PELLA_FIELD(ControllerFile, states)).Field(PELLA_FIELD(ControllerFile, defaultState));
     }
 };
 
@@ -86,8 +86,8 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::LoadAsset(const 
 }
 
 PELLA_REFLECT(Animator) {
-    t.Field("runtimeAnimatorController", &Animator::runtimeAnimatorController)
-        .Field("speed", &Animator::speed)
+    t.Field(PELLA_FIELD(Animator, runtimeAnimatorController))
+        .Field(PELLA_FIELD(Animator, speed))
         .Property("currentState", &Animator::currentState, &Animator::SetCurrentStateFromData)
         .Operation("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::Play));
 }

@@ -11,13 +11,13 @@
 namespace engine {
 
 void TrackBindingEntry::Reflect(RecordBuilder<TrackBindingEntry>& r) {
-    r.Field("track", &TrackBindingEntry::track);
-    r.Field("object", &TrackBindingEntry::object);
+    r.Field(PELLA_FIELD(TrackBindingEntry, track));
+    r.Field(PELLA_FIELD(TrackBindingEntry, object));
 }
 
 void ExposedReferenceEntry::Reflect(RecordBuilder<ExposedReferenceEntry>& r) {
-    r.Field("name", &ExposedReferenceEntry::name);
-    r.Field("object", &ExposedReferenceEntry::object);
+    r.Field(PELLA_FIELD(ExposedReferenceEntry, name));
+    r.Field(PELLA_FIELD(ExposedReferenceEntry, object));
 }
 
 PELLA_REFLECT(PlayableDirector) {

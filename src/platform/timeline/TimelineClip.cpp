@@ -6,8 +6,8 @@
 namespace engine {
 
 void Vector3Key::Reflect(RecordBuilder<Vector3Key>& r) {
-    r.Field("time", &Vector3Key::time);
-    r.Field("value", &Vector3Key::value);
+    r.Field(PELLA_FIELD(Vector3Key, time));
+    r.Field(PELLA_FIELD(Vector3Key, value));
 }
 
 bool CheckKeys(const char* what, const std::vector<Vector3Key>& keys, ReadContext& ctx) {
@@ -20,18 +20,18 @@ bool CheckKeys(const char* what, const std::vector<Vector3Key>& keys, ReadContex
 }
 
 void TimelineClip::Reflect(RecordBuilder<TimelineClip>& r) {
-    r.Field("start", &TimelineClip::start);
-    r.Field("duration", &TimelineClip::duration);
-    r.Field("easeIn", &TimelineClip::easeIn);
-    r.Field("easeOut", &TimelineClip::easeOut);
-    r.Field("displayName", &TimelineClip::displayName);
-    r.Field("position", &TimelineClip::position);
-    r.Field("rotation", &TimelineClip::rotation);
-    r.Field("scale", &TimelineClip::scale);
-    r.Field("clip", &TimelineClip::clip);
-    r.Field("volume", &TimelineClip::volume);
-    r.Field("sourceGameObject", &TimelineClip::sourceGameObject);
-    r.Field("data", &TimelineClip::data);
+    r.Field(PELLA_FIELD(TimelineClip, start));
+    r.Field(PELLA_FIELD(TimelineClip, duration));
+    r.Field(PELLA_FIELD(TimelineClip, easeIn));
+    r.Field(PELLA_FIELD(TimelineClip, easeOut));
+    r.Field(PELLA_FIELD(TimelineClip, displayName));
+    r.Field(PELLA_FIELD(TimelineClip, position));
+    r.Field(PELLA_FIELD(TimelineClip, rotation));
+    r.Field(PELLA_FIELD(TimelineClip, scale));
+    r.Field(PELLA_FIELD(TimelineClip, clip));
+    r.Field(PELLA_FIELD(TimelineClip, volume));
+    r.Field(PELLA_FIELD(TimelineClip, sourceGameObject));
+    r.Field(PELLA_FIELD(TimelineClip, data));
 }
 
 float ClipWeight(const TimelineClip& clip, double t) {

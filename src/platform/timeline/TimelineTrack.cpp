@@ -99,9 +99,9 @@ bool ReadClip(const Json& j, const TimelineTrack& track, TimelineClip& clip, Rea
 }  // namespace
 
 void SignalMarker::Reflect(RecordBuilder<SignalMarker>& r) {
-    r.Field("time", &SignalMarker::time);
-    r.Field("operation", &SignalMarker::operation);
-    r.Field("argument", &SignalMarker::argument);
+    r.Field(PELLA_FIELD(SignalMarker, time));
+    r.Field(PELLA_FIELD(SignalMarker, operation));
+    r.Field(PELLA_FIELD(SignalMarker, argument));
 }
 
 double TimelineTrack::End() const {

@@ -9,9 +9,9 @@
 namespace engine {
 
 PELLA_REFLECT(Canvas) {
-    t.Field("referenceResolution", &Canvas::referenceResolution);
-    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    t.Field("sortingOrder", &Canvas::sortingOrder);
+    t.Field(PELLA_FIELD(Canvas, referenceResolution));
+    t.Field(PELLA_FIELD(Canvas, matchWidthOrHeight));
+    t.Field(PELLA_FIELD(Canvas, sortingOrder));
 }
 
 namespace {

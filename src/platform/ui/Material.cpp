@@ -5,11 +5,11 @@
 namespace engine {
 
 void UiMaterial::IntProperty::Reflect(RecordBuilder<IntProperty>& r) {
-    r.Field("name", &IntProperty::name);
-    r.Field("value", &IntProperty::value);
+    r.Field(PELLA_FIELD(IntProperty, name));
+    r.Field(PELLA_FIELD(IntProperty, value));
 }
 
-void UiMaterial::Reflect(RecordBuilder<UiMaterial>& r) { r.Field("intProperties", &UiMaterial::intProperties); }
+void UiMaterial::Reflect(RecordBuilder<UiMaterial>& r) { r.Field(PELLA_FIELD(UiMaterial, intProperties)); }
 
 std::optional<int> UiMaterial::GetInt(std::string_view name) const {
     auto it =

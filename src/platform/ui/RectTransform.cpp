@@ -11,11 +11,11 @@
 namespace engine {
 
 PELLA_REFLECT(RectTransform) {
-    t.Field("anchorMin", &RectTransform::anchorMin);
-    t.Field("anchorMax", &RectTransform::anchorMax);
-    t.Field("pivot", &RectTransform::pivot);
+    t.Field(PELLA_FIELD(RectTransform, anchorMin));
+    t.Field(PELLA_FIELD(RectTransform, anchorMax));
+    t.Field(PELLA_FIELD(RectTransform, pivot));
     t.Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition);
-    t.Field("sizeDelta", &RectTransform::sizeDelta);
+    t.Field(PELLA_FIELD(RectTransform, sizeDelta));
 }
 
 namespace {

@@ -9,38 +9,38 @@
 namespace engine {
 
 PELLA_REFLECT(Image) {
-    t.Field("sprite", &Image::sprite);
-    t.Field("color", &Image::color);
-    t.Field("filled", &Image::filled);
-    t.Field("fillMethod", &Image::fillMethod);
-    t.Field("fillAmount", &Image::fillAmount);
-    t.Field("raycastTarget", &Image::raycastTarget);
+    t.Field(PELLA_FIELD(Image, sprite));
+    t.Field(PELLA_FIELD(Image, color));
+    t.Field(PELLA_FIELD(Image, filled));
+    t.Field(PELLA_FIELD(Image, fillMethod));
+    t.Field(PELLA_FIELD(Image, fillAmount));
+    t.Field(PELLA_FIELD(Image, raycastTarget));
 }
 
 PELLA_REFLECT(Text) {
-    t.Field("text", &Text::text);
-    t.Field("color", &Text::color);
-    t.Field("fontSize", &Text::fontSize);
-    t.Field("alignment", &Text::alignment);
+    t.Field(PELLA_FIELD(Text, text));
+    t.Field(PELLA_FIELD(Text, color));
+    t.Field(PELLA_FIELD(Text, fontSize));
+    t.Field(PELLA_FIELD(Text, alignment));
 }
 
 PELLA_REFLECT(Mask) {
-    t.Field("shape", &Mask::shape);
-    t.Field("cornerRadius", &Mask::cornerRadius);
-    t.Field("showMaskGraphic", &Mask::showMaskGraphic);
+    t.Field(PELLA_FIELD(Mask, shape));
+    t.Field(PELLA_FIELD(Mask, cornerRadius));
+    t.Field(PELLA_FIELD(Mask, showMaskGraphic));
 }
 
 PELLA_REFLECT(Button) {
-    t.Field("interactable", &Button::interactable);
+    t.Field(PELLA_FIELD(Button, interactable));
     t.Field("onClick", &Button::onClickCalls);
     t.Operation("Click", &Button::Click);
 }
 
 void PersistentCall::Reflect(RecordBuilder<PersistentCall>& r) {
-    r.Field("target", &PersistentCall::target);
-    r.Field("component", &PersistentCall::component);
-    r.Field("operation", &PersistentCall::operation);
-    r.Field("argument", &PersistentCall::argument);
+    r.Field(PELLA_FIELD(PersistentCall, target));
+    r.Field(PELLA_FIELD(PersistentCall, component));
+    r.Field(PELLA_FIELD(PersistentCall, operation));
+    r.Field(PELLA_FIELD(PersistentCall, argument));
 }
 
 void PersistentCall::Invoke() const {
