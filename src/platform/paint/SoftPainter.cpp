@@ -175,7 +175,9 @@ void RasteriseTriangle(const PixelBuffer& target, const PixelRect& clip, const O
             if (!oneColor) {
                 std::uint32_t straight = 0;
                 for (int k = 0; k < 4; ++k) {
-                    const int value = static_cast<int>(ch[k] + 0.5f);
+                    // Negative values, which this rounds towards zero, are clamped to 0 next; a
+                    // call to lround for every channel of every pixel would cost more than it fixes.
+                    const int value = static_cast<int>(ch[k] + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
                     straight |= static_cast<std::uint32_t>(std::clamp(value, 0, 255)) << (8 * k);
                     ch[k] += colour[k].dx;
                 }
@@ -287,6 +289,7 @@ void SoftPainter::PaintMesh(const DrawMesh& mesh, const PixelBuffer& target, con
         }
     } else if (IsFan(vertices, indices)) {
         std::vector<Vector2> outline;
+        outline.reserve(vertices.size());
         for (const OutputVertex& v : vertices) outline.push_back({v.x, v.y});
         BlendConvexPolygon(target, clip, outline, vertices[0].color);
         return;
