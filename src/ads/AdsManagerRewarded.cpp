@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/services/Toast.h"
+#include "platform/ui/Localization.h"
 
 using namespace engine;
 
@@ -26,7 +27,7 @@ namespace P = AnalyticsEvents::GAPlacement;
 namespace S = AnalyticsEvents::AdSuffix;
 std::string Rewarded(const char* suffix) { return AnalyticsEvents::AdEvent(AnalyticsEvents::kRewardedPrefix, suffix); }
 
-constexpr const char* kNoInternetToast = "No Internet";
+const ProgramText kNoInternetToast{"toast.noInternet", "No Internet"};
 constexpr float kNoInternetToastSeconds = 1.5f;
 constexpr float kWaitStep = 3.0f;
 constexpr float kInterstitialAfterReload = 4.0f;
@@ -199,7 +200,7 @@ void AdsManager::ShowRewardedAd(RewardsType rewards, const std::string& _rewardP
     Log("NQ >> rewarded Ad not Ready");
     if (!IsInternetConnectivity()) {
         if (auto* toast = Engine::Current().GetSystem<ToastService>())
-            toast->Show(kNoInternetToast, kNoInternetToastSeconds);
+            toast->Show(kNoInternetToast(), kNoInternetToastSeconds);
         else
             LogWarning("no toast service is installed; \"No Internet\" is not shown");
         return;

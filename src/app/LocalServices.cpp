@@ -12,6 +12,7 @@
 #include "platform/timeline/TimelineSystem.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Localization.h"
 
 namespace app {
 
@@ -21,6 +22,8 @@ void InstallLocalServices(Engine& engine, const std::optional<std::filesystem::p
     // Tweens before timelines: a cutscene that starts in a tween's completion then finds its
     // system already in place.
     InstallEventSystem(engine);
+    // The stored language, or English: a program run adds the system's languages to the choice.
+    InstallLocalization(engine).Choose({});
     InstallTweens(engine);
     // A window installs audio with its sound card first; headless runs get the null device here.
     if (!engine.GetSystem<AudioMixer>()) InstallAudio(engine);

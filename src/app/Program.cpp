@@ -43,6 +43,7 @@
 #include "platform/services/RemoteConfigFile.h"
 #include "platform/services/ServicesProfile.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
+#include "platform/ui/Localization.h"
 #include "tools/designer/DesignerOverlay.h"
 #include "tools/levelcheck/LevelCheck.h"
 
@@ -352,6 +353,8 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     // Before the event system, so the overlay's picker takes its presses first.
     if (commandLine.designer) designer::InstallDesignerOverlay(engine);
     app::InstallLocalServices(engine, dataDir.value());
+    // Without a stored choice the game speaks the system's language when it offers it.
+    engine::InstallLocalization(engine).Choose(engine::SystemLanguagesFromEnvironment());
     engine::ApplyServicesProfile(engine, servicesProfile);
     if (remoteConfig)
         if (auto* remote = dynamic_cast<engine::LocalGameAnalytics*>(engine.GetSystem<engine::GameAnalyticsService>()))

@@ -9,6 +9,7 @@
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Scene.h"
 #include "platform/services/Toast.h"
+#include "platform/ui/Localization.h"
 
 using namespace engine;
 
@@ -34,8 +35,9 @@ namespace {
 
 PrefStore& Store() { return Engine::Current().prefs(); }
 
-constexpr const char* kUnreadableToast =
-    "Your saved progress could not be read. This game starts afresh and saves nothing; the reason is in log.txt.";
+const ProgramText kUnreadableToast{
+    "toast.prefsUnreadable",
+    "Your saved progress could not be read. This game starts afresh and saves nothing; the reason is in log.txt."};
 constexpr float kUnreadableSeconds = 8;
 
 }  // namespace
@@ -64,7 +66,7 @@ void UserPrefs::Awake() {
     // player is told that this run starts afresh and keeps nothing.
     if (prefs.found() == PrefStore::Found::Unreadable)
         if (auto* toast = Engine::Current().GetSystem<ToastService>())
-            toast->Show(kUnreadableToast, kUnreadableSeconds);
+            toast->Show(kUnreadableToast(), kUnreadableSeconds);
 }
 
 void UserPrefs::Load() {

@@ -6,11 +6,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/services/Toast.h"
+#include "platform/ui/Localization.h"
 
 using namespace engine;
 
 namespace {
-constexpr const char* kLoadFailedToast = "The game could not load. The reason is in log.txt.";
+const ProgramText kLoadFailedToast{"toast.loadFailed", "The game could not load. The reason is in log.txt."};
 constexpr float kLoadFailedToastSeconds = 6;
 }  // namespace
 
@@ -20,7 +21,7 @@ void UtilityClass::SceneLoader(int sceneToLoad, int levelToLoad) {
     // The log has the reason; the player, left on the loading screen, is at least told.
     op->OnFailed([] {
         if (auto* toast = Engine::Current().GetSystem<ToastService>())
-            toast->Show(kLoadFailedToast, kLoadFailedToastSeconds);
+            toast->Show(kLoadFailedToast(), kLoadFailedToastSeconds);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "core/GAManager.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
+#include "platform/ui/Localization.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -34,8 +35,8 @@ void HintsManager::OnrAdClaimHints() {
     GAManager::Instance().NewDesignEvent(AnalyticsEvents::kRevealHintClaim);
     GAManager::Instance().NewDesignEvent(AnalyticsEvents::LevelHintClaim(ShownLevel()));
     // With no level built there is nothing to show, but the reward still uncovers the panel.
-    static const std::vector<std::string> kNoHints;
     const Level* level = nullptr;
     if (LevelManager* manager = LevelManager::Instance()) level = manager->currentLevel.Get();
-    UIManager::Instance().HintsUI().PopulateHints(level ? level->hints : kNoHints);
+    UIManager::Instance().HintsUI().PopulateHints(level ? engine::LocalizedLines(level->hintIds, level->hints)
+                                                        : std::vector<std::string>{});
 }

@@ -19,6 +19,7 @@ PELLA_REFLECT(Level) {
     t.Field(PELLA_FIELD(Level, items));
     t.Field(PELLA_FIELD(Level, hints));
     t.Field(PELLA_FIELD(Level, intendedSolutions));
+    t.Field(PELLA_FIELD(Level, hintIds));
     t.Operation("ActivateScreenItemCollision", &Level::ActivateScreenItemCollision);
     t.Operation("DeActivateScreenItemCollision", &Level::DeActivateScreenItemCollision);
     t.Operation("PlayBGMusic1Signal", &Level::PlayBGMusic1Signal);

@@ -47,6 +47,8 @@ public:
     // walkthrough uses, each written as the level checker prints its moves ("tap Bin, drag 0
     // EndDoor"). The game never reads them; the checker reports any other such shortcut.
     std::vector<std::string> intendedSolutions;
+    // The hints' ids in the language tables, one per hint.
+    std::vector<std::string> hintIds;
 
     void ActivateScreenItemCollision(int screenNum);
     void DeActivateScreenItemCollision(int screenNum);

@@ -1,6 +1,7 @@
 #include "level/ScreenManager.h"
 
 #include "audio/SoundManager.h"
+#include "core/ComfortSettings.h"
 #include "core/UserPrefs.h"
 #include "interaction/InputManager.h"
 #include "level/Level.h"
@@ -16,6 +17,7 @@ PELLA_REFLECT(ScreenManager) {
     t.Field(PELLA_FIELD(ScreenManager, panDuration));
     t.Field(PELLA_FIELD(ScreenManager, leftBtn));
     t.Field(PELLA_FIELD(ScreenManager, rightBtn));
+    t.Field(PELLA_FIELD(ScreenManager, panFade));
     t.Field(PELLA_FIELD(ScreenManager, currentView));
     t.Field(PELLA_FIELD(ScreenManager, maxView));
     t.Operation("SetScrollData", &ScreenManager::SetScrollData);
@@ -67,12 +69,44 @@ void ScreenManager::SetScrollData(int scrollAreas) {
 bool ScreenManager::Pan(float dx, std::function<void()> done) {
     LevelManager* manager = LevelManager::Instance();
     Level* level = manager ? manager->currentLevel.Get() : nullptr;
+    if (level && panFade && ComfortSettings::ReducedMotion()) {
+        PanByFade(dx, std::move(done));
+        return true;
+    }
     TweenGroup group = Tween::Group();
     if (level)
         for (const Ref<Transform>& t : level->toMoveObjects)
             if (Transform* target = t.Get()) group.Join(Tween::MoveX(target, dx, panDuration).SetRelative(true));
     group.OnComplete(std::move(done));
     return level != nullptr;
+}
+
+void ScreenManager::PanByFade(float dx, std::function<void()> done) {
+    Image* fade = panFade.Get();
+    fade->gameObject().SetActive(true);
+    Color clear = fade->color;
+    clear.a = 0;
+    fade->color = clear;
+    Color dark = clear;
+    dark.a = 1;
+    Ref<ScreenManager> self(this);
+    Tween::Tint(fade, dark, kFadeSeconds).OnComplete([self, dx, clear, done = std::move(done)] {
+        ScreenManager* s = self.Get();
+        Image* image = s ? s->panFade.Get() : nullptr;
+        if (!image) return;
+        if (LevelManager* manager = LevelManager::Instance(); manager && manager->currentLevel)
+            for (const Ref<Transform>& t : manager->currentLevel->toMoveObjects)
+                if (Transform* target = t.Get()) {
+                    Vector3 p = target->position();
+                    p.x += dx;
+                    target->SetPosition(p);
+                }
+        Ref<Image> faded(image);
+        Tween::Tint(image, clear, kFadeSeconds).OnComplete([faded, done] {
+            if (Image* i = faded.Get()) i->gameObject().SetActive(false);
+            if (done) done();
+        });
+    });
 }
 
 void ScreenManager::OnClickRightBtn() {

@@ -1,5 +1,6 @@
 #include "presentation/CameraShake.h"
 
+#include "core/ComfortSettings.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
@@ -27,7 +28,7 @@ void CameraShake::OnDisable() {
 
 void CameraShake::CamerShake() {
     Transform* target = camTransform.Get();
-    if (!target || shaking_) return;
+    if (!target || shaking_ || ComfortSettings::ReducedMotion()) return;
     originalPos = target->localPosition();
     shaking_ = true;
     (void)StartCoroutine(Shake());

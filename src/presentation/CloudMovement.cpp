@@ -1,5 +1,6 @@
 #include "presentation/CloudMovement.h"
 
+#include "core/ComfortSettings.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Reflection.h"
 #include "platform/tween/Tween.h"
@@ -31,7 +32,16 @@ void CloudMovement::OnTweenReachedEnd() {
 
 void CloudMovement::Drift(float distance, float seconds) {
     Ref<CloudMovement> self(this);
-    Tween::MoveX(_transform.Get(), distance, seconds).SetRelative(true).SetEase(Ease::Linear).OnComplete([self] {
-        if (CloudMovement* cloud = self.Get()) cloud->OnTweenReachedEnd();
-    });
+    drift_ =
+        Tween::MoveX(_transform.Get(), distance, seconds).SetRelative(true).SetEase(Ease::Linear).OnComplete([self] {
+            if (CloudMovement* cloud = self.Get()) cloud->OnTweenReachedEnd();
+        });
+}
+
+void CloudMovement::Update() {
+    const bool still = ComfortSettings::ReducedMotion();
+    if (still && drift_.IsPlaying())
+        drift_.Pause();
+    else if (!still && drift_.IsActive() && !drift_.IsPlaying())
+        drift_.Play();
 }

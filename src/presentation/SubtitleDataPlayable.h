@@ -9,6 +9,8 @@
 
 struct SubtitleDataPlayable : engine::ClipBehaviour {
     std::string text = "A Subtitle";
+    // The line's id in the language tables; `text` is its English.
+    std::string textId;
     // The line's colour; its alpha is the opacity the line reaches at full clip weight.
     engine::Color color{1, 1, 1, 1};
 

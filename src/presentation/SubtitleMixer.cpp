@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Localization.h"
 #include "presentation/BraceFormat.h"
 #include "presentation/SubtitleDataPlayable.h"
 #include "presentation/TimelineTextTypeWriter.h"
@@ -22,7 +23,7 @@ void SubtitleMixer::ProcessFrame(std::span<const MixerInput> inputs, GameObject*
         const auto* line = dynamic_cast<const SubtitleDataPlayable*>(input.behaviour);
         if (!line) continue;
         if (w > 0.5f) {
-            text = FormatWithoutArguments(line->text);
+            text = FormatWithoutArguments(engine::LocalizedLine(line->textId, line->text));
             color.r = line->color.r;
             color.g = line->color.g;
             color.b = line->color.b;

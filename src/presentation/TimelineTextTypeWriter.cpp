@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ComfortSettings.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
@@ -52,9 +53,17 @@ std::size_t PrefixBytes(const std::string& s, std::size_t count) {
 
 double TimelineTextTypeWriter::SecondsNeeded(const std::string& line) const {
     const double characters = static_cast<double>(CountCharacters(line));
-    const double pace = readingCharactersPerSecond > 0 ? readingCharactersPerSecond : kDefaultReadingPace;
-    return characters / pace + (charactersPerSecond > 0 ? characters / charactersPerSecond : 0.0);
+    const double pace =
+        (readingCharactersPerSecond > 0 ? readingCharactersPerSecond : kDefaultReadingPace) / Slowness();
+    const double typing = TypingPace();
+    return characters / pace + (typing > 0 ? characters / typing : 0.0);
 }
+
+double TimelineTextTypeWriter::Slowness() {
+    return ComfortSettings::SlowCaptions() ? ComfortSettings::kSlowCaptionFactor : 1.0;
+}
+
+double TimelineTextTypeWriter::TypingPace() const { return charactersPerSecond / Slowness(); }
 
 void TimelineTextTypeWriter::SetText(const std::string& t) {
     if (!text.Get()) return;
@@ -115,6 +124,7 @@ void TimelineTextTypeWriter::Awake() {
         image->color.a = 0;
     }
     if (RectTransform* box = bubble.Get()) bubbleHeight_ = box->sizeDelta.y;
+    if (Text* widget = text.Get()) fontSize_ = widget->fontSize;
 }
 
 void TimelineTextTypeWriter::Update() {
@@ -123,8 +133,8 @@ void TimelineTextTypeWriter::Update() {
     const std::size_t total = CountCharacters(previousText);
     // A rate turned off while typing shows the rest at once; written so that a rate or time that
     // is not finite also lands on the whole line rather than on a bad conversion.
-    const double reached =
-        charactersPerSecond > 0 ? std::floor(typingSeconds_ * charactersPerSecond) : static_cast<double>(total);
+    const double pace = TypingPace();
+    const double reached = pace > 0 ? std::floor(typingSeconds_ * pace) : static_cast<double>(total);
     const std::size_t count = reached < static_cast<double>(total) ? static_cast<std::size_t>(reached) : total;
     if (count != shownCharacters_) ShowCharacters(count);
     if (count == total) typing_ = false;
@@ -205,6 +215,9 @@ void TimelineTextTypeWriter::StartLine(const std::string& t) {
     Text* widget = text.Get();
     if (!widget) return;
     previousText = t;
+    // Large captions are chosen between lines; each line takes the size chosen when it comes.
+    if (fontSize_)
+        widget->fontSize = *fontSize_ * (ComfortSettings::LargeCaptions() ? ComfortSettings::kLargeCaptionScale : 1.0f);
     FitBubble(t);
     if (charactersPerSecond > 0) {
         typingSeconds_ = 0;
@@ -232,7 +245,9 @@ void TimelineTextTypeWriter::FitBubble(const std::string& line) {
     const float width = textBox->rect().width;
     const float scale = width > 0 ? textBox->screenRect().width / width : 1.0f;
     const int lines = WrappedLineCount(line, std::round(widget->fontSize * scale), textBox->screenRect().width);
-    const float height = *bubbleHeight_ + static_cast<float>(std::max(0, lines - holds)) * lineHeight;
+    // At a larger font even the lines it was made for may not fit its own height.
+    const float height = std::max(*bubbleHeight_ + static_cast<float>(std::max(0, lines - holds)) * lineHeight,
+                                  static_cast<float>(lines) * lineHeight + margins);
     if (height != box->sizeDelta.y) box->sizeDelta = {box->sizeDelta.x, height};
 }
 

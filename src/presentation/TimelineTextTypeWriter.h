@@ -19,6 +19,10 @@
 // grows upwards when a line wraps into more lines than it holds, and goes back after.
 //
 // ShowLastLineAgain puts the last line up again for its reading time (the "again" control).
+//
+// The player's comfort settings apply from the next line on: slow captions are typed and held for
+// ComfortSettings::kSlowCaptionFactor times as long, large ones drawn kLargeCaptionScale times the
+// text's own size (the bubble grows to hold them).
 #pragma once
 
 #include <cstddef>
@@ -75,6 +79,9 @@ private:
     };
 
     bool Holding() const { return readingCharactersPerSecond > 0; }
+    // How many times as long a line takes with the player's caption speed, and the typing pace.
+    static double Slowness();
+    double TypingPace() const;
     // Whether the cutscene's mixer plays the line that is up, in this very frame.
     bool Live() const;
     void PutUp(Line line);
@@ -103,4 +110,5 @@ private:
     std::uint64_t mixerFrame_ = 0;
     bool mixerHeard_ = false;
     std::optional<float> bubbleHeight_;  // the bubble's own height, as configured
+    std::optional<float> fontSize_;      // the text's own size, before large captions
 };

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Localization.h"
 #include "presentation/TimelineTextTypeWriter.h"
 
 using namespace engine;
@@ -15,12 +16,15 @@ using namespace engine;
 void EnvironmentLines::Reflect(RecordBuilder<EnvironmentLines>& r) {
     r.Field(PELLA_FIELD(EnvironmentLines, environment));
     r.Field(PELLA_FIELD(EnvironmentLines, lines));
+    r.Field(PELLA_FIELD(EnvironmentLines, lineIds));
 }
 
 PELLA_REFLECT(TouchAnswers) {
     t.Field(PELLA_FIELD(TouchAnswers, sceneryLines));
+    t.Field(PELLA_FIELD(TouchAnswers, sceneryLineIds));
     t.Field(PELLA_FIELD(TouchAnswers, environmentLines));
     t.Field(PELLA_FIELD(TouchAnswers, refusedDropLines));
+    t.Field(PELLA_FIELD(TouchAnswers, refusedDropLineIds));
     t.Field(PELLA_FIELD(TouchAnswers, lineColor));
     t.Field(PELLA_FIELD(TouchAnswers, wobbleAreaShare));
     t.Field(PELLA_FIELD(TouchAnswers, wobbleDegrees));
@@ -54,7 +58,7 @@ void TouchAnswers::AnswerTap(Vector2 screenPoint, GameObject* item) {
 
 void TouchAnswers::AnswerRefusedDrop(GameObject* item) {
     if (item) Wobble(*item);
-    Say(refusedDropLines, nextRefusal_);
+    Say(LocalizedLines(refusedDropLineIds, refusedDropLines), nextRefusal_);
 }
 
 // The lines of the environment piece the tap landed on; off every piece, those of all the pieces
@@ -68,8 +72,11 @@ std::vector<std::string> TouchAnswers::SceneryLinesHere(const SpriteRenderer* pi
     std::vector<std::string> here;
     for (EnvironmentType environment : environments)
         for (const EnvironmentLines& entry : environmentLines)
-            if (entry.environment == environment) here.insert(here.end(), entry.lines.begin(), entry.lines.end());
-    return here.empty() ? sceneryLines : here;
+            if (entry.environment == environment) {
+                const std::vector<std::string> lines = LocalizedLines(entry.lineIds, entry.lines);
+                here.insert(here.end(), lines.begin(), lines.end());
+            }
+    return here.empty() ? LocalizedLines(sceneryLineIds, sceneryLines) : here;
 }
 
 // Each answer the next line, so a tap again says something else.

@@ -23,6 +23,7 @@ class SpriteRenderer;
 struct EnvironmentLines {
     EnvironmentType environment = EnvironmentType::School;
     std::vector<std::string> lines;
+    std::vector<std::string> lineIds;  // the lines' ids in the language tables
 
     static void Reflect(engine::RecordBuilder<EnvironmentLines>& r);
 };
@@ -32,9 +33,12 @@ class TouchAnswers final : public engine::Behaviour, public ITouchAnswer {
 
 public:
     // For scenery anywhere, and for the scenery of one environment (used where the level has it).
+    // Each list of lines has the list of their ids in the language tables beside it.
     std::vector<std::string> sceneryLines;
+    std::vector<std::string> sceneryLineIds;
     std::vector<EnvironmentLines> environmentLines;
     std::vector<std::string> refusedDropLines;
+    std::vector<std::string> refusedDropLineIds;
     engine::Color lineColor{1, 0.957f, 0.878f, 1};
     // A picture larger than this share of the screen is scenery that answers with a line.
     float wobbleAreaShare = 0.2f;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ComfortSettings.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Reflection.h"
 #include "platform/tween/Tween.h"
@@ -28,6 +29,10 @@ void handAnim::Start() {
     // Whole-pixel halves, the way the screen's integer size divides.
     const Vector2 screen = Input::screenSize();
     const Vector2 centre{std::floor(screen.x / 2), std::floor(screen.y / 2)};
+    if (ComfortSettings::ReducedMotion()) {
+        rect->SetScreenPosition(centre);
+        return;
+    }
     Tween::To(
         rect, [rect] { return PivotOnScreen(*rect); }, [rect](Vector2 p) { rect->SetScreenPosition(p); }, centre,
         kGlideSeconds)

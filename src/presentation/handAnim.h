@@ -1,5 +1,5 @@
 // handAnim: the tutorial's pointing hand. After a moment it glides to the middle of the screen,
-// where the step wants the player to look.
+// where the step wants the player to look; with reduced motion chosen it appears there at once.
 #pragma once
 
 #include "platform/engine/Behaviour.h"

@@ -11,11 +11,13 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Notifications.h"
+#include "platform/ui/Localization.h"
 
 using namespace engine;
 
 PELLA_REFLECT(MobileNotificationManager) {
     t.Field(PELLA_FIELD(MobileNotificationManager, messages));
+    t.Field(PELLA_FIELD(MobileNotificationManager, messageIds));
     t.Field(PELLA_FIELD(MobileNotificationManager, isNotificationsSet));
     t.Operation("SetDefaultNotification", &MobileNotificationManager::SetDefaultNotification);
 }
@@ -35,8 +37,9 @@ void MobileNotificationManager::SetDefaultNotification() {
         LogError("NQ >> MobileNotificationManager has no messages configured; no notification is scheduled");
         return;
     }
-    const std::string& message =
-        messages[static_cast<std::size_t>(Random::Range(0, static_cast<int>(messages.size())))];
+    const auto picked = static_cast<std::size_t>(Random::Range(0, static_cast<int>(messages.size())));
+    // The log keeps the English line whatever the player reads.
+    const std::string& message = messages[picked];
     Log("NQ >> sending default notification call: " + message);
 
     const UserPrefs::Duration sinceLast = UserPrefs::GetGameTime(kTimeKey, true, false);
@@ -53,7 +56,7 @@ void MobileNotificationManager::SetDefaultNotification() {
     WallClock& clock = Engine::Current().wallClock();
     Notification notification;
     notification.title = Application::productName();
-    notification.text = message;
+    notification.text = picked < messageIds.size() ? LocalizedLine(messageIds[picked], message) : message;
     notification.smallIcon = "app_icon";
     notification.largeIcon = "app_icon";
     notification.color = {1.0f, 68.0f / 255.0f, 68.0f / 255.0f, 1.0f};

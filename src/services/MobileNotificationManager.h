@@ -17,6 +17,8 @@ class MobileNotificationManager : public engine::Behaviour {
 public:
     // The invitations, one picked at random for each scheduling; at least one is required.
     std::vector<std::string> messages;
+    // The messages' ids in the language tables, one per message.
+    std::vector<std::string> messageIds;
     // The notification has been handled in this run.
     bool isNotificationsSet = false;
 

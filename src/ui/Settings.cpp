@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "core/AnalyticsEvents.h"
 #include "core/BuildSettings.h"
+#include "core/ComfortSettings.h"
 #include "core/GAManager.h"
 #include "core/UserPrefs.h"
 #include "platform/engine/Engine.h"
@@ -11,6 +12,8 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Localization.h"
+#include "platform/ui/Text.h"
 #include "ui/OpenLink.h"
 #include "ui/UIManager.h"
 
@@ -88,6 +91,21 @@ void Show(const Ref<Button>& button, bool shown) {
     if (Button* b = button.Get()) b->gameObject().SetActive(shown);
 }
 
+const ProgramText kLanguageLabel{"settings.language", "Language: {0}"};
+const ProgramText kNormalCaptionsLabel{"settings.captions.normal", "Captions: Normal"};
+const ProgramText kLargeCaptionsLabel{"settings.captions.large", "Captions: Large"};
+const ProgramText kNormalSpeedLabel{"settings.captionSpeed.normal", "Caption speed: Normal"};
+const ProgramText kSlowCaptionsLabel{"settings.captionSpeed.slow", "Caption speed: Slow"};
+const ProgramText kFullMotionLabel{"settings.motion.full", "Motion: Full"};
+const ProgramText kReducedMotionLabel{"settings.motion.reduced", "Motion: Reduced"};
+
+// The button's label: the text of its first child.
+void Label(const Ref<Button>& button, const std::string& line) {
+    Button* b = button.Get();
+    if (!b || b->gameObject().transform().childCount() == 0) return;
+    if (auto* text = b->gameObject().transform().GetChild(0)->gameObject().GetComponent<Text>()) text->text = line;
+}
+
 bool Shown(const Ref<Button>& button) {
     Button* b = button.Get();
     return b && b->gameObject().activeSelf();
@@ -110,6 +128,10 @@ void Settings::Reflect(RecordBuilder<Settings>& r) {
     r.Field(PELLA_FIELD(Settings, soundOff));
     r.Field(PELLA_FIELD(Settings, privacyPolicyBtn));
     r.Field(PELLA_FIELD(Settings, withdrawConsentBtn));
+    r.Field(PELLA_FIELD(Settings, languageBtn));
+    r.Field(PELLA_FIELD(Settings, captionSizeBtn));
+    r.Field(PELLA_FIELD(Settings, captionSpeedBtn));
+    r.Field(PELLA_FIELD(Settings, motionBtn));
 }
 
 void Settings::GetBtnStates() {
@@ -119,6 +141,16 @@ void Settings::GetBtnStates() {
     Show(musicOn, prefs.isMusic);
     Show(musicOff, !prefs.isMusic);
     Show(withdrawConsentBtn, UserPrefs::GDPRConsentStatus.get() == 1);
+    ShowChoiceLabels();
+}
+
+void Settings::ShowChoiceLabels() {
+    const Localization* localization = Engine::Current().GetSystem<Localization>();
+    const std::string language = localization ? localization->currentLanguage().name : "English";
+    Label(languageBtn, FillIn(kLanguageLabel(), language));
+    Label(captionSizeBtn, ComfortSettings::LargeCaptions() ? kLargeCaptionsLabel() : kNormalCaptionsLabel());
+    Label(captionSpeedBtn, ComfortSettings::SlowCaptions() ? kSlowCaptionsLabel() : kNormalSpeedLabel());
+    Label(motionBtn, ComfortSettings::ReducedMotion() ? kReducedMotionLabel() : kFullMotionLabel());
 }
 
 void Settings::Attach(const Ref<Button>& button, void (Settings::*handler)()) {
@@ -135,6 +167,10 @@ void Settings::AddSettingsBtnListeners() {
     Attach(soundOff, &Settings::OnClickSoundBtn);
     Attach(privacyPolicyBtn, &Settings::OnClickPrivacyPolicyBtn);
     Attach(withdrawConsentBtn, &Settings::OnClickWithdrawConsentBtn);
+    Attach(languageBtn, &Settings::OnClickLanguageBtn);
+    Attach(captionSizeBtn, &Settings::OnClickCaptionSizeBtn);
+    Attach(captionSpeedBtn, &Settings::OnClickCaptionSpeedBtn);
+    Attach(motionBtn, &Settings::OnClickMotionBtn);
 }
 
 void Settings::RemoveSettingsBtnListeners() { clicks_.Clear(); }
@@ -203,4 +239,30 @@ void Settings::OnClickWithdrawConsentBtn() {
     PrefStore& store = Engine::Current().prefs();
     store.SetInt("Is_gdpr_consent_Set", 0);
     if (!store.Flush()) LogError("the withdrawn consent could not be written to disk; it is kept for the next save");
+}
+
+void Settings::OnClickLanguageBtn() {
+    ClickSound();
+    Localization& localization = InstallLocalization(Engine::Current());
+    // The label follows through the localization's change notice, with every other text.
+    localization.SetLanguage(localization.NextLanguage().code);
+    ShowChoiceLabels();
+}
+
+void Settings::OnClickCaptionSizeBtn() {
+    ClickSound();
+    ComfortSettings::SetLargeCaptions(!ComfortSettings::LargeCaptions());
+    ShowChoiceLabels();
+}
+
+void Settings::OnClickCaptionSpeedBtn() {
+    ClickSound();
+    ComfortSettings::SetSlowCaptions(!ComfortSettings::SlowCaptions());
+    ShowChoiceLabels();
+}
+
+void Settings::OnClickMotionBtn() {
+    ClickSound();
+    ComfortSettings::SetReducedMotion(!ComfortSettings::ReducedMotion());
+    ShowChoiceLabels();
 }

@@ -1,5 +1,6 @@
-// Settings: the widgets of the HUD's settings panel (music and sound switches, the privacy-policy
-// and withdraw-consent buttons), a plain record owned by UIManager, with their click handlers.
+// Settings: the widgets of the HUD's settings panel (music and sound switches, the language, the
+// comfort switches for captions and motion, the privacy-policy and withdraw-consent buttons), a
+// plain record owned by UIManager, with their click handlers.
 // Also PanelWindow, the open and close motion shared by the HUD's panels.
 #pragma once
 
@@ -60,12 +61,20 @@ struct Settings {
     engine::Ref<engine::Button> soundOff;
     engine::Ref<engine::Button> privacyPolicyBtn;
     engine::Ref<engine::Button> withdrawConsentBtn;
+    // One button each, its label (the first child's text) naming the current choice; a click
+    // moves to the next choice.
+    engine::Ref<engine::Button> languageBtn;
+    engine::Ref<engine::Button> captionSizeBtn;
+    engine::Ref<engine::Button> captionSpeedBtn;
+    engine::Ref<engine::Button> motionBtn;
 
     PanelWindow frame;
 
-    // Brings the switches' looks in line with the music and sound flags, and shows the withdraw
-    // button exactly when consent is given.
+    // Brings the switches' looks in line with the music and sound flags, shows the withdraw
+    // button exactly when consent is given, and labels the language and comfort buttons.
     void GetBtnStates();
+    // The labels of the language and comfort buttons, in the current language.
+    void ShowChoiceLabels();
     // The owner detaches before attaching, so a handler is never attached twice. The listeners
     // refer to this record: the owner detaches them before the record goes.
     void AddSettingsBtnListeners();
@@ -77,6 +86,11 @@ struct Settings {
     void OnClickPrivacyPolicyBtn();
     // Stores the withdrawal and writes the preference store to disk at once.
     void OnClickWithdrawConsentBtn();
+    // Switches to the next offered language at once; every shown text follows.
+    void OnClickLanguageBtn();
+    void OnClickCaptionSizeBtn();
+    void OnClickCaptionSpeedBtn();
+    void OnClickMotionBtn();
 
     static void Reflect(engine::RecordBuilder<Settings>& r);
 

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefStore.h"
+#include "platform/ui/Localization.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -17,6 +18,7 @@ void Tutorial::Reflect(RecordBuilder<Tutorial>& r) {
     r.Field(PELLA_FIELD(Tutorial, stepOverlay));
     r.Field(PELLA_FIELD(Tutorial, dialogText));
     r.Field(PELLA_FIELD(Tutorial, tutorial1lines));
+    r.Field(PELLA_FIELD(Tutorial, lineId));
 }
 
 void TutorialData::Reflect(RecordBuilder<TutorialData>& r) { r.Field(PELLA_FIELD(TutorialData, tutorial)); }
@@ -34,7 +36,7 @@ void Tutorial::DisableStep(int step, int tutorialNum) {
 }
 
 void Tutorial::SetText() {
-    if (Text* text = dialogText.Get()) text->text = tutorial1lines;
+    if (Text* text = dialogText.Get()) text->text = LocalizedLine(lineId, tutorial1lines);
 }
 
 PELLA_REFLECT(TutorialManager) {

@@ -15,6 +15,8 @@ struct Tutorial {
     engine::Ref<engine::GameObject> stepOverlay;
     engine::Ref<engine::Text> dialogText;
     std::string tutorial1lines;
+    // The line's id in the language tables.
+    std::string lineId;
 
     void EnableStep(int step, int tutorialNum);
     void DisableStep(int step, int tutorialNum);

@@ -2,10 +2,13 @@
 
 #include "audio/SoundManager.h"
 #include "core/AnalyticsEvents.h"
+#include "core/ComfortSettings.h"
 #include "core/GAManager.h"
 #include "core/UserPrefs.h"
 #include "interaction/HintsManager.h"
 #include "level/LevelManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Localization.h"
 #include "ui/TutorialManager.h"
 
 using namespace engine;
@@ -68,8 +71,16 @@ void Listen(Connections& held, const Ref<Button>& button, UIManager* target, voi
 
 }  // namespace
 
+const ProgramText kStageLine{"hud.stage", "Stage {0}"};
+
 void UIManager::SetLevelText(int num) {
-    if (Text* caption = stageCount.Get()) caption->text = "Stage " + std::to_string(num);
+    shownLevelNum_ = num;
+    if (Text* caption = stageCount.Get()) caption->text = FillIn(kStageLine(), std::to_string(num));
+}
+
+void UIManager::OnLanguageChanged() {
+    if (shownLevelNum_ >= 0) SetLevelText(shownLevelNum_);
+    _settingsUI.ShowChoiceLabels();
 }
 
 void UIManager::ShowSuccessPanel() {
@@ -174,11 +185,16 @@ void UIManager::OnEnable() {
     _settingsUI.AddSettingsBtnListeners();
     AddLevelsPanelBtnListeners();
     AddPrivacyPanelBtnListeners();
+    languageChanged_ = InstallLocalization(Engine::Current()).changed().Connect(this, &UIManager::OnLanguageChanged);
 }
 
-void UIManager::OnDisable() { RemoveAllListeners(); }
+void UIManager::OnDisable() {
+    RemoveAllListeners();
+    languageChanged_ = {};
+}
 
 void UIManager::Start() {
+    ComfortSettings::ApplyReducedMotion();
     _settingsUI.GetBtnStates();
     uiOpenCount = 0;
 }

@@ -50,6 +50,7 @@ public:
     ::Settings& SettingsUI() { return _settingsUI; }
 
     // "Stage {num}".
+    // Shows "Stage <num>" in the player's language, and again after a language switch.
     void SetLevelText(int num);
     // Called before every level change; the loading screen itself is left to the scene.
     void ShowLoadingScreen() {}
@@ -95,6 +96,8 @@ private:
     void AddPrivacyPanelBtnListeners();
     void RemovePrivacyPanelBtnListeners();
     void RemoveAllListeners();
+    // Texts composed here follow a language switch.
+    void OnLanguageChanged();
 
     PanelWindow hintsWindow_;
     PanelWindow levelsWindow_;
@@ -102,4 +105,6 @@ private:
 
     // The clicks each panel listens to while its listeners are added.
     engine::Connections hudClicks_, successClicks_, failClicks_, hintsClicks_, levelsClicks_, privacyClicks_;
+    engine::Connection languageChanged_;
+    int shownLevelNum_ = -1;
 };

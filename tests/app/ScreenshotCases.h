@@ -24,6 +24,20 @@ inline constexpr const char* kLaterLevelPlayer =
 // A returning player sees an app-open ad at launch; the scripts close it, then the banner comes.
 #define PELLA_PAST_THE_LAUNCH_AD "wait 3\nad-close\nwait 6\n"
 
+// The returning player who chose Spanish in the settings panel.
+inline constexpr const char* kSpanishPlayer =
+    R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0, "Tutorial1Completed": 1, "Tutorial2Completed": 1}, "float": {}, "string": {"Language": "es"}})";
+
+// The returning player who asked for reduced motion.
+inline constexpr const char* kStillPlayer =
+    R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0, "Tutorial1Completed": 1, "Tutorial2Completed": 1, "ReducedMotion": 1}, "float": {}, "string": {}})";
+
+// Stage 8's player with large captions, and one with slow captions.
+inline constexpr const char* kLargeCaptionsPlayer =
+    R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0, "Tutorial1Completed": 1, "Tutorial2Completed": 1, "levelIndex": 7, "CaptionSize": 1}, "float": {}, "string": {}})";
+inline constexpr const char* kSlowCaptionsPlayer =
+    R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0, "Tutorial1Completed": 1, "Tutorial2Completed": 1, "levelIndex": 7, "CaptionSpeed": 1}, "float": {}, "string": {}})";
+
 inline constexpr const char* kCorridorPlayer =
     R"({"int": {"Is_gdpr_consent_Set": 1, "isFirstLaunch": 0, "Tutorial1Completed": 1, "Tutorial2Completed": 1, "levelIndex": 6}, "float": {}, "string": {}})";
 
@@ -31,6 +45,13 @@ inline const ScreenshotCase kScreenshotCases[] = {
     {"splash", R"({"int": {}, "float": {}, "string": {}})", "frames 3\n", true},
     {"first_level", kReturningPlayer, PELLA_PAST_THE_LAUNCH_AD, true},
     {"settings_panel", kReturningPlayer, PELLA_PAST_THE_LAUNCH_AD "click settingBtn\nwait 1\n", true},
+    {"settings_panel_es", kSpanishPlayer, PELLA_PAST_THE_LAUNCH_AD "click settingBtn\nwait 1\n", true},
+    // Large captions: stage 8's opening line at 1.3 times the size, in a taller bubble.
+    {"captions_large", kLargeCaptionsPlayer, PELLA_PAST_THE_LAUNCH_AD, true},
+    // Slow captions: a second after the normal speed has taken stage 8's opening line away, it is up.
+    {"captions_slow", kSlowCaptionsPlayer, "wait 3\nad-close\nwait 7\n", true},
+    // Reduced motion: a pan is a quick fade, caught as the stage goes dark before the view jumps.
+    {"pan_fade", kStillPlayer, PELLA_PAST_THE_LAUNCH_AD "click rightBtn\nwait 0.08\n", true},
     // Stage 8 in the school yard, its opening line under way.
     {"later_level", kLaterLevelPlayer, PELLA_PAST_THE_LAUNCH_AD, true},
     // Stage 7 in the corridor under its baked light: dim, with daylight pooling below the windows.

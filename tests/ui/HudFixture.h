@@ -18,6 +18,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Localization.h"
 #include "support/Harness.h"
 #include "ui/UIManager.h"
 
@@ -34,6 +35,7 @@ struct Setup {
     int consent = -1;  // -1: never stored
     bool soundStored = true;
     bool dataDir = false;
+    std::string language = "";  // stored before the scene loads; empty: none stored
 };
 
 inline std::shared_ptr<engine::AudioClip> Tone(std::int16_t value, float seconds) {
@@ -50,6 +52,10 @@ public:
         prefs.SetInt("levelIndex", s.levelIndex);
         prefs.SetInt("SOUND", s.soundStored ? 1 : 0);
         if (s.consent != -1) prefs.SetInt("Is_gdpr_consent_Set", s.consent);
+        if (!s.language.empty()) {
+            prefs.SetString(engine::Localization::kLanguageKey, s.language);
+            engine::InstallLocalization(h.engine()).Choose({});
+        }
 
         // Music channel 2 first: the manager takes its host's first source for it.
         engine::GameObject* host = engine::GameObject::Create("SoundManager");

@@ -163,7 +163,7 @@ TEST(LinkButtons, APageThatCannotBeOpenedSaysSoInAToast) {
         ASSERT_NE(toast, nullptr);
         if (c.toast) {
             ASSERT_EQ(toast->shown().size(), 1u);
-            EXPECT_EQ(toast->shown()[0].text, kLinkNotOpenedToast);
+            EXPECT_EQ(toast->shown()[0].text, "This page could not be opened.");
         } else {
             EXPECT_TRUE(toast->shown().empty());
         }

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/DrawList.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
+#include "platform/ui/Localization.h"
 
 namespace engine {
 
@@ -17,22 +18,43 @@ using ads::SimulatedAdNetwork;
 // The banner is sized in points of a phone this many points wide.
 constexpr float kScreenWidthPoints = 411;
 
-const char* FormatTitle(AdFormat format) {
+// What the player reads on the simulated ad screens; the placement's name is shown as it is.
+const ProgramText kInterstitialTitle{"ad.title.interstitial", "Interstitial ad"};
+const ProgramText kRewardedTitle{"ad.title.rewarded", "Rewarded video"};
+const ProgramText kAppOpenTitle{"ad.title.appOpen", "App-open ad"};
+const ProgramText kBannerTitle{"ad.title.banner", "Banner ad"};
+const ProgramText kBannerLabel{"ad.banner.label", "Ad"};
+const ProgramText kAdvertisement{"ad.advertisement", "Advertisement"};
+const ProgramText kPlacement{"ad.placement", "Placement: {0}"};
+const ProgramText kNoPlacement{"ad.placement.none", "(none)"};
+const ProgramText kSimulated{"ad.simulated", "A simulated ad"};
+const ProgramText kEndsIn{"ad.endsIn", "Ends in {0}"};
+const ProgramText kClosesEarlyIn{"ad.closesEarlyIn", "Closes early in {0}"};
+const ProgramText kStaysOpen{"ad.staysOpen", "Stays open until you close it"};
+const ProgramText kLeavesEarly{"ad.leavesEarly", "The viewer leaves early: no reward"};
+const ProgramText kRewardAfter{"ad.rewardAfter", "Reward after {0}"};
+const ProgramText kRewardReady{"ad.rewardReady", "Reward ready"};
+const ProgramText kCloseButton{"ad.close", "X  Close"};
+const ProgramText kWatchForReward{"ad.watchForReward", "Watch to the end (reward)"};
+const ProgramText kWatch{"ad.watch", "Watch to the end"};
+const ProgramText kSeconds{"ad.seconds", "{0} s"};
+
+std::string FormatTitle(AdFormat format) {
     switch (format) {
         case AdFormat::Interstitial:
-            return "Interstitial ad";
+            return kInterstitialTitle();
         case AdFormat::Rewarded:
-            return "Rewarded video";
+            return kRewardedTitle();
         case AdFormat::AppOpen:
-            return "App-open ad";
+            return kAppOpenTitle();
         case AdFormat::Banner:
             break;
     }
-    return "Banner ad";
+    return kBannerTitle();
 }
 
 std::string WholeSeconds(double seconds) {
-    return std::to_string(static_cast<long long>(std::ceil(std::max(0.0, seconds) - 1e-9))) + " s";
+    return FillIn(kSeconds(), std::to_string(static_cast<long long>(std::ceil(std::max(0.0, seconds) - 1e-9))));
 }
 
 void Button(DrawList& list, Rect box, const std::string& label, Color fill, float unit) {
@@ -55,14 +77,14 @@ void AddBanner(DrawList& list, ads::AdSize size) {
     list.AddRect("", Rect{0, 0, screen.x, height}, Color{0.93f, 0.93f, 0.9f, 1});
     list.AddRect("", Rect{0, height - 3 * unit, screen.x, 3 * unit}, Color{0.6f, 0.6f, 0.58f, 1});
     list.AddRect("", Rect{16 * unit, height - 52 * unit, 64 * unit, 36 * unit}, Color{0.95f, 0.75f, 0.2f, 1});
-    list.AddText({"Ad",
+    list.AddText({kBannerLabel(),
                   Rect{16 * unit, height - 52 * unit, 64 * unit, 36 * unit},
                   26 * unit,
                   FontWeight::Bold,
                   TextAlignment::Center,
                   {0.2f, 0.2f, 0.2f, 1},
                   std::nullopt});
-    list.AddText({"Banner ad  " + std::to_string(size.width) + " x " + std::to_string(size.height),
+    list.AddText({kBannerTitle() + "  " + std::to_string(size.width) + " x " + std::to_string(size.height),
                   Rect{96 * unit, 0, screen.x - 112 * unit, height},
                   38 * unit,
                   FontWeight::Regular,
@@ -78,32 +100,32 @@ void AddFullScreen(DrawList& list, const SimulatedAdNetwork::Showing& ad, double
     list.AddRect("", Rect{screen.x * 0.1f, screen.y * 0.42f, screen.x * 0.8f, screen.y * 0.26f},
                  Color{0.16f, 0.28f, 0.5f, 1});
     const Color white{1, 1, 1, 1}, soft{0.75f, 0.8f, 0.9f, 1}, gold{1, 0.82f, 0.3f, 1};
-    Line(list, "Advertisement", screen.y * 0.80f, 80 * unit, 40 * unit, FontWeight::Regular, soft);
+    Line(list, kAdvertisement(), screen.y * 0.80f, 80 * unit, 40 * unit, FontWeight::Regular, soft);
     Line(list, FormatTitle(ad.format), screen.y * 0.74f, 110 * unit, 84 * unit, FontWeight::Bold, white);
-    Line(list, "Placement: " + (ad.placement.empty() ? std::string("(none)") : ad.placement), screen.y * 0.70f,
-         70 * unit, 44 * unit, FontWeight::Regular, soft);
-    Line(list, "A simulated ad", screen.y * 0.53f, 100 * unit, 60 * unit, FontWeight::Bold, white);
+    Line(list, FillIn(kPlacement(), ad.placement.empty() ? kNoPlacement() : ad.placement), screen.y * 0.70f, 70 * unit,
+         44 * unit, FontWeight::Regular, soft);
+    Line(list, kSimulated(), screen.y * 0.53f, 100 * unit, 60 * unit, FontWeight::Bold, white);
 
     std::string countdown;
     if (ad.endsAt)
         countdown =
-            (ad.mode == ads::ViewerMode::Watch ? "Ends in " : "Closes early in ") + WholeSeconds(*ad.endsAt - now);
+            FillIn(ad.mode == ads::ViewerMode::Watch ? kEndsIn() : kClosesEarlyIn(), WholeSeconds(*ad.endsAt - now));
     else
-        countdown = "Stays open until you close it";
+        countdown = kStaysOpen();
     Line(list, countdown, screen.y * 0.34f, 80 * unit, 52 * unit, FontWeight::Regular, white);
     if (ad.format == AdFormat::Rewarded) {
         std::string reward;
         if (ad.mode == ads::ViewerMode::CloseEarly)
-            reward = "The viewer leaves early: no reward";
+            reward = kLeavesEarly();
         else if (now < ad.rewardAt)
-            reward = "Reward after " + WholeSeconds(ad.rewardAt - now);
+            reward = FillIn(kRewardAfter(), WholeSeconds(ad.rewardAt - now));
         else
-            reward = "Reward ready";  // earned only by watching to the end: the close button never earns
+            reward = kRewardReady();  // earned only by watching to the end: the close button never earns
         Line(list, reward, screen.y * 0.29f, 90 * unit, 60 * unit, FontWeight::Bold, gold);
     }
     const AdScreenLayout layout = LayoutAdScreen(screen);
-    Button(list, layout.closeButton, "X  Close", Color{0.55f, 0.15f, 0.15f, 1}, unit);
-    Button(list, layout.watchButton, ad.format == AdFormat::Rewarded ? "Watch to the end (reward)" : "Watch to the end",
+    Button(list, layout.closeButton, kCloseButton(), Color{0.55f, 0.15f, 0.15f, 1}, unit);
+    Button(list, layout.watchButton, ad.format == AdFormat::Rewarded ? kWatchForReward() : kWatch(),
            Color{0.15f, 0.45f, 0.25f, 1}, unit);
 }
 

@@ -33,6 +33,7 @@ namespace {
 // Impulses outlive their sources (a shake goes on after the object that started it is gone), so
 // they belong to the engine run rather than to a component.
 Static<std::vector<Impulse>> liveImpulses{"ImpulseSource.liveImpulses", {}};
+Static<bool> impulsesEnabled{"ImpulseSource.impulsesEnabled", true};
 
 void Forget(double now) {
     std::erase_if(liveImpulses.get(), [now](const Impulse& i) { return i.EndedBy(now); });
@@ -52,7 +53,7 @@ void ImpulseSource::GenerateImpulse() { GenerateImpulseWithVelocity(defaultVeloc
 void ImpulseSource::GenerateImpulseWithForce(float force) { GenerateImpulseWithVelocity(defaultVelocity * force); }
 
 void ImpulseSource::GenerateImpulseWithVelocity(Vector3 velocity) {
-    if (!(duration > 0)) return;
+    if (!(duration > 0) || !impulsesEnabled.get()) return;
     double now = Time::timeAsDouble();
     Forget(now);
     liveImpulses->push_back({velocity * amplitude, now, duration, frequency, std::max(decay, 0.0f)});
@@ -65,6 +66,10 @@ Vector3 ImpulseSource::CurrentOffset() {
     for (const Impulse& i : liveImpulses.get()) sum = sum + i.OffsetAt(now);
     return sum;
 }
+
+void ImpulseSource::SetImpulsesEnabled(bool enabled) { impulsesEnabled = enabled; }
+
+bool ImpulseSource::ImpulsesEnabled() { return impulsesEnabled.get(); }
 
 int ImpulseSource::LiveImpulseCount() {
     Forget(Time::timeAsDouble());

@@ -53,6 +53,11 @@ public:
     // have ended are forgotten here.
     static Vector3 CurrentOffset();
     static int LiveImpulseCount();
+
+    // Off, no impulse is emitted (a player who asked for less motion); the engine starts with
+    // impulses on.
+    static void SetImpulsesEnabled(bool enabled);
+    static bool ImpulsesEnabled();
 };
 
 }  // namespace engine

@@ -8,12 +8,14 @@
 #include "platform/engine/PrintableText.h"
 #include "platform/engine/detail/JsonFile.h"
 #include "platform/render/DrawList.h"
+#include "platform/ui/Localization.h"
 
 namespace engine {
 
 namespace {
 
-// Read when a notice is shown, not before: the notice is for when the game's own data failed.
+// Read when a notice is shown, not before: the notice is for when the game's own data failed. The
+// file holds the English; the language tables have each as "notice.<key>".
 std::string Heading(std::string_view key) {
     const std::filesystem::path file = Engine::Current().resources().assetsDir() / "config" / "notices.json";
     Result<Json> texts = ReadJsonObjectFile(file, "config/notices.json");
@@ -26,7 +28,7 @@ std::string Heading(std::string_view key) {
         LogWarning("config/notices.json: no text \"" + std::string(key) + "\"");
         return {};
     }
-    return it->get<std::string>();
+    return LocalizedLine("notice." + std::string(key), it->get<std::string>());
 }
 
 }  // namespace

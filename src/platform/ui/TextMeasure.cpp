@@ -3,7 +3,16 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
+
+// Private to this file, so it never clashes with a painter's own copy.
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
 
 namespace engine {
 
@@ -32,12 +41,52 @@ struct Known {
 constexpr Known kOtherAdvance[] = {{U'\u00e9', 1260}, {U'\u2014', 2048}, {U'\u2019', 651},
                                    {U'\u201c', 1061}, {U'\u201d', 1061}, {U'\u2026', 2048}};
 
-std::uint16_t AdvanceUnits(char32_t c) {
+std::uint16_t TableAdvance(char32_t c) {
     if (c >= 32 && c <= 126) return kAsciiAdvance[c - 32];
     for (const Known& k : kOtherAdvance)
         if (k.code == c) return k.advance;
     return kDigitAdvance;
 }
+
+// The font file itself, read once: every language's letters (accents, Cyrillic) have their own
+// advances. Without the file the table above stands in.
+class FontAdvances {
+public:
+    static FontAdvances& Get() {
+        static FontAdvances advances;
+        return advances;
+    }
+    std::uint16_t Of(char32_t c) {
+        if (!loaded_) return TableAdvance(c);
+        std::lock_guard lock(mutex_);
+        auto [it, fresh] = cache_.emplace(c, 0);
+        if (fresh) {
+            int advance = 0, bearing = 0;
+            if (stbtt_FindGlyphIndex(&font_, static_cast<int>(c)) != 0) {
+                stbtt_GetCodepointHMetrics(&font_, static_cast<int>(c), &advance, &bearing);
+                it->second = static_cast<std::uint16_t>(advance);
+            } else {
+                it->second = TableAdvance(c);
+            }
+        }
+        return it->second;
+    }
+
+private:
+    FontAdvances() {
+        std::ifstream in(PELLA_FONT_REGULAR, std::ios::binary);
+        bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        loaded_ = !bytes_.empty() &&
+                  stbtt_InitFont(&font_, bytes_.data(), stbtt_GetFontOffsetForIndex(bytes_.data(), 0)) != 0;
+    }
+    std::vector<unsigned char> bytes_;
+    stbtt_fontinfo font_{};
+    bool loaded_ = false;
+    std::mutex mutex_;
+    std::unordered_map<char32_t, std::uint16_t> cache_;
+};
+
+std::uint16_t AdvanceUnits(char32_t c) { return FontAdvances::Get().Of(c); }
 
 // The next code point of `s` from `i` (moved past it); a broken sequence counts byte by byte.
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {

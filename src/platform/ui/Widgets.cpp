@@ -3,6 +3,7 @@
 #include "platform/engine/Reflection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Text.h"
 
@@ -19,6 +20,7 @@ PELLA_REFLECT(Image) {
 
 PELLA_REFLECT(Text) {
     t.Field(PELLA_FIELD(Text, text));
+    t.Field(PELLA_FIELD(Text, textId));
     t.Field(PELLA_FIELD(Text, color));
     t.Field(PELLA_FIELD(Text, fontSize));
     t.Field(PELLA_FIELD(Text, alignment));
@@ -79,5 +81,25 @@ bool Button::Click() {
 }
 
 void Button::OnPointerClick(const PointerEventData&) { Click(); }
+
+void Text::ShowLanguage() {
+    if (textId.empty()) return;
+    if (english_.empty()) english_ = text;
+    text = LocalizedLine(textId, english_);
+}
+
+void Text::Awake() {
+    if (textId.empty()) return;
+    Engine* engine = Engine::TryCurrent();
+    if (!engine) return;
+    InstallLocalization(*engine).Register(this);
+    ShowLanguage();
+}
+
+void Text::OnDestroy() {
+    if (textId.empty()) return;
+    if (Engine* engine = Engine::TryCurrent())
+        if (auto* localization = engine->GetSystem<Localization>()) localization->Unregister(this);
+}
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "tools/levelcheck/LevelRules.h"
 #include "tools/levelcheck/LevelSession.h"
 #include "tools/levelcheck/SolveSearch.h"
+#include "tools/levelcheck/TextCheck.h"
 
 namespace levelcheck {
 
@@ -133,6 +134,8 @@ Report CheckAllLevels(const fs::path& assets, const WorldSetup& setup, const Che
     QuietLog quiet;
     Report report;
     const int total = LevelsToCheck(assets, setup, report.problems);
+    CheckTexts(assets, report.problems);
+    CheckTextsFit(assets, total, setup, report.problems);
     for (int level = 0; level < total; ++level) {
         report.levels.push_back(CheckLevel(assets, level, setup, options));
         if (checked) checked(report.levels.back());
