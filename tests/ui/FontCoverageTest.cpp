@@ -12,6 +12,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include "platform/engine/Utf8.h"
 #include "platform/ui/Localization.h"
 #include "tools/levelcheck/TextCheck.h"
 
@@ -24,14 +25,7 @@ std::vector<unsigned char> ReadAll(const char* file) {
 
 std::u32string CodePoints(const std::string& s) {
     std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        char32_t c = more == 3 ? lead & 0x07u : more == 2 ? lead & 0x0Fu : more == 1 ? lead & 0x1Fu : lead;
-        ++i;
-        for (int k = 0; k < more && i < s.size(); ++k, ++i) c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3Fu);
-        out.push_back(c);
-    }
+    for (std::size_t at = 0; at < s.size();) out.push_back(engine::NextCodePoint(s, at));
     return out;
 }
 

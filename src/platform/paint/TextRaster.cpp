@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/engine/RegularFile.h"
+#include "platform/engine/Utf8.h"
 
 namespace engine {
 
@@ -16,20 +17,6 @@ struct FontFace::Info {
 };
 
 namespace {
-
-// Decodes one code point of UTF-8 at `at`, moving past it; a broken sequence reads as U+FFFD.
-char32_t NextCodePoint(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80) return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0) return U'\uFFFD';
-    char32_t cp = lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return U'\uFFFD';
-        cp = (cp << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
-    }
-    return cp;
-}
 
 struct Line {
     std::u32string glyphs;

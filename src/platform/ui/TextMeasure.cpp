@@ -14,6 +14,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include "platform/engine/Utf8.h"
+
 namespace engine {
 
 namespace {
@@ -87,16 +89,6 @@ private:
 };
 
 std::uint16_t AdvanceUnits(char32_t c) { return FontAdvances::Get().Of(c); }
-
-// The next code point of `s` from `i` (moved past it); a broken sequence counts byte by byte.
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(s[i++]);
-    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t c = more == 3 ? lead & 0x07 : more == 2 ? lead & 0x0F : more == 1 ? lead & 0x1F : lead;
-    for (; more > 0 && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; --more)
-        c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    return c;
-}
 
 // In font units, and the characters counted.
 float Units(std::string_view text, int* characters = nullptr) {
