@@ -7,6 +7,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
 #include "platform/ui/Localization.h"
+#include "platform/ui/TextMeasure.h"
 
 namespace engine {
 
@@ -76,16 +77,23 @@ void AddBanner(DrawList& list, ads::AdSize size) {
     const float height = BannerStripHeight(screen, size.height);
     list.AddRect("", Rect{0, 0, screen.x, height}, Color{0.93f, 0.93f, 0.9f, 1});
     list.AddRect("", Rect{0, height - 3 * unit, screen.x, 3 * unit}, Color{0.6f, 0.6f, 0.58f, 1});
-    list.AddRect("", Rect{16 * unit, height - 52 * unit, 64 * unit, 36 * unit}, Color{0.95f, 0.75f, 0.2f, 1});
-    list.AddText({kBannerLabel(),
-                  Rect{16 * unit, height - 52 * unit, 64 * unit, 36 * unit},
-                  26 * unit,
+    // The label's box holds the label in every language ("Ad" is short; most words for it are not):
+    // the bold face runs some 15% wider than the regular one the measure knows.
+    const std::string label = kBannerLabel();
+    constexpr float kLabelSize = 26;
+    const float labelWidth = std::max(64.0f, TextAdvance(label, kLabelSize) * 1.15f + 24);
+    const Rect labelBox{16 * unit, height - 52 * unit, labelWidth * unit, 36 * unit};
+    list.AddRect("", labelBox, Color{0.95f, 0.75f, 0.2f, 1});
+    list.AddText({label,
+                  labelBox,
+                  kLabelSize * unit,
                   FontWeight::Bold,
                   TextAlignment::Center,
                   {0.2f, 0.2f, 0.2f, 1},
                   std::nullopt});
+    const float titleX = (32 + labelWidth) * unit;
     list.AddText({kBannerTitle() + "  " + std::to_string(size.width) + " x " + std::to_string(size.height),
-                  Rect{96 * unit, 0, screen.x - 112 * unit, height},
+                  Rect{titleX, 0, screen.x - titleX - 16 * unit, height},
                   38 * unit,
                   FontWeight::Regular,
                   TextAlignment::Center,
