@@ -1,21 +1,16 @@
-// The platform's painter (the browser build's) against the desktop's: the moment of each stored
-// screenshot's script, its draw list drawn by the SDL painter from the assets and by the
-// platform's painter from the pictures rasterised for the web build, and the two agree tile by
-// tile. Text
-// is rasterised by another library and pictures are resampled from their full size, so edges may
-// move by a pixel; a missing, misplaced or mistinted picture shows as a tile that differs.
+// The browser build's pictures against the desktop's: the moment of each stored screenshot's
+// script, its draw list painted from the assets (vector pictures rasterised as they load, as the
+// desktop does) and from the pictures packed for the web build, and the two are the same pixels.
+// A picture packed at another size, or lost or changed on the way, shows as pixels that differ.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "ScreenshotCases.h"
 #include "platform/backend/sdl/PicturePack.h"
-#include "platform/backend/sdl/PngImage.h"
-#include "platform/backend/sdl/SdlContext.h"
 #include "platform/backend/sdl/SdlOffscreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PrefStore.h"
@@ -44,44 +39,6 @@ const fs::path& PackedAssets() {
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-// Tiles compare by their mean colour: an edge a pixel away leaves it, a picture missing, moved or
-// tinted otherwise does not. The two text rasterisers lay a large caption out a few pixels apart,
-// which moves a tile's mean by up to about 14. `worstTile`: the largest difference of a channel's mean over a tile;
-// `whole`: the mean difference of each channel of each pixel.
-struct TileDifference {
-    double worstTile = 0;
-    int worstX = 0, worstY = 0;
-    double whole = 0;
-};
-
-TileDifference CompareTiles(const engine::sdl::RgbaImage& a, const std::vector<std::uint32_t>& b, int tile) {
-    TileDifference d;
-    double total = 0;
-    for (int ty = 0; ty < a.height; ty += tile)
-        for (int tx = 0; tx < a.width; tx += tile) {
-            double sumA[3] = {0, 0, 0}, sumB[3] = {0, 0, 0};
-            int count = 0;
-            for (int y = ty; y < std::min(a.height, ty + tile); ++y)
-                for (int x = tx; x < std::min(a.width, tx + tile); ++x) {
-                    const std::uint8_t* p = &a.pixels[(static_cast<std::size_t>(y) * a.width + x) * 4];
-                    const std::uint32_t q = b[static_cast<std::size_t>(y) * a.width + x];
-                    for (int c = 0; c < 3; ++c) {
-                        const int other = static_cast<int>((q >> (8 * c)) & 0xFF);
-                        sumA[c] += p[c];
-                        sumB[c] += other;
-                        total += std::abs(int(p[c]) - other);
-                    }
-                    ++count;
-                }
-            for (int c = 0; c < 3; ++c) {
-                const double off = std::abs(sumA[c] - sumB[c]) / count;
-                if (off > d.worstTile) d.worstTile = off, d.worstX = tx, d.worstY = ty;
-            }
-        }
-    d.whole = total / (static_cast<double>(a.width) * a.height * 3);
-    return d;
-}
-
 class PlatformPainter : public ::testing::TestWithParam<apptest::ScreenshotCase> {};
 
 TEST_P(PlatformPainter, DrawsWhatTheDesktopPainterDrew) {
@@ -104,27 +61,23 @@ TEST_P(PlatformPainter, DrawsWhatTheDesktopPainterDrew) {
                   {0, 0, static_cast<float>(width), static_cast<float>(height)});
     EXPECT_TRUE(painter.missingSprites().empty()) << *painter.missingSprites().begin();
 
-    // The same list through the desktop's painter.
-    auto sdl = engine::sdl::SdlContext::Start(engine::sdl::SdlContext::Video::Offscreen);
-    ASSERT_TRUE(sdl.ok()) << sdl.error();
+    // The same list as the desktop draws it.
     auto desktop = engine::sdl::OffscreenTarget::Create(width, height, PELLA_SOURCE_DIR "/assets");
     ASSERT_TRUE(desktop.ok()) << desktop.error();
     desktop.value()->Draw(list);
-    const fs::path desktopShot = fs::temp_directory_path() / ("pella-desktop-painter-" + std::string(c.name) + ".png");
-    ASSERT_TRUE(desktop.value()->SavePng(desktopShot).ok());
-    auto stored = engine::sdl::LoadPicture(desktopShot);
-    ASSERT_TRUE(stored.ok()) << stored.error();
-    fs::remove(desktopShot);
-    ASSERT_EQ(stored->width, width);
-    ASSERT_EQ(stored->height, height);
-    const TileDifference d = CompareTiles(stored.value(), pixels, 60);
-    EXPECT_LT(d.whole, 2.5) << c.name;
-    EXPECT_LT(d.worstTile, 16.0) << c.name << ": the tile at " << d.worstX << ", " << d.worstY
-                                 << " (from the top left)";
+    const engine::PixelBuffer drawn = desktop.value()->pixels();
+    std::size_t differing = 0, first = pixels.size();
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if ((pixels[i] & 0xFFFFFFu) != (drawn.pixels[i] & 0xFFFFFFu)) {
+            ++differing;
+            first = std::min(first, i);
+        }
+    EXPECT_EQ(differing, 0u) << c.name << ": the first at " << first % width << ", " << first / width
+                             << " (from the top left)";
     if (HasFailure()) {
-        const fs::path drawn = fs::temp_directory_path() / ("pella-platform-painter-" + std::string(c.name) + ".png");
-        const engine::Status saved = engine::SavePixelsAsPng({pixels.data(), width, height, width}, drawn);
-        ADD_FAILURE() << "what the platform's painter drew: " << (saved ? drawn.string() : saved.error());
+        const fs::path saved = fs::temp_directory_path() / ("pella-platform-painter-" + std::string(c.name) + ".png");
+        const engine::Status written = engine::SavePixelsAsPng({pixels.data(), width, height, width}, saved);
+        ADD_FAILURE() << "what the web build's pictures drew: " << (written ? saved.string() : written.error());
     }
 }
 

@@ -1,6 +1,6 @@
-// How draw lists become pixels on the software renderer: plain fills and copies, cut-outs filled
-// as rectangles, and draws that repeat being copied from a picture made of them the first time.
-// The lists are written by hand at one output pixel per screen pixel, so every pixel is known.
+// How draw lists become pixels in the desktop's offscreen pictures: plain fills and copies, cut-outs,
+// and draws that repeat being copied from a picture made of them the second time. The lists are
+// written by hand at one output pixel per screen pixel, so every pixel is known.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,15 +16,12 @@
 #include "EngineFixtures.h"
 #include "platform/backend/sdl/SdlContext.h"
 #include "platform/backend/sdl/SdlOffscreen.h"
-#include "platform/paint/PixelSpans.h"
 #include "platform/render/DrawList.h"
 
 namespace engine {
 
 namespace {
 
-using engine::PixelRect;
-using engine::TrapezoidPixelRects;
 using sdl::OffscreenTarget;
 
 constexpr int kSize = 200;
@@ -246,23 +243,29 @@ TEST_F(RenderPainting, PaintingWhatChangedGivesTheWholePicture) {
     Scene scene;
     target->Draw(listOf(scene));
     EXPECT_TRUE(target->lastPaint().whole);
+    std::vector<Color> before = Pixels();
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change(scene);
         const DrawList list = listOf(scene);
         target->Draw(list);
-        const sdl::SdlPainter::PaintStats painted = target->lastPaint();
+        const OffscreenTarget::PaintStats painted = target->lastPaint();
         const std::vector<Color> changed = Pixels();
         whole.value()->ForgetLastFrame();
         whole.value()->Draw(list);
         EXPECT_EQ(Differing(changed, PixelsOf(*whole.value())), 0);
         EXPECT_FALSE(painted.whole);
-        if (std::string(step.name).starts_with("nothing")) {
+        const std::string name = step.name;
+        if (name.starts_with("nothing to see")) {
+            // Painted again, where it moved, but to the same pixels.
+            EXPECT_EQ(Differing(changed, before), 0);
+        } else if (name.starts_with("nothing")) {
             EXPECT_EQ(painted.pixels, 0);
         } else {
             EXPECT_GT(painted.pixels, 0);
             EXPECT_LT(painted.pixels, kSize * kSize / 2);
         }
+        before = changed;
     }
 }
 
@@ -297,7 +300,7 @@ TEST_F(RenderPainting, ACutOutOverlayLeavesItsHoleAndDarkensTheRestEvenly) {
 TEST_F(RenderPainting, PicturesNoLongerDrawnGoPastTheBudgetAndOnesOnScreenStay) {
     constexpr int kPictures = 8;
     for (int i = 0; i < kPictures; ++i) assets.Write("sprites/level" + std::to_string(i) + ".svg", kOpaqueSvg);
-    sdl::SdlPainter& painter = target->painter();
+    SoftPainter& painter = target->painter();
     // Room for about three of them as they are drawn here.
     DrawList probe = List();
     probe.AddRect("sprites/level0", {0, 0, 100, 100}, {1, 1, 1, 1});
@@ -318,42 +321,6 @@ TEST_F(RenderPainting, PicturesNoLongerDrawnGoPastTheBudgetAndOnesOnScreenStay) 
         EXPECT_NE(std::find(held.begin(), held.end(), "sprites/halves"), held.end());
         EXPECT_NE(std::find(held.begin(), held.end(), "sprites/level" + std::to_string(i)), held.end());
         EXPECT_TRUE(Near(target->PixelAt(50, 50), {0, 0, 1, 1}));
-    }
-}
-
-TEST(PixelSpans, TrapezoidsSharingAnEdgeMeetWithoutAGapOrAnOverlap) {
-    // Two trapezoids split by a slanted line from (30.3, 0) at the top to (70.6, 40) at the
-    // bottom, in output pixels (y down).
-    const std::array<Vector2, 4> left{Vector2{0, 40}, Vector2{0, 0}, Vector2{30.3f, 0}, Vector2{70.6f, 40}};
-    const std::array<Vector2, 4> right{Vector2{70.6f, 40}, Vector2{30.3f, 0}, Vector2{100, 0}, Vector2{100, 40}};
-    std::vector<int> covered(100 * 40, 0);
-    for (const auto& trapezoid : {left, right})
-        for (const PixelRect& r : TrapezoidPixelRects(trapezoid))
-            for (int y = r.y; y < r.y + r.height; ++y)
-                for (int x = r.x; x < r.x + r.width; ++x) ++covered[static_cast<std::size_t>(y * 100 + x)];
-    for (int i = 0; i < 100 * 40; ++i)
-        ASSERT_EQ(covered[static_cast<std::size_t>(i)], 1) << "pixel " << i % 100 << ", " << i / 100;
-}
-
-TEST(PixelSpans, UprightEdgesMakeOneRectangleAndOthersNone) {
-    struct Case {
-        const char* name;
-        std::array<Vector2, 4> corners;
-        std::vector<PixelRect> expected;
-    };
-    const std::vector<Case> cases = {
-        {"a rectangle, edges rounded to whole pixels",
-         {Vector2{10.4f, 30.6f}, Vector2{10.4f, 5.2f}, Vector2{50.5f, 5.2f}, Vector2{50.5f, 30.6f}},
-         {{10, 5, 41, 26}}},
-        {"a triangle narrowing to its top",
-         {Vector2{0, 3}, Vector2{2, 0}, Vector2{2, 0}, Vector2{4, 3}},
-         {{1, 1, 2, 1}, {0, 2, 4, 1}}},
-        {"thinner than a row", {Vector2{0, 10.2f}, Vector2{0, 10.1f}, Vector2{5, 10.1f}, Vector2{5, 10.2f}}, {}},
-        {"a tilted top edge", {Vector2{0, 10}, Vector2{0, 0}, Vector2{5, 1}, Vector2{5, 10}}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(TrapezoidPixelRects(c.corners), c.expected);
     }
 }
 

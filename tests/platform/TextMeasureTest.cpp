@@ -1,7 +1,6 @@
-// The game's own measure of texts against the font library the window draws them with: every
+// The game's own measure of texts against the text rasteriser the painter draws them with: every
 // caption of the shipped levels, at the sizes a window draws it at, wraps into no more lines than
 // measured and at most one fewer, so a bubble sized from the measure holds its line.
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/detail/JsonFile.h"
+#include "platform/paint/TextRaster.h"
 #include "platform/ui/TextMeasure.h"
 
 namespace {
@@ -41,22 +41,22 @@ TEST(TextMeasure, EveryShippedCaptionWrapsIntoNoMoreLinesThanMeasured) {
     }
     ASSERT_GT(captions.size(), 60u);
 
-    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    auto face = engine::FontFace::Open(kFont);
+    ASSERT_TRUE(face.ok()) << face.error();
     // The caption's size and box, as a phone, the default window and a large one draw them.
     for (float scale : {0.5f, 0.75f, 1.0f, 1.5f}) {
         const int size = static_cast<int>(std::lround(48 * scale));
-        TTF_Font* font = TTF_OpenFont(kFont, size);
-        ASSERT_NE(font, nullptr) << TTF_GetError();
-        EXPECT_EQ(static_cast<float>(TTF_FontLineSkip(font)), engine::TextLineHeight(static_cast<float>(size)));
+        const float lineHeight = engine::TextLineHeight(static_cast<float>(size));
+        EXPECT_NEAR(static_cast<float>(face.value()->Draw("one", size, engine::TextAlignment::Left, 1000).height),
+                    lineHeight, 1.0f);
         for (int width : {static_cast<int>(860 * scale), static_cast<int>(600 * scale)}) {
             for (const std::string& caption : captions) {
+                // The painter draws nothing of an empty text.
                 int lines = 0;
                 if (!caption.empty()) {
-                    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(
-                        font, caption.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(width));
-                    ASSERT_NE(drawn, nullptr) << TTF_GetError();
-                    lines = drawn->h / TTF_FontLineSkip(font);
-                    SDL_FreeSurface(drawn);
+                    const engine::TextCoverage drawn =
+                        face.value()->Draw(caption, size, engine::TextAlignment::Center, width);
+                    lines = static_cast<int>(std::lround(static_cast<float>(drawn.height) / lineHeight));
                 }
                 const int measured =
                     engine::WrappedLineCount(caption, static_cast<float>(size), static_cast<float>(width));
@@ -64,9 +64,7 @@ TEST(TextMeasure, EveryShippedCaptionWrapsIntoNoMoreLinesThanMeasured) {
                 EXPECT_LE(measured, lines + 1) << "\"" << caption << "\" at " << size << " px in " << width << " px";
             }
         }
-        TTF_CloseFont(font);
     }
-    TTF_Quit();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/RegularFile.h"
+
 namespace engine {
 
 namespace {
@@ -113,6 +115,17 @@ Status CheckPictureSize(const PictureSize& size) {
                      std::to_string(static_cast<int>(kMaxPictureSide)) + " a side, " +
                      std::to_string(static_cast<long long>(kMaxPicturePixels)) + " pixels in all)"};
     return {};
+}
+
+Result<CheckedPictureFile> ReadPictureFile(const std::filesystem::path& file,
+                                           Result<PictureSize> (*declared)(std::string_view)) {
+    constexpr std::size_t kMaxPictureFileBytes = 64 * 1024 * 1024;
+    auto bytes = ReadRegularFile(file, kMaxPictureFileBytes);
+    if (!bytes) return Error{file.string() + ": cannot read the picture: " + bytes.error()};
+    auto size = declared(*bytes);
+    if (!size) return Error{file.string() + ": cannot read the picture: " + size.error()};
+    if (Status fits = CheckPictureSize(*size); !fits) return Error{file.string() + ": refused: it " + fits.error()};
+    return CheckedPictureFile{std::move(bytes.value()), *size};
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // rasterised, so that a picture declaring an absurd size is refused instead of allocated.
 #pragma once
 
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "platform/engine/Result.h"
@@ -26,5 +28,15 @@ Result<PictureSize> SvgDeclaredSize(std::string_view text);
 
 // Refuses a size beyond kMaxPictureSide or kMaxPicturePixels, or an empty one, saying so.
 Status CheckPictureSize(const PictureSize& size);
+
+// A picture file's bytes, read whole, and the size its header declares (`declared`: one of the
+// above), checked before anything decodes it: a decoder allocates whatever the header asks for.
+// The error names the file and the reason.
+struct CheckedPictureFile {
+    std::string bytes;
+    PictureSize size;
+};
+Result<CheckedPictureFile> ReadPictureFile(const std::filesystem::path& file,
+                                           Result<PictureSize> (*declared)(std::string_view));
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
-#include "platform/paint/PixelSpans.h"
+#include "platform/paint/PixelRect.h"
 
 namespace engine {
 

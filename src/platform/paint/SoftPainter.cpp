@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/RegularFile.h"
 #include "platform/paint/PictureSize.h"
 #include "platform/paint/PixelMath.h"
 #include "platform/render/SpriteFile.h"
@@ -200,10 +199,33 @@ std::uint32_t PackPixel(Color color) {
            static_cast<std::uint32_t>(Channel(color.b)) << 16 | static_cast<std::uint32_t>(Channel(color.a)) << 24;
 }
 
-SoftPainter::SoftPainter(std::filesystem::path assetsDir, Fonts fonts)
-    : assetsDir_(std::move(assetsDir)), fontFiles_(std::move(fonts)) {}
+SoftPainter::SoftPainter(std::filesystem::path assetsDir, Fonts fonts, VectorRasteriser rasterise)
+    : assetsDir_(std::move(assetsDir)), fontFiles_(std::move(fonts)), rasterise_(std::move(rasterise)) {}
 
 SoftPainter::~SoftPainter() = default;
+
+void SoftPainter::Prepare(const std::string& sprite) {
+    if (Picture(sprite)) pictures_.at(sprite)->lastPaint = paints_;
+}
+
+namespace {
+
+// A PNG file's pixels.
+Result<RasterPicture> DecodePng(const std::filesystem::path& file) {
+    auto read = ReadPictureFile(file, PngDeclaredSize);
+    if (!read) return Error{read.error()};
+    const std::string& bytes = read->bytes;
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                             static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    if (!decoded) return Error{file.string() + ": cannot read the picture: " + stbi_failure_reason()};
+    RasterPicture picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+    std::memcpy(picture.pixels.data(), decoded, picture.pixels.size() * 4);
+    stbi_image_free(decoded);
+    return picture;
+}
+
+}  // namespace
 
 const SoftPainter::LoadedPicture* SoftPainter::Picture(const std::string& sprite) {
     if (sprite.empty() || missing_.count(sprite)) return nullptr;
@@ -217,27 +239,42 @@ const SoftPainter::LoadedPicture* SoftPainter::Picture(const std::string& sprite
     if (file.empty())
         return fail("sprite \"" + sprite + "\": no " + sprite + ".png or " + sprite + ".svg under " +
                     assetsDir_.string());
-    if (file.extension() != ".png")
+    const bool png = file.extension() == ".png";
+    if (!png && !rasterise_)
         return fail(file.string() +
                     ": cannot read the picture: only PNG pictures are drawn here (vector pictures are "
                     "rasterised when the build is made)");
-    constexpr std::size_t kMaxPictureFileBytes = 64 * 1024 * 1024;
-    auto bytes = ReadRegularFile(file, kMaxPictureFileBytes);
-    if (!bytes) return fail(file.string() + ": cannot read the picture: " + bytes.error());
-    auto declared = PngDeclaredSize(*bytes);
-    if (!declared) return fail(file.string() + ": cannot read the picture: " + declared.error());
-    // Checked before decoding: the decoder would allocate whatever the header asks for.
-    if (Status fits = CheckPictureSize(*declared); !fits) return fail(file.string() + ": refused: it " + fits.error());
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
-                                             static_cast<int>(bytes->size()), &width, &height, &channels, 4);
-    if (!decoded) return fail(file.string() + ": cannot read the picture: " + stbi_failure_reason());
-    std::vector<std::uint32_t> straight(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::memcpy(straight.data(), decoded, straight.size() * 4);
-    stbi_image_free(decoded);
+    auto raster = png ? DecodePng(file) : rasterise_(file);
+    if (!raster) return fail(raster.error());
     auto loaded = std::make_unique<LoadedPicture>();
-    loaded->blend = BlendPicture(straight.data(), width, height, width);
+    loaded->blend = BlendPicture(raster->pixels.data(), raster->width, raster->height, raster->width);
+    loaded->lastPaint = paints_;
+    loaded->bytes = raster->pixels.size() * sizeof(std::uint32_t);
+    spriteBytes_ += loaded->bytes;
     return (pictures_[sprite] = std::move(loaded)).get();
+}
+
+std::vector<std::string> SoftPainter::heldSprites() const {
+    std::vector<std::string> held;
+    held.reserve(pictures_.size());
+    for (const auto& [sprite, picture] : pictures_) held.push_back(sprite);
+    return held;
+}
+
+void SoftPainter::DropSpritesOverBudget(const DrawList& list) {
+    for (const DrawCommand& command : list.commands)
+        if (const auto* mesh = std::get_if<DrawMesh>(&command); mesh && !mesh->sprite.empty())
+            if (auto it = pictures_.find(mesh->sprite); it != pictures_.end()) it->second->lastPaint = paints_;
+    while (spriteBytes_ > spriteBytesKept_) {
+        auto oldest = pictures_.end();
+        for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
+            if (it->second->lastPaint < paints_ &&
+                (oldest == pictures_.end() || it->second->lastPaint < oldest->second->lastPaint))
+                oldest = it;
+        if (oldest == pictures_.end()) return;  // all of them are drawn now
+        spriteBytes_ -= oldest->second->bytes;
+        pictures_.erase(oldest);
+    }
 }
 
 const FontFace* SoftPainter::Font(FontWeight weight) {
@@ -557,6 +594,7 @@ std::vector<PixelRect> SoftPainter::Paint(const DrawList& list, const PixelBuffe
     });
     // A draw seen once and not in the next paint is not waited for.
     if (seenOnce_.size() > 256) seenOnce_.clear();
+    DropSpritesOverBudget(list);
     lastPainted_ = std::make_unique<PaintedList>(
         PaintedList{list, std::move(bounds), viewport, target.pixels, target.width, target.height});
     return regions;

@@ -1,7 +1,7 @@
-// Draws draw lists into pixels of its own, with no window system: pictures (PNG files, vector
-// pictures having been rasterised to PNG when the build was made), text from the game's font
-// files, shapes of one colour or of blended vertex colours, cut-outs. A backend hands it the
-// pixels to draw into and shows them.
+// Draws draw lists into pixels of its own, with no window system: pictures (PNG files; vector
+// pictures rasterised to PNG when the build was made, or at run time by a rasteriser the backend
+// hands over), text from the game's font files, shapes of one colour or of blended vertex
+// colours, cut-outs. A backend hands it the pixels to draw into and shows them.
 //
 // Pixels are four bytes, red, green, blue, alpha in memory order (what a browser's image data
 // holds). Upright pictures and turned ones are copied by the blitter of PixelBlit.h, convex shapes
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/engine/Result.h"
 #include "platform/paint/Letterbox.h"
 #include "platform/paint/PixelBlit.h"
 #include "platform/paint/TextRaster.h"
@@ -39,12 +41,22 @@ struct OutputVertex {
     friend bool operator==(const OutputVertex&, const OutputVertex&) = default;
 };
 
+// A picture as its pixels: red, green, blue, alpha in memory order, straight alpha, rows top down.
+struct RasterPicture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+// Turns a vector picture file into pixels, at the size the file declares (the largest the painter
+// draws it from); the error names the file and the reason.
+using VectorRasteriser = std::function<Result<RasterPicture>(const std::filesystem::path& file)>;
+
 class SoftPainter {
 public:
     struct Fonts {
         std::filesystem::path regular, bold;
     };
-    SoftPainter(std::filesystem::path assetsDir, Fonts fonts);
+    // Without a rasteriser, vector pictures are refused: the build ships them rasterised.
+    SoftPainter(std::filesystem::path assetsDir, Fonts fonts, VectorRasteriser rasterise = {});
     ~SoftPainter();
     SoftPainter(const SoftPainter&) = delete;
     SoftPainter& operator=(const SoftPainter&) = delete;
@@ -62,11 +74,22 @@ public:
     // Sprites that failed to load, by resource path; each was reported once in the log.
     const std::set<std::string>& missingSprites() const { return missing_; }
     // Loads the sprite's picture now, so the frame that first shows it does not.
-    void Prepare(const std::string& sprite) { (void)Picture(sprite); }
+    void Prepare(const std::string& sprite);
+
+    // Loaded pictures stay while they are drawn (in the list, painted or not) and, past this many
+    // bytes, the ones drawn longest ago go: without a bound every level's backgrounds would stay
+    // for the rest of the run.
+    static constexpr std::size_t kSpriteBytesKept = 48 * 1024 * 1024;
+    void SetSpriteBytesKept(std::size_t bytes) { spriteBytesKept_ = bytes; }
+    // The bytes of the loaded pictures, and their resource paths.
+    std::size_t heldSpriteBytes() const { return spriteBytes_; }
+    std::vector<std::string> heldSprites() const;
 
 private:
     struct LoadedPicture {
         BlendPicture blend;
+        std::uint64_t lastPaint = 0;  // the last paint whose list drew it, or that prepared it
+        std::size_t bytes = 0;
     };
     using TextKey = TextLook;
     struct PaintedList {
@@ -119,13 +142,18 @@ private:
     void PaintText(const DrawText& text, const PixelBuffer& target, const PixelRect& clip);
     PixelRect ClipOf(const std::optional<Rect>& clip) const;
     PixelRect BoundsOf(const DrawCommand& command);
+    // Lets go of pictures the list does not draw, oldest first, while they hold more than allowed.
+    void DropSpritesOverBudget(const DrawList& list);
     // The background and every command reaching into `region`, clipped to it.
     void PaintRegion(const DrawList& list, const std::vector<PixelRect>& bounds, const PixelBuffer& target,
                      const PixelRect& region);
 
     std::filesystem::path assetsDir_;
     Fonts fontFiles_;
+    VectorRasteriser rasterise_;
     std::map<std::string, std::unique_ptr<LoadedPicture>> pictures_;
+    std::size_t spriteBytes_ = 0;  // of all the loaded pictures
+    std::size_t spriteBytesKept_ = kSpriteBytesKept;
     std::map<PreparedKey, Prepared> prepared_;
     std::set<PreparedKey> seenOnce_;
     long long preparedPixels_ = 0;  // in all the prepared pictures

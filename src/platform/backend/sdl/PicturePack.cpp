@@ -3,31 +3,20 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cmath>
 #include <system_error>
 
-#include "platform/engine/RegularFile.h"
-#include "platform/paint/PictureSize.h"
+#include "platform/backend/sdl/VectorPicture.h"
 
 namespace engine::sdl {
 
 namespace fs = std::filesystem;
 
 Status RasterisePicture(const fs::path& svg, const fs::path& png) {
-    constexpr std::size_t kMaxPictureFileBytes = 64 * 1024 * 1024;
-    auto bytes = ReadRegularFile(svg, kMaxPictureFileBytes);
-    if (!bytes) return Error{svg.string() + ": cannot read the picture: " + bytes.error()};
-    auto declared = SvgDeclaredSize(*bytes);
-    if (!declared) return Error{svg.string() + ": cannot read the picture: " + declared.error()};
-    if (Status fits = CheckPictureSize(*declared); !fits) return Error{svg.string() + ": refused: it " + fits.error()};
-    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    if (!source) return Error{svg.string() + ": cannot read the picture: " + SDL_GetError()};
-    // The painter's rounding for a picture drawn at its full size.
-    const int width = std::max(1, static_cast<int>(std::ceil(declared->width)));
-    const int height = std::max(1, static_cast<int>(std::ceil(declared->height)));
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, width, height);
-    SDL_RWclose(source);
-    if (!surface) return Error{svg.string() + ": cannot rasterise the picture: " + IMG_GetError()};
+    auto picture = RasteriseSvg(svg);
+    if (!picture) return Error{picture.error()};
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture->pixels.data(), picture->width, picture->height,
+                                                              32, picture->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return Error{svg.string() + ": cannot hold the picture: " + SDL_GetError()};
     const int saved = IMG_SavePNG(surface, png.c_str());
     SDL_FreeSurface(surface);
     if (saved != 0) return Error{png.string() + ": cannot write the picture: " + IMG_GetError()};

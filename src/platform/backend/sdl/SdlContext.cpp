@@ -1,7 +1,6 @@
 #include "platform/backend/sdl/SdlContext.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <string>
 
@@ -32,16 +31,10 @@ Result<std::unique_ptr<SdlContext>> SdlContext::Start(Video video) {
             "there is no display to open a window on ($DISPLAY and $WAYLAND_DISPLAY are unset or "
             "unreachable)"};
     }
-    if (TTF_Init() != 0) {
-        std::string reason = TTF_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return Error{"cannot start the font library: " + reason};
-    }
     return std::unique_ptr<SdlContext>(new SdlContext(video));
 }
 
 SdlContext::~SdlContext() {
-    TTF_Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     // The last user gone, SDL's own state goes too, so the next start (in a test) is clean.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();

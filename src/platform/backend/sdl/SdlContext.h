@@ -1,6 +1,6 @@
-// SDL, its font library and its picture library, started for as long as one of these is alive.
-// Windows, offscreen targets and audio devices each hold one, so SDL stays up exactly while
-// something uses it, and tests can start and stop it many times in one process.
+// SDL's video and events, started for as long as one of these is alive. Windows and audio devices
+// each hold one, so SDL stays up exactly while something uses it, and tests can start and stop it
+// many times in one process.
 #pragma once
 
 #include <memory>
@@ -16,8 +16,8 @@ public:
         Offscreen,  // SDL's offscreen driver: windows that are never shown, for headless pictures
     };
 
-    // Starts SDL's video and events with that driver, and the font library. The error names what
-    // failed and SDL's reason.
+    // Starts SDL's video and events with that driver. The error names what failed and SDL's
+    // reason.
     static Result<std::unique_ptr<SdlContext>> Start(Video video);
     ~SdlContext();
     SdlContext(const SdlContext&) = delete;

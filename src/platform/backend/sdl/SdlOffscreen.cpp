@@ -3,54 +3,47 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstring>
 #include <string>
 
-#include "platform/backend/sdl/SdlPainter.h"
+#include "platform/backend/sdl/DesktopPainter.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/detail/FileLayer.h"
+#include "platform/paint/PictureSize.h"
 #include "platform/render/FrameComposer.h"
 
 namespace engine::sdl {
 
-OffscreenTarget::OffscreenTarget() = default;
+OffscreenTarget::OffscreenTarget(int width, int height)
+    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0xFF000000u) {}
 
-Result<std::unique_ptr<OffscreenTarget>> OffscreenTarget::Create(int width, int height,
-                                                                 std::filesystem::path assetsDir) {
-    if (width <= 0 || height <= 0)
+OffscreenTarget::~OffscreenTarget() = default;
+
+Result<std::unique_ptr<OffscreenTarget>> OffscreenTarget::Create(int width, int height, SoftPainter& painter) {
+    // The largest picture the painter draws from is as large as a target may be.
+    if (width <= 0 || height <= 0 || !CheckPictureSize({static_cast<double>(width), static_cast<double>(height)}))
         return Error{"an offscreen picture of " + std::to_string(width) + " x " + std::to_string(height) +
                      " pixels cannot be made"};
-    std::unique_ptr<OffscreenTarget> target(new OffscreenTarget());
-    target->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!target->surface_) return Error{std::string("cannot make an offscreen picture: ") + SDL_GetError()};
-    target->renderer_ = SDL_CreateSoftwareRenderer(target->surface_);
-    if (!target->renderer_) return Error{std::string("cannot start the software renderer: ") + SDL_GetError()};
-    target->painter_ = std::make_unique<SdlPainter>(target->renderer_, std::move(assetsDir),
-                                                    target->surface_->format->format, target->surface_);
+    std::unique_ptr<OffscreenTarget> target(new OffscreenTarget(width, height));
+    target->painter_ = &painter;
     return target;
 }
 
-OffscreenTarget::~OffscreenTarget() {
-    painter_.reset();  // its textures belong to the renderer
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+Result<std::unique_ptr<OffscreenTarget>> OffscreenTarget::Create(int width, int height,
+                                                                 std::filesystem::path assetsDir) {
+    auto painter = MakeDesktopPainter(std::move(assetsDir));
+    auto target = Create(width, height, *painter);
+    if (target) target.value()->ownPainter_ = std::move(painter);
+    return target;
 }
 
-int OffscreenTarget::width() const { return surface_->w; }
-
-int OffscreenTarget::height() const { return surface_->h; }
-
-void OffscreenTarget::Draw(DrawList list) {
-    const Viewport viewport =
-        FitViewport(list.screenSize(), {static_cast<float>(width()), static_cast<float>(height())});
-    painter_->Paint(std::move(list), viewport);
-    SDL_RenderFlush(renderer_);
+void OffscreenTarget::Draw(const DrawList& list) {
+    const Viewport viewport = FitViewport(list.screenSize(), {static_cast<float>(width_), static_cast<float>(height_)});
+    stats_.regions = painter_->Paint(list, pixels(), viewport);
+    stats_.pixels = 0;
+    for (const PixelRect& r : stats_.regions) stats_.pixels += static_cast<long long>(r.width) * r.height;
+    stats_.whole = stats_.regions.size() == 1 && stats_.regions[0] == PixelRect{0, 0, width_, height_};
 }
-
-void OffscreenTarget::ForgetLastFrame() { painter_->Invalidate(); }
-
-const SdlPainter::PaintStats& OffscreenTarget::lastPaint() const { return painter_->lastPaint(); }
 
 namespace {
 
@@ -81,9 +74,16 @@ int StreamClose(SDL_RWops* stream) {
 }  // namespace
 
 Status OffscreenTarget::SavePng(const std::filesystem::path& file) const {
+    // The pixels as they are, without their alpha: what a screen shows has no transparency.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels_.data()), width_,
+                                                              height_, 32, width_ * 4, SDL_PIXELFORMAT_XBGR8888);
+    if (!surface) return Error{file.string() + ": cannot make the screenshot: " + SDL_GetError()};
     std::string bytes;
     SDL_RWops* stream = SDL_AllocRW();
-    if (!stream) return Error{file.string() + ": cannot write the screenshot: " + SDL_GetError()};
+    if (!stream) {
+        SDL_FreeSurface(surface);
+        return Error{file.string() + ": cannot write the screenshot: " + SDL_GetError()};
+    }
     stream->type = SDL_RWOPS_UNKNOWN;
     stream->size = StreamSize;
     stream->seek = StreamSeek;
@@ -91,41 +91,29 @@ Status OffscreenTarget::SavePng(const std::filesystem::path& file) const {
     stream->write = StreamWrite;
     stream->close = StreamClose;
     stream->hidden.unknown.data1 = &bytes;
-    if (IMG_SavePNG_RW(surface_, stream, 1) != 0)
-        return Error{file.string() + ": cannot make the screenshot: " + IMG_GetError()};
+    const int saved = IMG_SavePNG_RW(surface, stream, 1);
+    SDL_FreeSurface(surface);
+    if (saved != 0) return Error{file.string() + ": cannot make the screenshot: " + IMG_GetError()};
     // Whole or not at all: a full disk leaves no broken picture behind, and says why.
     PosixFileLayer files;
-    if (Status saved = WriteFileAtomically(files, file, bytes); !saved)
-        return Error{file.string() + ": cannot write the screenshot: " + saved.error()};
+    if (Status written = WriteFileAtomically(files, file, bytes); !written)
+        return Error{file.string() + ": cannot write the screenshot: " + written.error()};
     return {};
 }
 
 Color OffscreenTarget::PixelAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width() || y >= height()) return {0, 0, 0, 1};
-    const int row = height() - 1 - y;
-    Uint32 pixel = 0;
-    SDL_LockSurface(surface_);
-    const auto* bytes = static_cast<const Uint8*>(surface_->pixels) + row * surface_->pitch;
-    std::memcpy(&pixel, bytes + x * 4, sizeof pixel);
-    SDL_UnlockSurface(surface_);
-    Uint8 r = 0, g = 0, b = 0, a = 0;
-    SDL_GetRGBA(pixel, surface_->format, &r, &g, &b, &a);
-    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 1};
+    const std::uint32_t p = pixels_[static_cast<std::size_t>(height_ - 1 - y) * width_ + x];
+    auto channel = [p](int shift) { return static_cast<float>((p >> shift) & 0xFFu) / 255.0f; };
+    return {channel(0), channel(8), channel(16), channel(24)};
 }
 
 OffscreenCapture::OffscreenCapture(Engine& engine) : engine_(engine) {}
 
-OffscreenCapture::~OffscreenCapture() {
-    target_.reset();  // before the context it needs
-}
+OffscreenCapture::~OffscreenCapture() = default;
 
 Status OffscreenCapture::SaveScreenshot(const std::filesystem::path& file) {
-    if (!context_) {
-        auto started = SdlContext::Start(SdlContext::Video::Offscreen);
-        if (!started) return Error{file.string() + ": cannot take the screenshot: " + started.error()};
-        context_ = std::move(started.value());
-    }
-    DrawList list = ComposeFrame(engine_);
+    const DrawList list = ComposeFrame(engine_);
     const int width = static_cast<int>(list.screenSize().x), height = static_cast<int>(list.screenSize().y);
     if (!target_ || target_->width() != width || target_->height() != height) {
         target_.reset();

@@ -1,19 +1,18 @@
 // Drawing frames into pictures in memory instead of a window: screenshots, headless pictures and
-// the render benchmark. SDL's software renderer draws them, so they look the same on every machine.
+// the render benchmark. The desktop painter draws them (see DesktopPainter.h), the window's own
+// or one of their own, so they look the same on every machine and as the window shows them.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
-#include "platform/backend/sdl/SdlContext.h"
-#include "platform/backend/sdl/SdlPainter.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Result.h"
+#include "platform/paint/SoftPainter.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/ScreenCapture.h"
-
-struct SDL_Renderer;
-struct SDL_Surface;
 
 namespace engine {
 class Engine;
@@ -21,40 +20,52 @@ class Engine;
 
 namespace engine::sdl {
 
-// A picture of a fixed size in pixels. Needs a live SdlContext for as long as it lives.
+// A picture of a fixed size in pixels.
 class OffscreenTarget {
 public:
+    // With a painter of its own.
     static Result<std::unique_ptr<OffscreenTarget>> Create(int width, int height, std::filesystem::path assetsDir);
+    // Drawn by `painter` (a window's, sharing its pictures), which must outlive it. The painter's
+    // next paint into its own target after a draw here is a whole one.
+    static Result<std::unique_ptr<OffscreenTarget>> Create(int width, int height, SoftPainter& painter);
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
-    int width() const;
-    int height() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
     // Draws the list over the whole picture (scaled when its screen size differs from the
     // picture's, with bars for another aspect). The picture keeps what it shows between draws, so
     // a draw paints anew only where the list differs from the one drawn before.
-    void Draw(DrawList list);
+    void Draw(const DrawList& list);
     // The next draw paints every pixel (a screenshot that must not depend on what came before).
-    void ForgetLastFrame();
-    // What the last draw painted.
-    const SdlPainter::PaintStats& lastPaint() const;
-    SdlPainter& painter() { return *painter_; }
-    // Writes the picture as a PNG file; the error names the file.
+    void ForgetLastFrame() { painter_->Invalidate(); }
+    // What the last draw painted: the pixels drawn anew (counted once per region), the regions,
+    // and whether it was the whole picture.
+    struct PaintStats {
+        long long pixels = 0;
+        std::vector<PixelRect> regions;
+        bool whole = false;
+    };
+    const PaintStats& lastPaint() const { return stats_; }
+    SoftPainter& painter() { return *painter_; }
+    PixelBuffer pixels() { return {pixels_.data(), width_, height_, width_}; }
+    // Writes the picture as a PNG file, whole or not at all; the error names the file.
     Status SavePng(const std::filesystem::path& file) const;
     // The colour at a pixel counted from the bottom left, like engine screen points; black
     // outside the picture.
     Color PixelAt(int x, int y) const;
 
 private:
-    OffscreenTarget();
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlPainter> painter_;
+    OffscreenTarget(int width, int height);
+    int width_, height_;
+    std::vector<std::uint32_t> pixels_;
+    std::unique_ptr<SoftPainter> ownPainter_;
+    SoftPainter* painter_ = nullptr;
+    PaintStats stats_;
 };
 
-// Screenshots of a run without a window. SDL starts (with its offscreen driver) at the first
-// screenshot, not before, so headless runs that take none never touch it.
+// Screenshots of a run without a window.
 class OffscreenCapture final : public ScreenCapture {
 public:
     explicit OffscreenCapture(Engine& engine);
@@ -63,7 +74,6 @@ public:
 
 private:
     Engine& engine_;
-    std::unique_ptr<SdlContext> context_;
     std::unique_ptr<OffscreenTarget> target_;
 };
 

@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <optional>
-#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/backend/sdl/DesktopPainter.h"
 #include "platform/backend/sdl/SdlOffscreen.h"
-#include "platform/backend/sdl/SdlPainter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/render/AdPointerGate.h"
@@ -67,52 +67,32 @@ Result<std::unique_ptr<SdlWindowBackend>> SdlWindowBackend::Open(Engine& engine,
     if (!context) return Error{"cannot open the window: " + context.error()};
     backend->context_ = std::move(context.value());
 
-    // Sprites are scaled smoothly; taps are the mouse's or the fingers', never one made from the
-    // other.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Taps are the mouse's or the fingers', never one made from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The window's own pixels, handed to the window system as they are (no graphics driver
+    // between them): the painter's frame is copied there where it changed, and only those parts
+    // are handed over. A frame changes little, so this beats a graphics driver, which composes
+    // the whole window at every frame (and on a machine without a graphics card runs on the
+    // processor anyway).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     backend->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                         o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!backend->window_) return Error{std::string("cannot open the window: ") + SDL_GetError()};
     SDL_SetWindowMinimumSize(backend->window_, 135, 292);
-
-    // Frames are drawn in software into the window's own pixels, which the window system is handed
-    // as they are (no graphics driver between them), and only the parts of a frame that changed
-    // are handed over. A frame changes little, so this beats a graphics driver, which composes the
-    // whole window at every frame (and on a machine without a graphics card runs on the processor
-    // anyway). A graphics driver named in SDL_RENDER_DRIVER is used instead, drawing into a
-    // picture the window keeps.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (o.video == SdlContext::Video::Display && driver && *driver && std::string_view(driver) != "software") {
-        backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
-        if (backend->renderer_ && !SDL_RenderTargetSupported(backend->renderer_)) {
-            SDL_DestroyRenderer(backend->renderer_);
-            backend->renderer_ = nullptr;
-        }
-        if (!backend->renderer_) Log(std::string("no renderer ") + driver + " to draw with; drawing in software");
-    }
-    if (!backend->renderer_) backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!backend->renderer_) return Error{std::string("cannot start a renderer for the window: ") + SDL_GetError()};
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(backend->renderer_, &info) == 0 && info.name) backend->rendererName_ = info.name;
-    backend->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    Log("window " + std::to_string(o.width) + " x " + std::to_string(o.height) + " on " + SDL_GetCurrentVideoDriver() +
-        ", drawn by " + backend->rendererName_);
-    backend->painter_ = std::make_unique<SdlPainter>(backend->renderer_, engine.resources().assetsDir(),
-                                                     SDL_GetWindowPixelFormat(backend->window_));
+    if (!SDL_GetWindowSurface(backend->window_))
+        return Error{std::string("cannot reach the window's pixels: ") + SDL_GetError()};
+    Log("window " + std::to_string(o.width) + " x " + std::to_string(o.height) + " on " + SDL_GetCurrentVideoDriver());
+    backend->painter_ = MakeDesktopPainter(engine.resources().assetsDir());
     backend->UpdateLayout();
     backend->FeedPointer();
     return backend;
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
-    // Everything drawn with the renderer goes before it, and the renderer before the window.
+    // The screenshot draws with the window's painter.
     screenshot_.reset();
-    painter_.reset();
-    if (frame_) SDL_DestroyTexture(frame_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (frameSurface_) SDL_FreeSurface(frameSurface_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -126,15 +106,25 @@ void SdlWindowBackend::UpdateLayout() {
     const Vector2 screen = engine_.input().screenSize();
     pointer_.SetLayout(screen, windowSize());
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+    if (SDL_Surface* shown = SDL_GetWindowSurface(window_)) {
+        w = shown->w;
+        h = shown->h;
+    } else {
+        SDL_GetWindowSize(window_, &w, &h);
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
     drawViewport_ = FitViewport(screen, {static_cast<float>(w), static_cast<float>(h)});
     compose_ = {drawViewport_.width > 0 ? kStageOutputPixels * screen.x / drawViewport_.width : 0, kStageColour};
-    if (!software_ && (!frame_ || w != frameWidth_ || h != frameHeight_)) {
-        if (frame_) SDL_DestroyTexture(frame_);
-        frame_ = SDL_CreateTexture(renderer_, SDL_GetWindowPixelFormat(window_), SDL_TEXTUREACCESS_TARGET, w, h);
-        if (frame_) SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    if (!frameSurface_ || w != frameWidth_ || h != frameHeight_) {
+        if (frameSurface_) SDL_FreeSurface(frameSurface_);
+        frame_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xFF000000u);
         frameWidth_ = w;
         frameHeight_ = h;
+        // The painter's pixels are red, green, blue, alpha in memory order; the copy into the
+        // window's leaves alpha out.
+        frameSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_XBGR8888);
+        if (frameSurface_) SDL_SetSurfaceBlendMode(frameSurface_, SDL_BLENDMODE_NONE);
     }
     painter_->Invalidate();
     presentPending_ = true;
@@ -175,12 +165,6 @@ void SdlWindowBackend::Handle(const SDL_Event& event) {
                 default:
                     break;
             }
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            // The kept picture is gone: the next frame is drawn whole.
-            frameWidth_ = frameHeight_ = 0;
-            UpdateLayout();
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0) {
@@ -247,26 +231,29 @@ void SdlWindowBackend::FeedPointer() {
 }
 
 void SdlWindowBackend::Draw() {
-    DrawList list = ComposeFrame(engine_, compose_);
-    if (frame_) SDL_SetRenderTarget(renderer_, frame_);
-    painter_->Paint(std::move(list), drawViewport_);
-    if (frame_) SDL_SetRenderTarget(renderer_, nullptr);
-    const SdlPainter::PaintStats& painted = painter_->lastPaint();
-    if (!painted.whole && painted.regions.empty() && !presentPending_) return;
-    if (software_) {
-        // The window's pixels are drawn already; the window system gets what changed.
-        SDL_RenderFlush(renderer_);
-        if (painted.whole || presentPending_) {
-            SDL_UpdateWindowSurface(window_);
-        } else {
-            std::vector<SDL_Rect> rects;
-            for (const PixelRect& r : painted.regions) rects.push_back({r.x, r.y, r.width, r.height});
-            SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
-        }
-    } else {
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+    if (!frameSurface_) return;
+    const DrawList list = ComposeFrame(engine_, compose_);
+    const std::vector<PixelRect> painted =
+        painter_->Paint(list, {frame_.data(), frameWidth_, frameHeight_, frameWidth_}, drawViewport_);
+    if (painted.empty() && !presentPending_) return;
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (!shown) return;
+    if (shown->w != frameWidth_ || shown->h != frameHeight_) {
+        // Resized since the layout was made; the event that says so is on its way.
+        UpdateLayout();
+        return;
     }
+    // The window system gets what changed, or all of it when the window must be shown again.
+    std::vector<SDL_Rect> rects;
+    if (presentPending_)
+        rects.push_back({0, 0, frameWidth_, frameHeight_});
+    else
+        for (const PixelRect& r : painted) rects.push_back({r.x, r.y, r.width, r.height});
+    for (SDL_Rect rect : rects) {
+        SDL_Rect to = rect;
+        SDL_LowerBlit(frameSurface_, &rect, shown, &to);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
     presentPending_ = false;
     ++framesPresented_;
 }
@@ -319,7 +306,8 @@ Status SdlWindowBackend::SaveScreenshot(const std::filesystem::path& file) {
     const int width = static_cast<int>(list.screenSize().x), height = static_cast<int>(list.screenSize().y);
     if (!screenshot_ || screenshot_->width() != width || screenshot_->height() != height) {
         screenshot_.reset();
-        auto made = OffscreenTarget::Create(width, height, engine_.resources().assetsDir());
+        // With the window's painter and its pictures; the window's next frame is drawn whole.
+        auto made = OffscreenTarget::Create(width, height, *painter_);
         if (!made) return Error{file.string() + ": cannot take the screenshot: " + made.error()};
         screenshot_ = std::move(made.value());
     }

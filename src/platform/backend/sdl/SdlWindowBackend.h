@@ -1,13 +1,15 @@
 // The game in a desktop window: a portrait window whose content keeps the engine screen's aspect
-// (bars fill the rest), drawn with SDL's renderer, paced at the application's target frame rate,
-// with the mouse or the first finger as the primary pointer.
+// (bars fill the rest), drawn by the platform's painter into pixels of the window's own that SDL
+// only shows, paced at the application's target frame rate, with the mouse or the first finger as
+// the primary pointer.
 //
 // It is an engine system: at the end of every frame it draws the frame, presents it, waits for the
 // frame's time to be up, then reads the window's events and feeds the pointer for the next frame.
 // So every loop that runs frames (a script, the plain game loop) gets a live window.
 //
 // The window keeps the frame it shows and draws a new one only where it differs from that (see
-// SdlPainter::Paint); a frame in which nothing on screen changed is neither drawn nor presented, so
+// SoftPainter::Paint), and hands the window system only those parts; a frame in which nothing on
+// screen changed is neither drawn nor presented, so
 // a game standing still costs its logic and little else. A stage renderer that has drifted by less
 // than half an output pixel since it was last drawn is drawn where it was (ComposeOptions), so
 // slow drifts change the frame every few frames, not at every one. Whatever changes what is drawn (input
@@ -24,21 +26,23 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backend/sdl/SdlContext.h"
 #include "platform/engine/Result.h"
 #include "platform/paint/Letterbox.h"
+#include "platform/paint/SoftPainter.h"
 #include "platform/render/AdPointerGate.h"
 #include "platform/render/FrameComposer.h"
 #include "platform/render/ScreenCapture.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace engine {
@@ -47,7 +51,6 @@ class Engine;
 
 namespace engine::sdl {
 
-class SdlPainter;
 class OffscreenTarget;
 
 struct WindowOptions {
@@ -76,9 +79,8 @@ public:
 
     // Handles the window events that are waiting, without drawing or waiting for anything.
     void PumpEvents();
-    // The window's size in points, and the name of the renderer SDL chose.
+    // The window's size in points.
     Vector2 windowSize() const;
-    const std::string& rendererName() const { return rendererName_; }
     // How many frames have been presented since the window opened.
     long long framesPresented() const { return framesPresented_; }
     const PointerMapper& pointer() const { return pointer_; }
@@ -97,18 +99,16 @@ private:
     WindowOptions options_;
     std::unique_ptr<SdlContext> context_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlPainter> painter_;
-    // Drawing in software into the window's own pixels; else with a graphics driver into `frame_`,
-    // a picture the window keeps and presents from.
-    bool software_ = true;
-    SDL_Texture* frame_ = nullptr;
+    std::unique_ptr<SoftPainter> painter_;
+    // The frame as the painter keeps it (its own channel order), the size of the window's pixels,
+    // and the same pixels as SDL sees them, to copy from into the window's.
+    std::vector<std::uint32_t> frame_;
     int frameWidth_ = 0, frameHeight_ = 0;
+    SDL_Surface* frameSurface_ = nullptr;
     bool presentPending_ = true;  // the window must show the frame again, changed or not
     bool pointerMoved_ = false;   // the mouse moved (or the layout did) since the engine was told
     long long framesPresented_ = 0;
     std::unique_ptr<OffscreenTarget> screenshot_;
-    std::string rendererName_;
     PointerMapper pointer_;
     AdPointerGate adGate_;
     Viewport drawViewport_;
