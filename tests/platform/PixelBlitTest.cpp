@@ -166,6 +166,7 @@ TEST_F(PixelBlit, UprightCopiesMatchTheReferencePixelForPixel) {
         {"scaled down, nearest", {all, {3, 3, 11, 4}}},
         {"scaled up, smooth", {all, {1, 2, 37, 29}, false, false, kNoModulation, Sampling::Linear}},
         {"scaled down, smooth", {all, {3, 3, 13, 5}, false, false, tint, Sampling::Linear}},
+        {"a row taller, smooth", {all, {5, 6, 24, 8}, false, false, tint, Sampling::Linear}},
         {"mirrored across", {all, {4, 4, 30, 9}, true, false}},
         {"mirrored upside down", {all, {4, 4, 30, 9}, false, true}},
         {"mirrored both ways, smooth", {all, {4, 4, 30, 20}, true, true, tint, Sampling::Linear}},

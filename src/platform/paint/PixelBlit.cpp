@@ -66,6 +66,67 @@ void BlendLine(std::uint32_t* out, const std::uint32_t* line, int count, std::ui
     for (; k < count; ++k) out[k] = Over(modulated ? Modulate(line[k], m) : line[k], out[k]);
 }
 
+// `a` to `b` by `w` / 256, pixel by pixel, `count` pixels: the second step of a smooth sample,
+// which rounds as Lerp does.
+void LerpLine(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int count, std::uint32_t w) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i towardB = _mm_set1_epi16(static_cast<short>(w)),
+                  towardA = _mm_set1_epi16(static_cast<short>(256 - w));
+    // Each channel's a * (256 - w) + b * w is at most 255 * 256: a 16-bit lane holds it.
+    auto half = [&](__m128i a16, __m128i b16) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a16, towardA), _mm_mullo_epi16(b16, towardB)), 8);
+    };
+    for (; k + 4 <= count; k += 4) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+        const __m128i low = half(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
+        const __m128i high = half(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; k < count; ++k) out[k] = Lerp(a[k], b[k], w);
+}
+
+// The first step of a smooth sample, across one source row: for each target column k in
+// [begin, end), the row's pixels at `near[k]` and `far[k]` blended by `weight[k]` / 256.
+void SampleAcross(std::uint32_t* out, const std::uint32_t* row, const int* near, const int* far,
+                  const std::uint32_t* weight, int begin, int end) {
+    int k = begin;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256);
+    for (; k + 4 <= end; k += 4) {
+        const __m128i pa = _mm_set_epi32(static_cast<int>(row[near[k + 3]]), static_cast<int>(row[near[k + 2]]),
+                                         static_cast<int>(row[near[k + 1]]), static_cast<int>(row[near[k]]));
+        const __m128i pb = _mm_set_epi32(static_cast<int>(row[far[k + 3]]), static_cast<int>(row[far[k + 2]]),
+                                         static_cast<int>(row[far[k + 1]]), static_cast<int>(row[far[k]]));
+        // The four weights, each spread over its pixel's four channels: w0 w0 w0 w0 w1 ... w3.
+        const __m128i w32 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + k));
+        const __m128i w16 = _mm_packs_epi32(w32, w32);
+        const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+        const __m128i wLow = _mm_unpacklo_epi32(pairs, pairs), wHigh = _mm_unpackhi_epi32(pairs, pairs);
+        auto half = [&](__m128i a16, __m128i b16, __m128i w) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a16, _mm_sub_epi16(whole, w)), _mm_mullo_epi16(b16, w)),
+                                  8);
+        };
+        const __m128i low = half(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero), wLow);
+        const __m128i high = half(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero), wHigh);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; k < end; ++k) out[k] = Lerp(row[near[k]], row[far[k]], weight[k]);
+}
+
+// A source row sampled across (SampleAcross) at the target columns [begin, end), kept while a
+// copy is drawn: consecutive target rows mostly read the same source rows (each of them twice or
+// more, unless the copy is less than half the picture's size).
+struct SampledRow {
+    int row = -1;  // the source row; -1 when none
+    int begin = 0, end = 0;
+    std::vector<std::uint32_t> pixels;  // by target column index
+};
+
 PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
     const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
     const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
@@ -213,9 +274,34 @@ void BlendUpright(const PixelBuffer& target, const PixelRect& clip, const BlendP
     // Each target pixel of a row samples the next source pixel: the row is blended as it is.
     const bool unscaledColumns = copy.source.width == copy.target.width && !copy.mirrorX;
     thread_local std::vector<std::uint32_t> line;
+    thread_local SampledRow sampledRows[2];
+    for (SampledRow& kept : sampledRows) {
+        kept.row = -1;
+        kept.pixels.resize(static_cast<std::size_t>(drawn.width));
+    }
     const int* nearColumn = sourceColumns[0].data();
     const int* farColumn = sourceColumns[1].data();
     const std::uint32_t* weights = columns.weight.data();
+    // Source row `row` sampled across at least the target columns [begin, end), in a kept slot
+    // that does not hold `keep` (the other source row the target row reads).
+    auto sampledAcross = [&](int row, int begin, int end, int keep) -> const std::uint32_t* {
+        SampledRow* slot = nullptr;
+        for (SampledRow& kept : sampledRows)
+            if (kept.row == row) slot = &kept;
+        if (!slot) {
+            slot = sampledRows[0].row == keep ? &sampledRows[1] : &sampledRows[0];
+            slot->row = row;
+            slot->begin = slot->end = begin;
+        }
+        const std::uint32_t* pixels = picture.Row(row);
+        std::uint32_t* out = slot->pixels.data();
+        // The columns held stay one span: what they lack on either side is sampled.
+        if (begin < slot->begin) SampleAcross(out, pixels, nearColumn, farColumn, weights, begin, slot->begin);
+        if (end > slot->end) SampleAcross(out, pixels, nearColumn, farColumn, weights, slot->end, end);
+        slot->begin = std::min(slot->begin, begin);
+        slot->end = std::max(slot->end, end);
+        return out;
+    };
     for (int i = 0; i < drawn.height; ++i) {
         auto sourceRow = [&copy](int offset) {
             return copy.mirrorY ? copy.source.y + copy.source.height - 1 - offset : copy.source.y + offset;
@@ -237,28 +323,46 @@ void BlendUpright(const PixelBuffer& target, const PixelRect& clip, const BlendP
             }
             ranges.resize(kept);
         }
+        if (ranges.empty()) continue;
         std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(drawn.y + i) * target.stride +
                              static_cast<std::ptrdiff_t>(drawn.x);
         const std::uint32_t* nearPixels = picture.Row(nearRow);
         const std::uint32_t* farPixels = picture.Row(farRow);
+        // A weight of 0 takes the nearer row as it is.
+        const bool twoRows = copy.sampling == Sampling::Linear && farRow != nearRow && rowWeight != 0;
+        int begin = ranges.front().begin, end = ranges.front().end;
+        for (const Range& r : ranges) begin = std::min(begin, r.begin), end = std::max(end, r.end);
+        if (line.size() < static_cast<std::size_t>(end - begin)) line.resize(static_cast<std::size_t>(end - begin));
+        std::uint32_t* sampled = line.data();
+        if (unscaledColumns) {
+            for (const Range& r : ranges) {
+                const int count = r.end - r.begin;
+                const std::uint32_t* upper = nearPixels + nearColumn[r.begin];
+                if (!twoRows) {
+                    BlendLine(out + r.begin, upper, count, copy.modulation);
+                    continue;
+                }
+                LerpLine(sampled, upper, farPixels + nearColumn[r.begin], count, rowWeight);
+                BlendLine(out + r.begin, sampled, count, copy.modulation);
+            }
+            continue;
+        }
+        if (copy.sampling == Sampling::Nearest) {
+            for (const Range& r : ranges) {
+                for (int k = r.begin; k < r.end; ++k) sampled[k - r.begin] = nearPixels[nearColumn[k]];
+                BlendLine(out + r.begin, sampled, r.end - r.begin, copy.modulation);
+            }
+            continue;
+        }
+        const std::uint32_t* upper = sampledAcross(nearRow, begin, end, twoRows ? farRow : -1);
+        const std::uint32_t* lower = twoRows ? sampledAcross(farRow, begin, end, nearRow) : nullptr;
         for (const Range& r : ranges) {
             const int count = r.end - r.begin;
-            if (unscaledColumns) {
-                BlendLine(out + r.begin, nearPixels + nearColumn[r.begin], count, copy.modulation);
+            if (!lower) {
+                BlendLine(out + r.begin, upper + r.begin, count, copy.modulation);
                 continue;
             }
-            if (line.size() < static_cast<std::size_t>(count)) line.resize(static_cast<std::size_t>(count));
-            std::uint32_t* sampled = line.data();
-            if (copy.sampling == Sampling::Nearest) {
-                for (int k = r.begin; k < r.end; ++k) sampled[k - r.begin] = nearPixels[nearColumn[k]];
-            } else {
-                for (int k = r.begin; k < r.end; ++k) {
-                    const std::uint32_t a = nearPixels[nearColumn[k]], b = nearPixels[farColumn[k]];
-                    const std::uint32_t c = farPixels[nearColumn[k]], d = farPixels[farColumn[k]];
-                    sampled[k - r.begin] =
-                        (a | b | c | d) == 0 ? 0 : Lerp(Lerp(a, b, weights[k]), Lerp(c, d, weights[k]), rowWeight);
-                }
-            }
+            LerpLine(sampled, upper + r.begin, lower + r.begin, count, rowWeight);
             BlendLine(out + r.begin, sampled, count, copy.modulation);
         }
     }
