@@ -461,14 +461,24 @@ PixelRect SoftPainter::BoundsOf(const DrawCommand& command) {
 
 void SoftPainter::PaintRegion(const DrawList& list, const std::vector<PixelRect>& bounds, const PixelBuffer& target,
                               const PixelRect& region) {
-    for (int y = region.y; y < region.y + region.height; ++y) {
-        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
-        std::fill(row + region.x, row + region.x + region.width, 0xFF000000u);
-    }
-    Color background = list.background;
-    background.a = 1;
+    // Each pixel is filled once: black bars where the region lies outside the viewport, the
+    // background inside it.
+    constexpr std::uint32_t kBlack = 0xFF000000u;
     const PixelRect inside = Intersect(region, viewportPixels_);
-    if (inside.width > 0) BlendRectangle(target, inside, inside, PackPixel(background));
+    if (inside.width <= 0) {
+        BlendRectangle(target, region, region, kBlack);
+    } else {
+        const int regionBottom = region.y + region.height, insideBottom = inside.y + inside.height;
+        const int regionRight = region.x + region.width, insideRight = inside.x + inside.width;
+        const PixelRect bars[] = {{region.x, region.y, region.width, inside.y - region.y},
+                                  {region.x, insideBottom, region.width, regionBottom - insideBottom},
+                                  {region.x, inside.y, inside.x - region.x, inside.height},
+                                  {insideRight, inside.y, regionRight - insideRight, inside.height}};
+        for (const PixelRect& bar : bars) BlendRectangle(target, bar, bar, kBlack);
+        Color background = list.background;
+        background.a = 1;
+        BlendRectangle(target, inside, inside, PackPixel(background));
+    }
     for (std::size_t i = 0; i < list.commands.size(); ++i) {
         if (Intersect(bounds[i], region).width <= 0) continue;
         const DrawCommand& command = list.commands[i];
