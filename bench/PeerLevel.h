@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "platform/engine/detail/Codec.h"
+#include "platform/engine/detail/Json.h"
 
 namespace bench {
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/detail/JsonWriter.h"
 #include "platform/render/ScreenCapture.h"
 
 namespace app {
@@ -37,7 +38,7 @@ Component* FirstActiveOfType(engine::Engine& engine, const engine::TypeInfo& typ
 Json DumpComponent(const Component& c) {
     const engine::TypeInfo& type = c.GetType();
     Json fields = Json::object();
-    type.ForEachField([&](const engine::FieldInfo<Component>& f) { fields[f.name] = f.write(c); });
+    type.ForEachField([&](const engine::FieldInfo<Component>& f) { fields[f.name] = engine::FieldJson(f, c); });
     auto* behaviour = dynamic_cast<const engine::Behaviour*>(&c);
     return Json{{"type", type.name}, {"enabled", behaviour ? behaviour->enabled() : true}, {"fields", fields}};
 }
@@ -114,7 +115,7 @@ Status Automation::SetClock(std::string_view iso8601) {
 Json Automation::DumpJson() const {
     Json objects = Json::array();
     engine_.ForEachObject([&](GameObject& go) { objects.push_back(DumpObject(go)); });
-    Json statics = engine::StaticRegistry::Get().DumpAll();
+    Json statics = engine::WrittenJson([](engine::ValueWriter& w) { engine::StaticRegistry::Get().DumpAll(w); });
     // The engine's own static beside the game's: what ads and pauses do to game time.
     statics["Time.timeScale"] = engine_.time().timeScale;
     return Json{{"objects", objects}, {"statics", statics}};

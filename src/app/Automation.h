@@ -14,7 +14,7 @@
 #include "app/WallInstant.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Result.h"
-#include "platform/engine/detail/Codec.h"
+#include "platform/engine/detail/Json.h"
 
 namespace app {
 

@@ -22,13 +22,16 @@ void References::PellaBonesReference::Reflect(RecordBuilder<PellaBonesReference>
 namespace engine {
 template <>
 struct Codec<std::map<std::string, Ref<GameObject>, std::less<>>> {
-    static bool Read(const Json&, std::map<std::string, Ref<GameObject>, std::less<>>&, ReadContext& ctx) {
+    static bool Read(const DataValue&, std::map<std::string, Ref<GameObject>, std::less<>>&, ReadContext& ctx) {
         return ctx.Fail("the lookup table is built at run time");
     }
-    static Json Write(const std::map<std::string, Ref<GameObject>, std::less<>>& m) {
-        Json o = Json::object();
-        for (const auto& [k, v] : m) o[k] = Codec<Ref<GameObject>>::Write(v);
-        return o;
+    static void Write(const std::map<std::string, Ref<GameObject>, std::less<>>& m, ValueWriter& w) {
+        w.BeginObject();
+        for (const auto& [k, v] : m) {
+            w.Key(k);
+            Codec<Ref<GameObject>>::Write(v, w);
+        }
+        w.EndObject();
     }
 };
 }  // namespace engine

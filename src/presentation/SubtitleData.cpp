@@ -1,6 +1,6 @@
 #include "presentation/SubtitleData.h"
 
-bool SubtitleData::Read(const engine::Json& data, SubtitleData& out, engine::ReadContext& ctx) {
+bool SubtitleData::Read(const engine::DataValue& data, SubtitleData& out, engine::ReadContext& ctx) {
     return engine::Codec<SubtitleDataPlayable>::Read(data, out.subtitleData, ctx);
 }
 

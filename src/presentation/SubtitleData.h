@@ -14,7 +14,7 @@ struct SubtitleData {
     SubtitleDataPlayable subtitleData;
 
     // Reads a clip's data into `out.subtitleData`; fields not given keep their defaults.
-    static bool Read(const engine::Json& data, SubtitleData& out, engine::ReadContext& ctx);
+    static bool Read(const engine::DataValue& data, SubtitleData& out, engine::ReadContext& ctx);
     // The behaviour of one clip instance: its own copy of the template, so instances never share
     // state with each other or with the asset.
     std::unique_ptr<engine::ClipBehaviour> CreatePlayable() const;

@@ -13,11 +13,11 @@ std::unique_ptr<TrackMixer> SubtitleTrack::CreateTrackMixer(int /*inputCount*/) 
 CustomTrackType SubtitleTrack::TrackType() {
     CustomTrackType type;
     type.name = kKindName;
-    type.checkClip = [](const Json& data, ReadContext& ctx) {
+    type.checkClip = [](const DataValue& data, ReadContext& ctx) {
         SubtitleData scratch;
         return SubtitleData::Read(data, scratch, ctx);
     };
-    type.createClip = [](const Json& data) -> std::unique_ptr<ClipBehaviour> {
+    type.createClip = [](const DataValue& data) -> std::unique_ptr<ClipBehaviour> {
         // The data passed checkClip when the asset loaded.
         SubtitleData asset;
         PlainReadContext ctx;

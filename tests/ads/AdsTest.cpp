@@ -8,6 +8,8 @@
 #include "core/GameKeys.h"
 #include "platform/EngineFixtures.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/detail/Json.h"
+#include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Toast.h"
 

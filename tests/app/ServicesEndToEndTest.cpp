@@ -11,6 +11,7 @@
 
 #include "ProgramRun.h"
 #include "platform/engine/detail/Codec.h"
+#include "platform/engine/detail/Json.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "core/GAManager.h"
 #include "platform/EngineFixtures.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/detail/Json.h"
+#include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/LocalAnalytics.h"
 #include "services/PluginsManager.h"
 

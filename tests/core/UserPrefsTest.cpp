@@ -15,6 +15,7 @@
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/detail/FileLayer.h"
+#include "platform/engine/detail/JsonWriter.h"
 #include "platform/services/Toast.h"
 #include "support/KilledChild.h"
 
@@ -158,7 +159,8 @@ TEST(UserPrefsCreation, StaticSwitchesStartFromTheirInitialValuesInEveryRun) {
         UserPrefs::iAd_impression_group = std::string("low");
     }
     Engine second({});
-    const engine::Json dump = engine::StaticRegistry::Get().DumpAll();
+    const engine::Json dump =
+        engine::WrittenJson([](engine::ValueWriter& w) { engine::StaticRegistry::Get().DumpAll(w); });
     const engine::Json expected = {
         {"UserPrefs.GDPRConsentStatus", -1},        {"UserPrefs.isOnLowMemory", false},
         {"UserPrefs.AdsToUnlockChapter", 2},        {"UserPrefs.canShowCP", false},

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/EngineFixtures.h"
+#include "platform/engine/detail/Json.h"
+#include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/LocalAnalytics.h"
 
 namespace engine {
@@ -237,7 +239,9 @@ TEST(LocalGameAnalytics, RemoteValuesArriveAtStartAndUpdatesNotifyListeners) {
     auto removed = ga.AddRemoteConfigsUpdatedListener([&] { ++removedHeard; });
     ga.RemoveRemoteConfigsUpdatedListener(removed);
 
-    ASSERT_TRUE(ga.SetRemoteConfigs({{"lowMemAds", "0"}, {"shwAppOpnAd", 2}, {"flag", true}}).ok());
+    ASSERT_TRUE(
+        ga.SetRemoteConfigs(DocumentFromJson(Json{{"lowMemAds", "0"}, {"shwAppOpnAd", 2}, {"flag", true}}).root())
+            .ok());
     EXPECT_FALSE(ga.IsRemoteConfigsReady());
     EXPECT_EQ(ga.GetRemoteConfigsValueAsString("lowMemAds", "1"), "1") << "not started: fallback";
     EXPECT_EQ(heard, 0);
@@ -249,12 +253,12 @@ TEST(LocalGameAnalytics, RemoteValuesArriveAtStartAndUpdatesNotifyListeners) {
     EXPECT_EQ(ga.GetRemoteConfigsValueAsString("flag", "x"), "true");
     EXPECT_EQ(ga.GetRemoteConfigsValueAsString("absent", "fallback"), "fallback");
 
-    ASSERT_TRUE(ga.SetRemoteConfigs({{"lowMemAds", "1"}}).ok());
+    ASSERT_TRUE(ga.SetRemoteConfigs(DocumentFromJson(Json{{"lowMemAds", "1"}}).root()).ok());
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(ga.GetRemoteConfigsValueAsString("shwAppOpnAd", "1"), "1") << "an update replaces every value";
 
     for (const Json& bad : {Json::array({1}), Json{{"k", Json::array()}}, Json{{"k", nullptr}}}) {
-        EXPECT_FALSE(ga.SetRemoteConfigs(bad).ok()) << bad.dump();
+        EXPECT_FALSE(ga.SetRemoteConfigs(DocumentFromJson(bad).root()).ok()) << bad.dump();
     }
     EXPECT_EQ(ga.GetRemoteConfigsValueAsString("lowMemAds", "x"), "1") << "a refused update keeps the values";
     EXPECT_EQ(heard, 1);

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/JsonWriter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/ImpulseSource.h"
@@ -150,10 +151,10 @@ TEST_F(Cameras, SceneFilesSetEveryFieldOfTheCameraComponents) {
         for (const auto& [name, value] : fields.items()) {
             const FieldInfo<Component>* field = type->FindField(name);
             ASSERT_NE(field, nullptr) << name;
-            EXPECT_TRUE(field->read(*component, value, ctx)) << name << ": " << ctx.error();
+            EXPECT_TRUE(field->read(*component, DocumentFromJson(value).root(), ctx)) << name << ": " << ctx.error();
         }
         for (const auto& [name, value] : fields.items())
-            EXPECT_EQ(type->FindField(name)->write(*component), value) << name;
+            EXPECT_EQ(FieldJson(*type->FindField(name), *component), value) << name;
     }
     EXPECT_NE(TypeRegistry::Get().Find("ImpulseSource")->FindOperation("GenerateImpulse"), nullptr);
     EXPECT_NE(TypeRegistry::Get().Find("ImpulseSource")->FindOperation("GenerateImpulseWithForce"), nullptr);

@@ -306,7 +306,7 @@ TEST(DataFile, ParsedDocumentsAreTheLibrarysValueForValueAndKindForKind) {
         ASSERT_TRUE(data) << data.error();
         ExpectSameDocument(ToJson(data.value().root()), library, "data");
         DataDocument fromLibrary, fromData;
-        ASSERT_EQ(DataDocument::From(library, kMaxJsonDepth, fromLibrary), DataDocument::Outcome::Built);
+        ASSERT_EQ(DocumentFromJson(library, kMaxJsonDepth, fromLibrary), DataDocument::Outcome::Built);
         ASSERT_EQ(DataDocument::From(data.value().root(), kMaxJsonDepth, fromData), DataDocument::Outcome::Built);
         ExpectSameDocument(ToJson(fromLibrary.root()), library, "copy of the library's");
         ExpectSameDocument(ToJson(fromData.root()), library, "copy");

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/detail/Codec.h"
+#include "platform/engine/detail/JsonWriter.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 #include "support/RayArena.h"
@@ -339,7 +340,7 @@ TEST(LayerTable, NamesMapToLayersAndMasksAndResetWithANewEngine) {
 TEST_F(LayerNames, MaskReadsFromAnIntegerOrNamesResolvedWhenUsed) {
     auto read = [](const char* text, LayerMask& out) {
         PlainReadContext ctx;
-        const bool ok = Codec<LayerMask>::Read(Json::parse(text), out, ctx);
+        const bool ok = Codec<LayerMask>::Read(DocumentFromJson(Json::parse(text)).root(), out, ctx);
         return ok ? std::string() : ctx.error();
     };
     LayerMask mask;
@@ -355,8 +356,8 @@ TEST_F(LayerNames, MaskReadsFromAnIntegerOrNamesResolvedWhenUsed) {
     Layers::SetName(8, "Interactable");
     EXPECT_EQ(mask.value(), 1 << 8);
     EXPECT_TRUE(mask.Contains(8));
-    EXPECT_EQ(Codec<LayerMask>::Write(mask), Json::parse(R"(["Interactable"])"));
-    EXPECT_EQ(Codec<LayerMask>::Write(LayerMask(5)), Json(5));
+    EXPECT_EQ(CodecJson(mask), Json::parse(R"(["Interactable"])"));
+    EXPECT_EQ(CodecJson(LayerMask(5)), Json(5));
 
     for (const char* bad : {"4294967296", "1.5", R"("Interactable")", R"([""])", R"([3])", "null"}) {
         SCOPED_TRACE(bad);

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/JsonWriter.h"
 #include "platform/engine/detail/Template.h"
 
 namespace engine {
@@ -87,7 +88,7 @@ PELLA_REFLECT(Dial) { t.Field("level", &Dial::notch); }
 
 Json Dump(const Component& c) {
     Json out = Json::object();
-    c.GetType().ForEachField([&](const FieldInfo<Component>& f) { out[f.name] = f.write(c); });
+    c.GetType().ForEachField([&](const FieldInfo<Component>& f) { out[f.name] = FieldJson(f, c); });
     return out;
 }
 
@@ -96,7 +97,7 @@ protected:
     // Reads `value` into the gauge's field `name` as a data file's loader does; the error, if any.
     std::optional<std::string> ReadField(const char* name, const Json& value) {
         PlainReadContext ctx;
-        if (ReadFields<Component>(Json{{name, value}}, *gauge, ctx,
+        if (ReadFields<Component>(DocumentFromJson(Json{{name, value}}).root(), *gauge, ctx,
                                   [](std::string_view n) { return Gauge::StaticType().FindField(n); }))
             return std::nullopt;
         return ctx.error();
@@ -158,7 +159,7 @@ TEST_P(EnumField, ReadsDeclaredNamesAndNumbersOnly) {
     if (GetParam().value) {
         EXPECT_FALSE(error) << *error;
         EXPECT_EQ(gauge->mood, *GetParam().value);
-        EXPECT_EQ(Gauge::StaticType().FindField("mood")->write(*gauge), Json(EnumName(*GetParam().value)));
+        EXPECT_EQ(FieldJson(*Gauge::StaticType().FindField("mood"), *gauge), Json(EnumName(*GetParam().value)));
     } else {
         ASSERT_TRUE(error);
         EXPECT_NE(error->find(GetParam().fragment), std::string::npos) << *error;
@@ -265,9 +266,9 @@ TEST_F(Reflection, TypesAreFoundByTheirRegisteredName) {
 TEST_F(Reflection, ATypesOwnFieldHidesItsBasesOfTheSameName) {
     auto* dial = GameObject::Create("d")->AddComponent<Dial>();
     PlainReadContext ctx;
-    ASSERT_TRUE(ReadFields<Component>(Json{{"level", 3}, {"ratio", 0.5}}, *dial, ctx, [](std::string_view n) {
-        return Dial::StaticType().FindField(n);
-    })) << ctx.error();
+    ASSERT_TRUE(ReadFields<Component>(DocumentFromJson(Json{{"level", 3}, {"ratio", 0.5}}).root(), *dial, ctx,
+                                      [](std::string_view n) { return Dial::StaticType().FindField(n); }))
+        << ctx.error();
     EXPECT_EQ(dial->notch, 3);
     EXPECT_EQ(dial->level, 0) << "the base's field of that name is out of reach";
     EXPECT_EQ(dial->ratio, 0.5f) << "the base's other fields are not";

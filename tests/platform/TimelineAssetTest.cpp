@@ -6,6 +6,7 @@
 #include "EngineFixtures.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/JsonWriter.h"
 #include "platform/engine/detail/Template.h"
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/timeline/TimelineAsset.h"
@@ -85,7 +86,7 @@ TEST(TimelineAsset, ReadsEveryTrackKindAndListsOutputsInTrackOrder) {
     EXPECT_EQ(tracks[4].kind, TrackKind::Control);
     EXPECT_EQ(tracks[5].kind, TrackKind::Custom);
     EXPECT_EQ(tracks[4].clips[0].sourceGameObject, "trashCan");
-    EXPECT_EQ(tracks[3].markers[0].argument, Json(2));
+    EXPECT_EQ(ToJson(tracks[3].markers[0].argument.value()), Json(2));
     // The last emitter ends it.
     EXPECT_DOUBLE_EQ(asset.value()->duration(), 4.5);
 
@@ -100,10 +101,10 @@ TEST(TimelineAsset, ReadsEveryTrackKindAndListsOutputsInTrackOrder) {
 TEST(TimelineAsset, WrittenFormReadsBackTheSame) {
     auto asset = TimelineAsset::FromJson(Json::parse(kEveryKind), "cutscene");
     ASSERT_TRUE(asset) << asset.error();
-    Json written = Codec<TimelineAsset>::Write(*asset.value());
+    Json written = CodecJson(*asset.value());
     auto again = TimelineAsset::FromJson(written, "written");
     ASSERT_TRUE(again) << again.error();
-    EXPECT_EQ(Codec<TimelineAsset>::Write(*again.value()), written);
+    EXPECT_EQ(CodecJson(*again.value()), written);
 }
 
 TEST(TimelineAsset, BadDataIsRefusedWithTheFieldAndPlaceNamed) {

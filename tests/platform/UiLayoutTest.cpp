@@ -8,6 +8,7 @@
 #include "UiFixtures.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/JsonWriter.h"
 #include "platform/ui/EventSystem.h"
 
 namespace engine {
@@ -151,8 +152,8 @@ TEST_F(UiLayout, FieldsReadFromData) {
         for (const auto& [name, value] : fields.items()) {
             const auto* field = type.FindField(name);
             ASSERT_NE(field, nullptr) << name;
-            ASSERT_TRUE(field->read(target, value, ctx)) << ctx.error();
-            EXPECT_EQ(field->write(target), value) << name;
+            ASSERT_TRUE(field->read(target, DocumentFromJson(value).root(), ctx)) << ctx.error();
+            EXPECT_EQ(FieldJson(*field, target), value) << name;
         }
     };
     readAll(rt, rtFields);

@@ -14,6 +14,9 @@
 #include "platform/EngineFixtures.h"
 #include "platform/engine/PrefStore.h"
 #include "platform/engine/Statics.h"
+#include "platform/engine/detail/Json.h"
+#include "platform/engine/detail/JsonWriter.h"
+#include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/LocalNotifications.h"
 #include "services/FacebookManager.h"
@@ -25,6 +28,10 @@ namespace {
 using engine::Json;
 using engine::testing::CapturedLog;
 using engine::testing::TempAssets;
+
+engine::Status SetRemote(engine::LocalGameAnalytics& analytics, const Json& values) {
+    return analytics.SetRemoteConfigs(engine::DocumentFromJson(values).root());
+}
 
 struct BootstrapFixture : ::testing::Test {
     TempAssets data;  // the data folder, for analytics.jsonl
@@ -189,13 +196,16 @@ TEST_F(StartUpTest, TheSecretKeyReachesTheServiceButNeverTheRecordTheLogOrADump)
     EXPECT_EQ(recorded.str().find(secret), std::string::npos);
     for (const engine::LogLine& l : engine::LogSinks::Get().Captured())
         EXPECT_EQ(l.text.find(secret), std::string::npos) << l.text;
-    EXPECT_EQ(engine::StaticRegistry::Get().DumpAll().dump().find(secret), std::string::npos);
+    EXPECT_EQ(engine::WrittenJson([](engine::ValueWriter& w) { engine::StaticRegistry::Get().DumpAll(w); })
+                  .dump()
+                  .find(secret),
+              std::string::npos);
 }
 
 TEST_F(RemoteConfigTest, OnlyAnExactOneTurnsAFlagOnAndAbsentKeysTakeTheirDefaults) {
     UserPrefs* prefs = &UserPrefs::Instance();
     UserPrefs::canShowLaunchPopUp = false;  // to see the default of an absent key applied
-    ASSERT_TRUE(local.gameAnalytics.SetRemoteConfigs({{"shwAppOpnAd", "2"}, {"showNotif", "01"}}).ok());
+    ASSERT_TRUE(SetRemote(local.gameAnalytics, {{"shwAppOpnAd", "2"}, {"showNotif", "01"}}).ok());
     plugins->InitiliazePluginsAfterConsent();
 
     EXPECT_EQ(RemoteLines(), (std::vector<std::string>{
@@ -220,10 +230,10 @@ TEST_F(RemoteConfigTest, OnlyAnExactOneTurnsAFlagOnAndAbsentKeysTakeTheirDefault
 TEST_F(RemoteConfigTest, ANonIntegerKeepsThePreviousFlagAndTheOthersAreStillRead) {
     UserPrefs* prefs = &UserPrefs::Instance();
     UserPrefs::canShowAdsLowMemory = false;
-    ASSERT_TRUE(local.gameAnalytics
-                    .SetRemoteConfigs(
-                        {{"lowMemAds", "yes"}, {"showNewFail", "1.0"}, {"shwLoadingAd", "0"}, {"showFlyReward", " 1"}})
-                    .ok());
+    ASSERT_TRUE(
+        SetRemote(local.gameAnalytics,
+                  {{"lowMemAds", "yes"}, {"showNewFail", "1.0"}, {"shwLoadingAd", "0"}, {"showFlyReward", " 1"}})
+            .ok());
     plugins->InitiliazePluginsAfterConsent();
     EXPECT_FALSE(UserPrefs::canShowAdsLowMemory.get());
     EXPECT_FALSE(UserPrefs::canShowNewFail.get());
@@ -237,7 +247,7 @@ TEST_F(RemoteConfigTest, ANonIntegerKeepsThePreviousFlagAndTheOthersAreStillRead
 TEST_F(RemoteConfigTest, ALaterUpdateReappliesEveryKeyAndRewritesTheStoredCopies) {
     plugins->InitiliazePluginsAfterConsent();
     ASSERT_EQ(RemoteLines().size(), 8u);
-    ASSERT_TRUE(local.gameAnalytics.SetRemoteConfigs({{"shwLoadingAd", "0"}, {"shwAppOpnAd", "0"}}).ok());
+    ASSERT_TRUE(SetRemote(local.gameAnalytics, {{"shwLoadingAd", "0"}, {"shwAppOpnAd", "0"}}).ok());
     EXPECT_EQ(Count("NQ >> OnRemoteConfigsUpdatedEvent"), 1);
     EXPECT_EQ(RemoteLines().size(), 16u);
     EXPECT_EQ(engine.prefs().GetInt("canShowLoadingiAd", -1), 0);
@@ -246,7 +256,7 @@ TEST_F(RemoteConfigTest, ALaterUpdateReappliesEveryKeyAndRewritesTheStoredCopies
 }
 
 TEST_F(RemoteConfigTest, GetConfigValueIsTrueOnlyForExactlyTrue) {
-    ASSERT_TRUE(local.gameAnalytics.SetRemoteConfigs({{"a", "true"}, {"b", "True"}, {"c", true}, {"d", "1"}}).ok());
+    ASSERT_TRUE(SetRemote(local.gameAnalytics, {{"a", "true"}, {"b", "True"}, {"c", true}, {"d", "1"}}).ok());
     local.gameAnalytics.Initialize();
     EXPECT_TRUE(plugins->GetConfigValue("a"));
     EXPECT_FALSE(plugins->GetConfigValue("b"));

@@ -6,6 +6,7 @@
 
 #include "core/FirebaseAnalyticsManager.h"
 #include "platform/EngineFixtures.h"
+#include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/ServicesProfile.h"
 #include "services/FacebookManager.h"

@@ -31,9 +31,8 @@ void InstantiateInto(const Template& source, Scene& scene);
 
 template <>
 struct Codec<std::shared_ptr<Template>> {
-    template <JsonValue J>
-    static bool Read(const J& j, std::shared_ptr<Template>& out, ReadContext& ctx);
-    static Json Write(const std::shared_ptr<Template>& source);
+    static bool Read(const DataValue& j, std::shared_ptr<Template>& out, ReadContext& ctx);
+    static void Write(const std::shared_ptr<Template>& source, ValueWriter& w);
 };
 
 }  // namespace engine

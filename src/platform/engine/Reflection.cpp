@@ -78,8 +78,7 @@ void TypeRegistry::Add(TypeInfo* type) {
 
 // ---------------------------------------------------------------------------------------------
 
-template <JsonValue J>
-bool Codec<Ref<GameObject>>::Read(const J& j, Ref<GameObject>& out, ReadContext& ctx) {
+bool Codec<Ref<GameObject>>::Read(const DataValue& j, Ref<GameObject>& out, ReadContext& ctx) {
     if (j.is_null()) {
         out.Reset();
         return true;
@@ -91,13 +90,14 @@ bool Codec<Ref<GameObject>>::Read(const J& j, Ref<GameObject>& out, ReadContext&
     return true;
 }
 
-Json Codec<Ref<GameObject>>::Write(const Ref<GameObject>& r) {
-    GameObject* go = r.Get();
-    return go ? Json(go->Path()) : Json(nullptr);
+void Codec<Ref<GameObject>>::Write(const Ref<GameObject>& r, ValueWriter& w) {
+    if (GameObject* go = r.Get())
+        w.Text(go->Path());
+    else
+        w.Null();
 }
 
-template <JsonValue J>
-bool ReadComponentRef(const J& j, const TypeInfo& type, Component*& out, ReadContext& ctx) {
+bool ReadComponentRef(const DataValue& j, const TypeInfo& type, Component*& out, ReadContext& ctx) {
     out = nullptr;
     if (j.is_null()) return true;
     if (!j.is_number_integer()) return ctx.Fail("expected the id of an object in this file, found " + JsonKindName(j));
@@ -115,17 +115,14 @@ bool ReadComponentRef(const J& j, const TypeInfo& type, Component*& out, ReadCon
     return true;
 }
 
-template bool Codec<Ref<GameObject>>::Read(const Json&, Ref<GameObject>&, ReadContext&);
-template bool Codec<Ref<GameObject>>::Read(const DataValue&, Ref<GameObject>&, ReadContext&);
-template bool ReadComponentRef(const Json&, const TypeInfo&, Component*&, ReadContext&);
-template bool ReadComponentRef(const DataValue&, const TypeInfo&, Component*&, ReadContext&);
-
-Json WriteComponentRef(const Component* c) {
-    if (!c) return nullptr;
-    return c->gameObject().Path() + "#" + c->GetType().name;
+void WriteComponentRef(const Component* c, ValueWriter& w) {
+    if (c)
+        w.Text(c->gameObject().Path() + "#" + c->GetType().name);
+    else
+        w.Null();
 }
 
-bool ReadOpArg(const OperationInfo& op, const Json& j, OpArg& out, ReadContext& ctx) {
+bool ReadOpArg(const OperationInfo& op, const DataValue& j, OpArg& out, ReadContext& ctx) {
     switch (op.arg) {
         case ArgKind::None:
             if (!j.is_null()) return ctx.Fail(op.name + " takes no argument");

@@ -20,7 +20,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/detail/Codec.h"
-#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/DataFile.h"
 
 namespace engine {
 
@@ -32,9 +32,9 @@ struct IntRange {
 };
 
 // Reads an integer field and refuses it, naming the range, when it lies outside `range`.
-template <class M, JsonValue J>
+template <class M>
 requires std::is_integral_v<M>
-bool ReadInRange(const J& j, M& out, IntRange range, ReadContext& ctx) {
+bool ReadInRange(const DataValue& j, M& out, IntRange range, ReadContext& ctx) {
     M value{};
     if (!Codec<M>::Read(j, value, ctx)) return false;
     if (static_cast<std::int64_t>(value) < range.min || static_cast<std::int64_t>(value) > range.max)
@@ -47,10 +47,8 @@ bool ReadInRange(const J& j, M& out, IntRange range, ReadContext& ctx) {
 template <class Owner>
 struct FieldInfo {
     std::string name;
-    std::function<bool(Owner&, const Json&, ReadContext&)> read;
-    std::function<Json(const Owner&)> write;
-    // The same read, from a data file's own document.
-    std::function<bool(Owner&, const DataValue&, ReadContext&)> readData;
+    std::function<bool(Owner&, const DataValue&, ReadContext&)> read;
+    std::function<void(const Owner&, ValueWriter&)> write;
 };
 
 enum class ArgKind { None, Int, Float, Bool, Text, Object, Asset };
@@ -169,24 +167,24 @@ public:
 
     template <class M>
     TypeBuilder& Field(const char* name, M T::*member) {
-        auto read = [member](Component& c, const auto& j, ReadContext& ctx) {
+        auto read = [member](Component& c, const DataValue& j, ReadContext& ctx) {
             return ReadValue<M>(j, static_cast<T&>(c).*member, ctx);
         };
-        info_.fields.push_back(
-            {name, read,
-             [member](const Component& c) -> Json { return Codec<M>::Write(static_cast<const T&>(c).*member); }, read});
+        info_.fields.push_back({name, read, [member](const Component& c, ValueWriter& w) {
+                                    Codec<M>::Write(static_cast<const T&>(c).*member, w);
+                                }});
         return *this;
     }
 
     // An integer field that data may set only within `range`.
     template <class M>
     requires std::is_integral_v<M> TypeBuilder& Field(const char* name, M T::*member, IntRange range) {
-        auto read = [member, range](Component& c, const auto& j, ReadContext& ctx) {
+        auto read = [member, range](Component& c, const DataValue& j, ReadContext& ctx) {
             return ReadInRange(j, static_cast<T&>(c).*member, range, ctx);
         };
-        info_.fields.push_back(
-            {name, read,
-             [member](const Component& c) -> Json { return Codec<M>::Write(static_cast<const T&>(c).*member); }, read});
+        info_.fields.push_back({name, read, [member](const Component& c, ValueWriter& w) {
+                                    Codec<M>::Write(static_cast<const T&>(c).*member, w);
+                                }});
         return *this;
     }
 
@@ -194,16 +192,15 @@ public:
     template <class V, class S>
     TypeBuilder& Property(const char* name, V (T::*get)() const, void (T::*set)(S)) {
         using Value = std::decay_t<V>;
-        auto read = [set](Component& c, const auto& j, ReadContext& ctx) {
+        auto read = [set](Component& c, const DataValue& j, ReadContext& ctx) {
             Value v{};
             if (!ReadValue<Value>(j, v, ctx)) return false;
             (static_cast<T&>(c).*set)(v);
             return true;
         };
-        info_.fields.push_back(
-            {name, read,
-             [get](const Component& c) -> Json { return Codec<Value>::Write((static_cast<const T&>(c).*get)()); },
-             read});
+        info_.fields.push_back({name, read, [get](const Component& c, ValueWriter& w) {
+                                    Codec<Value>::Write((static_cast<const T&>(c).*get)(), w);
+                                }});
         return *this;
     }
 
@@ -278,16 +275,16 @@ public:
     explicit RecordBuilder(std::vector<FieldInfo<S>>& fields) : fields_(fields) {}
     template <class M>
     RecordBuilder& Field(const char* name, M S::*member) {
-        auto read = [member](S& s, const auto& j, ReadContext& ctx) { return ReadValue<M>(j, s.*member, ctx); };
-        fields_.push_back({name, read, [member](const S& s) -> Json { return Codec<M>::Write(s.*member); }, read});
+        auto read = [member](S& s, const DataValue& j, ReadContext& ctx) { return ReadValue<M>(j, s.*member, ctx); };
+        fields_.push_back({name, read, [member](const S& s, ValueWriter& w) { Codec<M>::Write(s.*member, w); }});
         return *this;
     }
     template <class M>
     requires std::is_integral_v<M> RecordBuilder& Field(const char* name, M S::*member, IntRange range) {
-        auto read = [member, range](S& s, const auto& j, ReadContext& ctx) {
+        auto read = [member, range](S& s, const DataValue& j, ReadContext& ctx) {
             return ReadInRange(j, s.*member, range, ctx);
         };
-        fields_.push_back({name, read, [member](const S& s) -> Json { return Codec<M>::Write(s.*member); }, read});
+        fields_.push_back({name, read, [member](const S& s, ValueWriter& w) { Codec<M>::Write(s.*member, w); }});
         return *this;
     }
 
@@ -311,34 +308,23 @@ const std::vector<FieldInfo<S>>& RecordFields() {
     return fields;
 }
 
+// Reads the members of an object into fields, refusing names the owner does not have.
 template <class Owner>
-bool ReadField(const FieldInfo<Owner>& field, Owner& owner, const Json& j, ReadContext& ctx) {
-    return field.read(owner, j, ctx);
-}
-template <class Owner>
-bool ReadField(const FieldInfo<Owner>& field, Owner& owner, const DataValue& v, ReadContext& ctx) {
-    // A field described by hand, without a reader of data files' documents, reads a copy.
-    return field.readData ? field.readData(owner, v, ctx) : field.read(owner, ToJson(v), ctx);
-}
-
-// Reads the members of a JSON object into fields, refusing names the owner does not have.
-template <class Owner, JsonValue J>
-bool ReadFields(const J& j, Owner& owner, ReadContext& ctx,
+bool ReadFields(const DataValue& j, Owner& owner, ReadContext& ctx,
                 const std::function<const FieldInfo<Owner>*(std::string_view)>& find) {
     if (!j.is_object()) return ctx.Fail("expected an object, found " + JsonKindName(j));
     for (const auto& [key, value] : j.items()) {
         const FieldInfo<Owner>* f = find(key);
         PathScope scope(ctx, PathScope::Viewing{key});
         if (!f) return ctx.Fail("unknown field");
-        if (!ReadField(*f, owner, value, ctx)) return false;
+        if (!f->read(owner, value, ctx)) return false;
     }
     return true;
 }
 
 template <Record S>
 struct Codec<S> {
-    template <JsonValue J>
-    static bool Read(const J& j, S& out, ReadContext& ctx) {
+    static bool Read(const DataValue& j, S& out, ReadContext& ctx) {
         const auto& fields = RecordFields<S>();
         S value = out;
         if (!ReadFields<S>(j, value, ctx, [&](std::string_view n) -> const FieldInfo<S>* {
@@ -350,10 +336,13 @@ struct Codec<S> {
         out = std::move(value);
         return true;
     }
-    static Json Write(const S& s) {
-        Json o = Json::object();
-        for (const auto& f : RecordFields<S>()) o[f.name] = f.write(s);
-        return o;
+    static void Write(const S& s, ValueWriter& w) {
+        w.BeginObject();
+        for (const auto& f : RecordFields<S>()) {
+            w.Key(f.name);
+            f.write(s, w);
+        }
+        w.EndObject();
     }
 };
 
@@ -363,34 +352,30 @@ struct Codec<S> {
 
 template <>
 struct Codec<Ref<GameObject>> {
-    template <JsonValue J>
-    static bool Read(const J& j, Ref<GameObject>& out, ReadContext& ctx);
-    static Json Write(const Ref<GameObject>& r);
+    static bool Read(const DataValue& j, Ref<GameObject>& out, ReadContext& ctx);
+    static void Write(const Ref<GameObject>& r, ValueWriter& w);
 };
 
-template <JsonValue J>
-bool ReadComponentRef(const J& j, const TypeInfo& type, Component*& out, ReadContext& ctx);
-Json WriteComponentRef(const Component* c);
+bool ReadComponentRef(const DataValue& j, const TypeInfo& type, Component*& out, ReadContext& ctx);
+void WriteComponentRef(const Component* c, ValueWriter& w);
 
 template <class T>
 requires std::is_base_of_v<Component, T>
 struct Codec<Ref<T>> {
-    template <JsonValue J>
-    static bool Read(const J& j, Ref<T>& out, ReadContext& ctx) {
+    static bool Read(const DataValue& j, Ref<T>& out, ReadContext& ctx) {
         Component* c = nullptr;
         if (!ReadComponentRef(j, T::StaticType(), c, ctx)) return false;
         out = Ref<T>(static_cast<T*>(c));
         return true;
     }
-    static Json Write(const Ref<T>& r) { return WriteComponentRef(r.Get()); }
+    static void Write(const Ref<T>& r, ValueWriter& w) { WriteComponentRef(r.Get(), w); }
 };
 
 // Assets by path.
 template <class T>
 requires std::is_base_of_v<Asset, T>
 struct Codec<std::shared_ptr<T>> {
-    template <JsonValue J>
-    static bool Read(const J& j, std::shared_ptr<T>& out, ReadContext& ctx) {
+    static bool Read(const DataValue& j, std::shared_ptr<T>& out, ReadContext& ctx) {
         if (j.is_null()) {
             out.reset();
             return true;
@@ -401,7 +386,12 @@ struct Codec<std::shared_ptr<T>> {
         out = r.value();
         return true;
     }
-    static Json Write(const std::shared_ptr<T>& a) { return a ? Json(a->path()) : Json(nullptr); }
+    static void Write(const std::shared_ptr<T>& a, ValueWriter& w) {
+        if (a)
+            w.Text(a->path());
+        else
+            w.Null();
+    }
 };
 
 // A read context for files without scene objects (data assets): references are refused.
@@ -413,7 +403,7 @@ public:
 };
 
 // Parses an operation's argument from data (a signal, a stored listener) or from a script's text.
-bool ReadOpArg(const OperationInfo& op, const Json& j, OpArg& out, ReadContext& ctx);
+bool ReadOpArg(const OperationInfo& op, const DataValue& j, OpArg& out, ReadContext& ctx);
 Result<OpArg> ParseOpArgText(const OperationInfo& op, const std::optional<std::string>& text);
 
 // Calls an operation on a component by name. Unknown names log one line and return false.

@@ -9,7 +9,7 @@ StaticRegistry& StaticRegistry::Get() {
     return registry;
 }
 
-void StaticRegistry::Add(std::string name, std::function<void()> reset, std::function<Json()> dump) {
+void StaticRegistry::Add(std::string name, std::function<void()> reset, std::function<void(ValueWriter&)> dump) {
     entries_.push_back({std::move(name), std::move(reset), std::move(dump)});
 }
 
@@ -21,10 +21,13 @@ void StaticRegistry::ResetAll() {
     for (auto& e : entries_) e.reset();
 }
 
-Json StaticRegistry::DumpAll() const {
-    Json out = Json::object();
-    for (const auto& e : entries_) out[e.name] = e.dump();
-    return out;
+void StaticRegistry::DumpAll(ValueWriter& w) const {
+    w.BeginObject();
+    for (const auto& e : entries_) {
+        w.Key(e.name);
+        e.dump(w);
+    }
+    w.EndObject();
 }
 
 }  // namespace engine

@@ -15,17 +15,17 @@ class StaticRegistry {
 public:
     static StaticRegistry& Get();
 
-    void Add(std::string name, std::function<void()> reset, std::function<Json()> dump);
+    void Add(std::string name, std::function<void()> reset, std::function<void(ValueWriter&)> dump);
     void Remove(const std::string& name);
     void ResetAll();
     // {"Class.field": value, ...}
-    Json DumpAll() const;
+    void DumpAll(ValueWriter& w) const;
 
 private:
     struct Entry {
         std::string name;
         std::function<void()> reset;
-        std::function<Json()> dump;
+        std::function<void(ValueWriter&)> dump;
     };
     std::vector<Entry> entries_;
 };
@@ -38,11 +38,11 @@ public:
     Static(const char* name, T initial) : value_(initial), initial_(std::move(initial)), name_(name) {
         // Two lambdas rather than one with a constexpr branch: a value that is not shown must not
         // capture what it never reads (clang warns about the unused capture).
-        std::function<Json()> dump;
+        std::function<void(ValueWriter&)> dump;
         if constexpr (Writable<T>)
-            dump = [this] { return Codec<T>::Write(value_); };
+            dump = [this](ValueWriter& w) { Codec<T>::Write(value_, w); };
         else
-            dump = [] { return Json("<not shown>"); };
+            dump = [](ValueWriter& w) { w.Text("<not shown>"); };
         StaticRegistry::Get().Add(
             name_, [this] { value_ = initial_; }, std::move(dump));
     }

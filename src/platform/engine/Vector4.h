@@ -13,13 +13,16 @@ struct Vector4 {
 // [x, y, z, w]
 template <>
 struct Codec<Vector4> {
-    static bool Read(const Json& j, Vector4& v, ReadContext& ctx) {
+    static bool Read(const DataValue& j, Vector4& v, ReadContext& ctx) {
         float f[4];
         if (!ReadFloats(j, f, 4, ctx)) return false;
         v = {f[0], f[1], f[2], f[3]};
         return true;
     }
-    static Json Write(Vector4 v) { return Json::array({v.x, v.y, v.z, v.w}); }
+    static void Write(Vector4 v, ValueWriter& w) {
+        const float f[] = {v.x, v.y, v.z, v.w};
+        WriteFloats(f, 4, w);
+    }
 };
 
 }  // namespace engine

@@ -68,7 +68,7 @@ std::int32_t LayerMask::value() const {
                                      static_cast<std::uint32_t>(Layers::GetMask(names_)));
 }
 
-bool Codec<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ctx) {
+bool Codec<LayerMask>::Read(const DataValue& j, LayerMask& out, ReadContext& ctx) {
     if (j.is_number_integer()) {
         if (j.is_number_unsigned()) {
             auto v = j.get<std::uint64_t>();
@@ -96,9 +96,11 @@ bool Codec<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ctx) {
     return ctx.Fail("expected a layer mask (an integer or a list of layer names), found " + JsonKindName(j));
 }
 
-Json Codec<LayerMask>::Write(const LayerMask& m) {
-    if (m.names().empty()) return m.bits();
-    return Codec<std::vector<std::string>>::Write(m.names());
+void Codec<LayerMask>::Write(const LayerMask& m, ValueWriter& w) {
+    if (m.names().empty())
+        Codec<std::int32_t>::Write(m.bits(), w);
+    else
+        Codec<std::vector<std::string>>::Write(m.names(), w);
 }
 
 }  // namespace engine

@@ -61,8 +61,8 @@ private:
 // pattern) or a list of non-empty names. Writes the names if it has any, otherwise the integer.
 template <>
 struct Codec<LayerMask> {
-    static bool Read(const Json& j, LayerMask& out, ReadContext& ctx);
-    static Json Write(const LayerMask& m);
+    static bool Read(const DataValue& j, LayerMask& out, ReadContext& ctx);
+    static void Write(const LayerMask& m, ValueWriter& w);
 };
 
 }  // namespace engine

@@ -23,7 +23,7 @@ std::vector<BoxCollider*>& Listed() {
     static const bool registered = [] {
         StaticRegistry::Get().Add(
             "Physics.enabledColliders", [] { listed.clear(); },
-            [] { return Json(static_cast<std::int64_t>(listed.size())); });
+            [](ValueWriter& w) { w.Integer(static_cast<std::int64_t>(listed.size())); });
         return true;
     }();
     (void)registered;

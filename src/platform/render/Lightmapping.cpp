@@ -6,7 +6,7 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/SceneLoading.h"
 #include "platform/engine/Statics.h"
-#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/DataFile.h"
 
 namespace engine {
 
@@ -68,12 +68,12 @@ Color LightmapTexture::Sample(float u, float v) const {
 
 Result<std::shared_ptr<LightmapTexture>> LightmapTexture::LoadAsset(const AssetSource& source) {
     const std::string where = "assets/" + source.path + ".json";
-    auto json = ReadJsonFile(source.File(".json"), where);
-    if (!json) return Error{json.error()};
+    auto document = ReadDataFile(source.File(".json"), where);
+    if (!document) return Error{document.error()};
     TextureFile file;
     PlainReadContext ctx;
     ctx.PushPath(where);
-    if (!Codec<TextureFile>::Read(json.value(), file, ctx)) return Error{ctx.error()};
+    if (!Codec<TextureFile>::Read(document.value().root(), file, ctx)) return Error{ctx.error()};
     if (file.width < 1 || file.height < 1 || file.width > kLargestSide || file.height > kLargestSide)
         return Error{where + ": width and height are 1 to " + std::to_string(kLargestSide)};
     if (file.texels.size() != static_cast<std::size_t>(file.width) * file.height)

@@ -1,7 +1,7 @@
 #include "platform/render/Material.h"
 
 #include "platform/engine/Reflection.h"
-#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/DataFile.h"
 
 namespace engine {
 
@@ -25,12 +25,12 @@ const Shader* Shader::Find(std::string_view name) {
 
 Result<std::shared_ptr<Material>> Material::LoadAsset(const AssetSource& source) {
     const std::string where = "assets/" + source.path + ".json";
-    auto json = ReadJsonFile(source.File(".json"), where);
-    if (!json) return Error{json.error()};
+    auto document = ReadDataFile(source.File(".json"), where);
+    if (!document) return Error{document.error()};
     MaterialFile file;
     PlainReadContext ctx;
     ctx.PushPath(where);
-    if (!Codec<MaterialFile>::Read(json.value(), file, ctx)) return Error{ctx.error()};
+    if (!Codec<MaterialFile>::Read(document.value().root(), file, ctx)) return Error{ctx.error()};
     auto material = std::make_shared<Material>();
     material->shaderName = file.shader;
     material->shader = Shader::Find(file.shader);

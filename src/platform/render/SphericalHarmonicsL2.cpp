@@ -49,24 +49,24 @@ Color SphericalHarmonicsL2::Evaluate(Vector3 normal) const {
     return {std::max(out[0], 0.0f), std::max(out[1], 0.0f), std::max(out[2], 0.0f), 1};
 }
 
-bool Codec<SphericalHarmonicsL2>::Read(const Json& j, SphericalHarmonicsL2& out, ReadContext& ctx) {
+bool Codec<SphericalHarmonicsL2>::Read(const DataValue& j, SphericalHarmonicsL2& out, ReadContext& ctx) {
     if (!j.is_array() || j.size() != 27) return ctx.Fail("expected 27 numbers (9 for each of r, g, b)");
     SphericalHarmonicsL2 sh;
     for (std::size_t ch = 0; ch < 3; ++ch)
         for (std::size_t i = 0; i < 9; ++i) {
-            const Json& v = j[ch * 9 + i];
+            const DataValue& v = j[ch * 9 + i];
             if (!v.is_number()) return ctx.Fail("expected 27 numbers (9 for each of r, g, b)");
-            sh.coefficients[ch][i] = v.get<float>();
+            sh.coefficients[ch][i] = static_cast<float>(v.get<double>());
         }
     out = sh;
     return true;
 }
 
-Json Codec<SphericalHarmonicsL2>::Write(const SphericalHarmonicsL2& sh) {
-    Json a = Json::array();
+void Codec<SphericalHarmonicsL2>::Write(const SphericalHarmonicsL2& sh, ValueWriter& w) {
+    w.BeginList();
     for (const auto& channel : sh.coefficients)
-        for (float c : channel) a.push_back(c);
-    return a;
+        for (float c : channel) w.Number(static_cast<double>(c));
+    w.EndList();
 }
 
 }  // namespace engine

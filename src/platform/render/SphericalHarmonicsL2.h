@@ -32,8 +32,8 @@ struct SphericalHarmonicsL2 {
 
 template <>
 struct Codec<SphericalHarmonicsL2> {
-    static bool Read(const Json& j, SphericalHarmonicsL2& out, ReadContext& ctx);
-    static Json Write(const SphericalHarmonicsL2& sh);
+    static bool Read(const DataValue& j, SphericalHarmonicsL2& out, ReadContext& ctx);
+    static void Write(const SphericalHarmonicsL2& sh, ValueWriter& w);
 };
 
 }  // namespace engine

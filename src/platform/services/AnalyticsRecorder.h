@@ -16,7 +16,7 @@
 
 #include "platform/engine/AppendFile.h"
 #include "platform/engine/EngineSystem.h"
-#include "platform/engine/detail/Codec.h"
+#include "platform/engine/detail/Json.h"
 
 namespace engine {
 

@@ -6,6 +6,8 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
+#include "platform/engine/detail/JsonWriter.h"
+#include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/InstalledService.h"
 
 namespace engine {
@@ -62,16 +64,16 @@ std::string LocalGameAnalytics::GetRemoteConfigsValueAsString(const std::string&
     return it == remote_.end() ? fallback : it->second;
 }
 
-Status LocalGameAnalytics::SetRemoteConfigs(const Json& values) {
+Status LocalGameAnalytics::SetRemoteConfigs(const DataValue& values) {
     if (!values.is_object()) return Error{"remote configuration: expected an object, found " + JsonKindName(values)};
     std::map<std::string, std::string> next;
     for (const auto& [key, value] : values.items()) {
         if (value.is_string())
-            next[key] = value.get<std::string>();
+            next[std::string(key)] = value.get<std::string>();
         else if (value.is_number() || value.is_boolean())
-            next[key] = value.dump();
+            next[std::string(key)] = value.dump();
         else
-            return Error{"remote configuration: \"" + key + "\" must be a text, a number or true/false"};
+            return Error{"remote configuration: \"" + std::string(key) + "\" must be a text, a number or true/false"};
     }
     SetRemoteConfigValues(std::move(next));
     return {};
@@ -104,20 +106,15 @@ void LocalGameAnalytics::NewDesignEvent(const std::string& eventId) {
 }
 
 void LocalGameAnalytics::NewProgressionEvent(GAProgressionStatus status, const std::vector<std::string>& parts) {
-    recorder_.Record({{"service", "gameanalytics"},
-                      {"kind", "progression"},
-                      {"status", Codec<GAProgressionStatus>::Write(status)},
-                      {"parts", parts}});
+    recorder_.Record(
+        {{"service", "gameanalytics"}, {"kind", "progression"}, {"status", CodecJson(status)}, {"parts", parts}});
 }
 
 void LocalGameAnalytics::NewAdEvent(const GAAdEvent& event) {
-    Json line{{"service", "gameanalytics"},
-              {"kind", "ad"},
-              {"action", Codec<GAAdAction>::Write(event.action)},
-              {"adType", Codec<GAAdType>::Write(event.adType)},
-              {"network", event.network},
-              {"placement", event.placement}};
-    if (event.error) line["error"] = Codec<GAAdError>::Write(*event.error);
+    Json line{{"service", "gameanalytics"},        {"kind", "ad"},
+              {"action", CodecJson(event.action)}, {"adType", CodecJson(event.adType)},
+              {"network", event.network},          {"placement", event.placement}};
+    if (event.error) line["error"] = CodecJson(*event.error);
     recorder_.Record(std::move(line));
 }
 

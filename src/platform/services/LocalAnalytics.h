@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/AnalyticsServices.h"
 
 namespace engine {
+
+class AnalyticsRecorder;
+class DataValue;
 
 // Work a service finishes in the background and hands to the main thread: run at the start of
 // the first frame after it was queued at which `delaySeconds` of unscaled time have passed. The
@@ -56,7 +58,7 @@ public:
     // numbers and booleans as their JSON text ("1", "true"). Anything else refuses the whole
     // object and keeps the previous values. Once started, an accepted update notifies the
     // listeners at once; values given before start-up are ready when it starts.
-    Status SetRemoteConfigs(const Json& values);
+    Status SetRemoteConfigs(const DataValue& values);
     // The same for values that are texts already.
     void SetRemoteConfigValues(std::map<std::string, std::string> values);
     // The values arrive `seconds` of unscaled time after the service starts (or at the first

@@ -25,13 +25,13 @@ private:
 
 template <>
 struct Codec<SecretText> {
-    static bool Read(const Json& j, SecretText& out, ReadContext& ctx) {
+    static bool Read(const DataValue& j, SecretText& out, ReadContext& ctx) {
         // The failure message names the JSON kind only, never the value.
         if (!j.is_string()) return ctx.Fail("expected a text, found " + JsonKindName(j));
         out = SecretText(j.get<std::string>());
         return true;
     }
-    static Json Write(const SecretText&) { return "<hidden>"; }
+    static void Write(const SecretText&, ValueWriter& w) { w.Text("<hidden>"); }
 };
 
 }  // namespace engine

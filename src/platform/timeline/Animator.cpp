@@ -8,7 +8,7 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
-#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/DataFile.h"
 
 namespace engine {
 
@@ -73,12 +73,13 @@ const AnimatorState* AnimatorController::FindState(int hash) const {
 
 Result<std::shared_ptr<AnimatorController>> AnimatorController::LoadAsset(const AssetSource& source) {
     const std::string where = "assets/" + source.path + ".json";
-    auto json = ReadJsonFile(source.File(".json"), where);
-    if (!json) return Error{json.error()};
+    auto document = ReadDataFile(source.File(".json"), where);
+    if (!document) return Error{document.error()};
     ControllerFile file;
     PlainReadContext ctx;
     ctx.PushPath(where);
-    if (!Codec<ControllerFile>::Read(json.value(), file, ctx) || !CheckController(file, ctx)) return Error{ctx.error()};
+    if (!Codec<ControllerFile>::Read(document.value().root(), file, ctx) || !CheckController(file, ctx))
+        return Error{ctx.error()};
     auto controller = std::make_shared<AnimatorController>();
     controller->states = std::move(file.states);
     controller->defaultState = std::move(file.defaultState);

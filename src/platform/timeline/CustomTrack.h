@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "platform/engine/Reflection.h"
-#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 
@@ -58,9 +57,9 @@ public:
 struct CustomTrackType {
     std::string name;
     // Reads a clip's "data" into a scratch clip to check it while the asset loads.
-    std::function<bool(const Json&, ReadContext&)> checkClip;
+    std::function<bool(const DataValue&, ReadContext&)> checkClip;
     // Makes the behaviour of one clip instance; the data has passed checkClip.
-    std::function<std::unique_ptr<ClipBehaviour>(const Json&)> createClip;
+    std::function<std::unique_ptr<ClipBehaviour>(const DataValue&)> createClip;
     std::function<std::unique_ptr<TrackMixer>(int inputCount)> createMixer;
 };
 
@@ -82,11 +81,11 @@ requires std::derived_from<Mixer, TrackMixer> && std::derived_from<Clip, ClipBeh
 void RegisterCustomTrack(std::string name) {
     CustomTrackType type;
     type.name = std::move(name);
-    type.checkClip = [](const Json& j, ReadContext& ctx) {
+    type.checkClip = [](const DataValue& j, ReadContext& ctx) {
         Clip scratch;
         return Codec<Clip>::Read(j, scratch, ctx);
     };
-    type.createClip = [](const Json& j) -> std::unique_ptr<ClipBehaviour> {
+    type.createClip = [](const DataValue& j) -> std::unique_ptr<ClipBehaviour> {
         auto clip = std::make_unique<Clip>();
         PlainReadContext ctx;
         Codec<Clip>::Read(j, *clip, ctx);

@@ -69,7 +69,7 @@ void FireSignal(const detail::StepGuard& guard, const TimelineTrack& track, cons
         if (!absent) {
             PlainReadContext ctx;
             ctx.PushPath("timeline track '" + track.name + "' signal " + marker.operation + " argument");
-            if (!ReadOpArg(*r.op, marker.argument, arg, ctx)) {
+            if (!ReadOpArg(*r.op, marker.argument.value(), arg, ctx)) {
                 LogError(ctx.error());
                 continue;
             }

@@ -14,29 +14,36 @@ std::vector<PlayableBinding> TimelineAsset::outputs() const {
     return out;
 }
 
-Result<std::shared_ptr<TimelineAsset>> TimelineAsset::FromJson(const Json& json, const std::string& where) {
-    if (NestedDeeperThan(json, kMaxJsonDepth))
-        return Error{where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+Result<std::shared_ptr<TimelineAsset>> TimelineAsset::FromData(const DataValue& value, const std::string& where) {
     auto asset = std::make_shared<TimelineAsset>();
     PlainReadContext ctx;
     ctx.PushPath(where);
-    if (!Codec<TimelineAsset>::Read(json, *asset, ctx)) return Error{ctx.error()};
+    if (!Codec<TimelineAsset>::Read(value, *asset, ctx)) return Error{ctx.error()};
     return asset;
 }
 
+template <class Document>
+Result<std::shared_ptr<TimelineAsset>> TimelineAsset::FromJson(const Document& json, const std::string& where) {
+    DataDocument document;
+    if (DocumentFromJson(json, kMaxJsonDepth, document) != DataDocument::Outcome::Built)
+        return Error{where + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+    return FromData(document.root(), where);
+}
+template Result<std::shared_ptr<TimelineAsset>> TimelineAsset::FromJson(const Json&, const std::string&);
+
 Result<std::shared_ptr<TimelineAsset>> TimelineAsset::LoadAsset(const AssetSource& source) {
     std::string where = "assets/" + source.path + ".json";
-    auto json = ReadJsonFile(source.File(".json"), where);
-    if (!json) return Error{json.error()};
-    return FromJson(json.value(), where);
+    auto document = ReadDataFile(source.File(".json"), where);
+    if (!document) return Error{document.error()};
+    return FromData(document.value().root(), where);
 }
 
-bool Codec<TimelineAsset>::Read(const Json& j, TimelineAsset& out, ReadContext& ctx) {
+bool Codec<TimelineAsset>::Read(const DataValue& j, TimelineAsset& out, ReadContext& ctx) {
     if (!j.is_object()) return ctx.Fail("expected a timeline object, found " + JsonKindName(j));
     for (const auto& [key, value] : j.items()) {
         if (key != "duration" && key != "tracks") {
             PathScope s(ctx, key);
-            return ctx.Fail("unknown field \"" + key + "\" for a timeline");
+            return ctx.Fail("unknown field \"" + std::string(key) + "\" for a timeline");
         }
     }
     std::vector<TimelineTrack> tracks;
@@ -57,11 +64,17 @@ bool Codec<TimelineAsset>::Read(const Json& j, TimelineAsset& out, ReadContext& 
     return true;
 }
 
-Json Codec<TimelineAsset>::Write(const TimelineAsset& asset) {
-    return {{"duration", asset.duration()}, {"tracks", Codec<std::vector<TimelineTrack>>::Write(asset.tracks())}};
+void Codec<TimelineAsset>::Write(const TimelineAsset& asset, ValueWriter& w) {
+    w.BeginObject();
+    w.Key("duration");
+    w.Number(asset.duration());
+    w.Key("tracks");
+    Codec<std::vector<TimelineTrack>>::Write(asset.tracks(), w);
+    w.EndObject();
 }
 
-bool Codec<std::shared_ptr<TimelineAsset>>::Read(const Json& j, std::shared_ptr<TimelineAsset>& out, ReadContext& ctx) {
+bool Codec<std::shared_ptr<TimelineAsset>>::Read(const DataValue& j, std::shared_ptr<TimelineAsset>& out,
+                                                 ReadContext& ctx) {
     if (j.is_null()) {
         out.reset();
         return true;
@@ -79,10 +92,13 @@ bool Codec<std::shared_ptr<TimelineAsset>>::Read(const Json& j, std::shared_ptr<
     return true;
 }
 
-Json Codec<std::shared_ptr<TimelineAsset>>::Write(const std::shared_ptr<TimelineAsset>& asset) {
-    if (!asset) return nullptr;
-    if (!asset->path().empty()) return asset->path();
-    return Codec<TimelineAsset>::Write(*asset);
+void Codec<std::shared_ptr<TimelineAsset>>::Write(const std::shared_ptr<TimelineAsset>& asset, ValueWriter& w) {
+    if (!asset)
+        w.Null();
+    else if (!asset->path().empty())
+        w.Text(asset->path());
+    else
+        Codec<TimelineAsset>::Write(*asset, w);
 }
 
 }  // namespace engine

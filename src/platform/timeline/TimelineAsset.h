@@ -49,7 +49,11 @@ class TimelineAsset : public Asset {
 public:
     static Result<std::shared_ptr<TimelineAsset>> LoadAsset(const AssetSource& source);
     // `where` names the source in messages.
-    static Result<std::shared_ptr<TimelineAsset>> FromJson(const Json& json, const std::string& where);
+    static Result<std::shared_ptr<TimelineAsset>> FromData(const DataValue& value, const std::string& where);
+    // From the JSON library's document (`Document` is engine::Json, detail/Json.h, the one kind
+    // instantiated): so that this header needs no part of the library.
+    template <class Document>
+    static Result<std::shared_ptr<TimelineAsset>> FromJson(const Document& json, const std::string& where);
 
     const std::vector<TimelineTrack>& tracks() const { return tracks_; }
     double duration() const { return duration_; }
@@ -64,15 +68,15 @@ private:
 
 template <>
 struct Codec<TimelineAsset> {
-    static bool Read(const Json& j, TimelineAsset& out, ReadContext& ctx);
-    static Json Write(const TimelineAsset& asset);
+    static bool Read(const DataValue& j, TimelineAsset& out, ReadContext& ctx);
+    static void Write(const TimelineAsset& asset, ValueWriter& w);
 };
 
 // A director's asset field: an inline asset object, a resource path, or null.
 template <>
 struct Codec<std::shared_ptr<TimelineAsset>> {
-    static bool Read(const Json& j, std::shared_ptr<TimelineAsset>& out, ReadContext& ctx);
-    static Json Write(const std::shared_ptr<TimelineAsset>& asset);
+    static bool Read(const DataValue& j, std::shared_ptr<TimelineAsset>& out, ReadContext& ctx);
+    static void Write(const std::shared_ptr<TimelineAsset>& asset, ValueWriter& w);
 };
 
 }  // namespace engine

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/RawValue.h"
 #include "platform/engine/Reflection.h"
-#include "platform/engine/detail/Codec.h"
 
 namespace engine {
 
@@ -37,7 +37,7 @@ struct TimelineClip {
     // Control: the exposed reference name the director resolves to the object this clip drives.
     std::string sourceGameObject;
     // Custom track kinds: the payload, read by the kind's registered clip type.
-    Json data = Json::object();
+    RawValue data = RawValue::EmptyObject();
 
     double end() const { return start + duration; }
     // Whether the clip covers `t`; both ends are included.

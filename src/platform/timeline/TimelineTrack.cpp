@@ -54,12 +54,12 @@ bool FailAt(ReadContext& ctx, const char* field, const std::string& message) {
     return ctx.Fail(message);
 }
 
-bool ReadClip(const Json& j, const TimelineTrack& track, TimelineClip& clip, ReadContext& ctx) {
+bool ReadClip(const DataValue& j, const TimelineTrack& track, TimelineClip& clip, ReadContext& ctx) {
     if (!j.is_object()) return ctx.Fail("expected an object, found " + JsonKindName(j));
     for (const auto& [key, value] : j.items()) {
         if (!IsClipField(track.kind, key)) {
             PathScope s(ctx, key);
-            return ctx.Fail("unknown field \"" + key + "\" for a clip of kind " + track.kindName);
+            return ctx.Fail("unknown field \"" + std::string(key) + "\" for a clip of kind " + track.kindName);
         }
     }
     if (!Codec<TimelineClip>::Read(j, clip, ctx)) return false;
@@ -86,7 +86,7 @@ bool ReadClip(const Json& j, const TimelineTrack& track, TimelineClip& clip, Rea
             break;
         case TrackKind::Custom: {
             PathScope s(ctx, "data");
-            if (!track.custom->checkClip(clip.data, ctx)) return false;
+            if (!track.custom->checkClip(clip.data.value(), ctx)) return false;
             break;
         }
         case TrackKind::Activation:
@@ -111,12 +111,12 @@ double TimelineTrack::End() const {
     return end;
 }
 
-bool Codec<TimelineTrack>::Read(const Json& j, TimelineTrack& out, ReadContext& ctx) {
+bool Codec<TimelineTrack>::Read(const DataValue& j, TimelineTrack& out, ReadContext& ctx) {
     if (!j.is_object()) return ctx.Fail("expected an object, found " + JsonKindName(j));
     for (const auto& [key, value] : j.items()) {
         if (key != "name" && key != "kind" && key != "clips" && key != "markers") {
             PathScope s(ctx, key);
-            return ctx.Fail("unknown field \"" + key + "\" for a track");
+            return ctx.Fail("unknown field \"" + std::string(key) + "\" for a track");
         }
     }
     TimelineTrack track;
@@ -141,9 +141,9 @@ bool Codec<TimelineTrack>::Read(const Json& j, TimelineTrack& out, ReadContext& 
     }
     if (j.contains("clips")) {
         PathScope s(ctx, "clips");
-        const Json& list = j["clips"];
+        const DataValue& list = j["clips"];
         if (!list.is_array()) return ctx.Fail("expected a list, found " + JsonKindName(list));
-        if (track.kind == TrackKind::Signal && !list.empty())
+        if (track.kind == TrackKind::Signal && list.size() > 0)
             return ctx.Fail("a Signal track has no clips; its emitters go in \"markers\"");
         track.clips.resize(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -164,19 +164,27 @@ bool Codec<TimelineTrack>::Read(const Json& j, TimelineTrack& out, ReadContext& 
     return true;
 }
 
-Json Codec<TimelineTrack>::Write(const TimelineTrack& track) {
-    Json clips = Json::array();
+void Codec<TimelineTrack>::Write(const TimelineTrack& track, ValueWriter& w) {
+    w.BeginObject();
+    w.Key("name");
+    w.Text(track.name);
+    w.Key("kind");
+    w.Text(track.kindName);
+    w.Key("clips");
+    w.BeginList();
     for (const auto& c : track.clips) {
-        Json all = Codec<TimelineClip>::Write(c);
-        Json o = Json::object();
-        for (auto& [key, value] : all.items())
-            if (IsClipField(track.kind, key)) o[key] = value;
-        clips.push_back(std::move(o));
+        w.BeginObject();
+        for (const auto& field : RecordFields<TimelineClip>()) {
+            if (!IsClipField(track.kind, field.name)) continue;
+            w.Key(field.name);
+            field.write(c, w);
+        }
+        w.EndObject();
     }
-    return {{"name", track.name},
-            {"kind", track.kindName},
-            {"clips", std::move(clips)},
-            {"markers", Codec<std::vector<SignalMarker>>::Write(track.markers)}};
+    w.EndList();
+    w.Key("markers");
+    Codec<std::vector<SignalMarker>>::Write(track.markers, w);
+    w.EndObject();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/RawValue.h"
 #include "platform/engine/detail/Codec.h"
 #include "platform/timeline/CustomTrack.h"
 #include "platform/timeline/TimelineClip.h"
@@ -19,7 +20,7 @@ enum class TrackKind { Activation, Animation, Audio, Signal, Control, Custom };
 struct SignalMarker {
     double time = 0;
     std::string operation;
-    Json argument;
+    RawValue argument;
 
     static void Reflect(RecordBuilder<SignalMarker>& r);
 };
@@ -41,8 +42,8 @@ struct TimelineTrack {
 // a misplaced field is refused by name rather than ignored.
 template <>
 struct Codec<TimelineTrack> {
-    static bool Read(const Json& j, TimelineTrack& out, ReadContext& ctx);
-    static Json Write(const TimelineTrack& track);
+    static bool Read(const DataValue& j, TimelineTrack& out, ReadContext& ctx);
+    static void Write(const TimelineTrack& track, ValueWriter& w);
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/RawValue.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Signal.h"
 #include "platform/ui/EventSystem.h"
@@ -21,7 +22,7 @@ struct PersistentCall {
     Ref<GameObject> target;
     std::string component;  // the type name; empty: the first component that has the operation
     std::string operation;
-    Json argument;  // null for operations without an argument
+    RawValue argument;  // null for operations without an argument
 
     static void Reflect(RecordBuilder<PersistentCall>& r);
     // Runs it; a target that is gone or lacks the operation is one log line.

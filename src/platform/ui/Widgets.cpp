@@ -59,7 +59,7 @@ void PersistentCall::Invoke() const {
         PlainReadContext ctx;
         ctx.PushPath("click listener on '" + go->Path() + "'");
         OpArg arg;
-        if (!ReadOpArg(*op, argument, arg, ctx)) {
+        if (!ReadOpArg(*op, argument.value(), arg, ctx)) {
             LogError(ctx.error());
             return;
         }

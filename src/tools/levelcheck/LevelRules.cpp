@@ -13,7 +13,6 @@
 #include "level/References.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Reflection.h"
-#include "platform/engine/detail/JsonFile.h"
 #include "platform/engine/detail/Template.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/SpriteFile.h"
@@ -105,7 +104,7 @@ void CheckSignals(LevelSession& session, const GameObject& go, const PlayableDir
             if (absent) continue;
             engine::PlainReadContext ctx;
             engine::OpArg arg;
-            if (!engine::ReadOpArg(*op, marker.argument, arg, ctx))
+            if (!engine::ReadOpArg(*op, marker.argument.value(), arg, ctx))
                 out.push_back(At(session, go, where, marker.operation + " argument: " + ctx.error()));
         }
         if (!received)
@@ -153,9 +152,12 @@ void CheckDirector(LevelSession& session, const GameObject& go, const PlayableDi
     }
     // Bindings are read back through reflection: they are the authored data as the loader kept it.
     if (const auto* field = director.GetType().FindField("bindings")) {
-        const engine::Json bindings = field->write(director);
+        const engine::DataDocument written =
+            engine::WrittenDocument([&](engine::ValueWriter& w) { field->write(director, w); });
+        const engine::DataValue& bindings = written.root();
         for (std::size_t i = 0; i < bindings.size(); ++i) {
-            const std::string name = bindings[i].value("track", "");
+            const engine::DataValue* track = bindings[i].Find("track");
+            const std::string name = track && track->is_string() ? track->get<std::string>() : "";
             if (!trackNames.count(name))
                 out.push_back(At(session, go, FieldOf("PlayableDirector", "bindings[" + std::to_string(i) + "].track"),
                                  "the timeline has no track named \"" + name + "\""));
@@ -315,12 +317,13 @@ void CheckItemSources(LevelSession& session, std::vector<Problem>& out) {
             for (std::size_t k = 0; k < tracks[i].markers.size(); ++k) {
                 const engine::SignalMarker& marker = tracks[i].markers[k];
                 if (marker.operation != kGivesInputBack) continue;
-                const int kind = marker.argument.is_number_integer() ? marker.argument.get<int>() : 0;
+                const engine::DataValue& argument = marker.argument.value();
+                const int kind = argument.is_number_integer() ? static_cast<int>(argument.get<std::int64_t>()) : 0;
                 if (kind < 1 || kind > 4) {
                     out.push_back(At(session, go,
                                      FieldOf("PlayableDirector",
                                              TrackField(i, tracks[i]) + " markers[" + std::to_string(k) + "].argument"),
-                                     "grants " + marker.argument.dump() + ", which is no item kind (1 to 4)"));
+                                     "grants " + argument.dump() + ", which is no item kind (1 to 4)"));
                     continue;
                 }
                 granted.insert(static_cast<InventoryItemType>(kind));

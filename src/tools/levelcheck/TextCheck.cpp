@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/ComfortSettings.h"
-#include "platform/engine/detail/JsonFile.h"
+#include "platform/engine/detail/DataFile.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -15,7 +15,7 @@
 namespace levelcheck {
 
 namespace fs = std::filesystem;
-using engine::Json;
+using engine::DataValue;
 
 namespace {
 
@@ -35,9 +35,9 @@ class LineWalker {
 public:
     LineWalker(std::string file, std::vector<PlayerLine>& lines) : file_(std::move(file)), lines_(lines) {}
 
-    void Walk(const Json& node, const std::string& owner) {
+    void Walk(const DataValue& node, const std::string& owner) {
         if (node.is_array()) {
-            for (const Json& item : node) Walk(item, owner);
+            for (const DataValue& item : node) Walk(item, owner);
             return;
         }
         if (!node.is_object()) return;
@@ -45,13 +45,13 @@ public:
         if (node.contains("name") && node["name"].is_string() && node.contains("components"))
             name = node["name"].get<std::string>();
         if (Text(node, "type") == "Text" && node.contains("fields") && node["fields"].is_object()) {
-            const Json& fields = node["fields"];
+            const DataValue& fields = node["fields"];
             if (!Text(fields, "text").empty() && !CodeWritten(name))
                 Add(name, Text(fields, "textId"), Text(fields, "text"));
             return;
         }
         if (Text(node, "kind") == "SubtitleTrack" && node.contains("clips") && node["clips"].is_array()) {
-            for (const Json& clip : node["clips"])
+            for (const DataValue& clip : node["clips"])
                 if (clip.is_object() && clip.contains("data") && clip["data"].is_object() &&
                     !Text(clip["data"], "text").empty())
                     Add(name, Text(clip["data"], "textId"), Text(clip["data"], "text"));
@@ -60,23 +60,22 @@ public:
         if (node.contains("tutorial1lines") && node["tutorial1lines"].is_string())
             Add(name, Text(node, "lineId"), Text(node, "tutorial1lines"));
         for (const auto& [key, ids] : kLineLists) List(node, key, ids, name);
-        for (const auto& item : node.items()) {
-            const std::string& key = item.key();
+        for (const auto& [key, value] : node.items()) {
             if (std::none_of(std::begin(kLineLists), std::end(kLineLists),
                              [&key](const auto& l) { return key == l.first; }))
-                Walk(item.value(), name);
+                Walk(value, name);
         }
     }
 
 private:
-    static std::string Text(const Json& node, const char* key) {
+    static std::string Text(const DataValue& node, const char* key) {
         return node.contains(key) && node[key].is_string() ? node[key].get<std::string>() : std::string();
     }
 
-    void List(const Json& node, const char* key, const char* idsKey, const std::string& owner) {
+    void List(const DataValue& node, const char* key, const char* idsKey, const std::string& owner) {
         if (!node.contains(key) || !node[key].is_array()) return;
-        const Json empty = Json::array();
-        const Json& ids = node.contains(idsKey) && node[idsKey].is_array() ? node[idsKey] : empty;
+        // Ids that are not a list count as none (an absent member is null, of size 0).
+        const DataValue& ids = node[idsKey].is_array() ? node[idsKey] : DataValue::Null();
         for (std::size_t i = 0; i < node[key].size(); ++i) {
             if (!node[key][i].is_string()) continue;
             const std::string id = i < ids.size() && ids[i].is_string() ? ids[i].get<std::string>() : std::string();
@@ -102,9 +101,10 @@ std::vector<PlayerLine> CollectPlayerLines(const fs::path& assets, std::vector<P
         lines.push_back({kProgram, "", text->id, text->english});
     // The headings of the notices shown when the game's own data fails.
     const std::string notices = "assets/config/notices.json";
-    if (engine::Result<Json> read = engine::ReadJsonFile(assets / "config" / "notices.json", notices))
-        for (const auto& [key, english] : read.value().items())
-            if (english.is_string()) lines.push_back({notices, "", "notice." + key, english.get<std::string>()});
+    if (engine::Result<engine::DataDocument> read = engine::ReadDataFile(assets / "config" / "notices.json", notices))
+        for (const auto& [key, english] : read.value().root().items())
+            if (english.is_string())
+                lines.push_back({notices, "", "notice." + std::string(key), english.get<std::string>()});
     for (const char* folder : {"scenes", "Levels", "Environment", "Ads"}) {
         std::vector<fs::path> files;
         std::error_code error;
@@ -113,12 +113,12 @@ std::vector<PlayerLine> CollectPlayerLines(const fs::path& assets, std::vector<P
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             const std::string name = "assets/" + std::string(folder) + "/" + file.filename().string();
-            engine::Result<Json> read = engine::ReadJsonFile(file, name);
+            engine::Result<engine::DataDocument> read = engine::ReadDataFile(file, name);
             if (!read) {
                 out.push_back({name, "", "", read.error()});
                 continue;
             }
-            LineWalker(name, lines).Walk(read.value(), "");
+            LineWalker(name, lines).Walk(read.value().root(), "");
         }
     }
     return lines;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/engine/detail/Json.h"
+
 namespace engine {
 
 bool ReadContext::Fail(const std::string& message) {
@@ -55,8 +57,7 @@ const char* KindName(DataValue::Kind kind) {
 std::string JsonKindName(const Json& j) { return KindName(KindOf(j)); }
 std::string JsonKindName(const DataValue& v) { return KindName(v.kind()); }
 
-template <JsonValue J>
-bool ReadFloats(const J& j, float* out, std::size_t n, ReadContext& ctx) {
+bool ReadFloats(const DataValue& j, float* out, std::size_t n, ReadContext& ctx) {
     if (!j.is_array() || j.size() != n)
         return ctx.Fail("expected a list of " + std::to_string(n) + " numbers, found " + JsonKindName(j));
     for (std::size_t i = 0; i < n; ++i) {
@@ -75,8 +76,7 @@ bool ReadFloats(const J& j, float* out, std::size_t n, ReadContext& ctx) {
     return true;
 }
 
-template <JsonValue J>
-bool Codec<Color>::Read(const J& j, Color& c, ReadContext& ctx) {
+bool Codec<Color>::Read(const DataValue& j, Color& c, ReadContext& ctx) {
     if (j.is_string()) {
         std::string s = j.template get<std::string>();
         auto hex = [](char ch) -> int {
@@ -109,9 +109,10 @@ bool Codec<Color>::Read(const J& j, Color& c, ReadContext& ctx) {
     return true;
 }
 
-template bool ReadFloats(const Json&, float*, std::size_t, ReadContext&);
-template bool ReadFloats(const DataValue&, float*, std::size_t, ReadContext&);
-template bool Codec<Color>::Read(const Json&, Color&, ReadContext&);
-template bool Codec<Color>::Read(const DataValue&, Color&, ReadContext&);
+void WriteFloats(const float* values, std::size_t n, ValueWriter& w) {
+    w.BeginList();
+    for (std::size_t i = 0; i < n; ++i) w.Number(static_cast<double>(values[i]));
+    w.EndList();
+}
 
 }  // namespace engine

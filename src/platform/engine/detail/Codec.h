@@ -1,5 +1,6 @@
-// How each kind of field value reads from and writes to the JSON of scene, template and asset
-// files. Reading is strict: a value that does not fit the field is an error naming the place.
+// How each kind of field value reads from the documents of scene, template and asset files and
+// writes to a ValueWriter. Reading is strict: a value that does not fit the field is an error
+// naming the place.
 #pragma once
 
 #include <cmath>
@@ -8,7 +9,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +18,7 @@
 #include "platform/engine/EnumNames.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/ValueWriter.h"
 #include "platform/engine/detail/DataDocument.h"
 
 namespace engine {
@@ -27,19 +28,14 @@ class Component;
 class ReadContext;
 class TypeInfo;
 
-// Every codec: static bool Read(const Json&, T&, ReadContext&) and static Json Write(const T&).
-// A codec whose Read is a template over JsonValue reads data files' own documents directly, with
-// the same outcome and messages; the others are given such a value as a library document.
+// Every codec: static bool Read(const DataValue&, T&, ReadContext&) and
+// static void Write(const T&, ValueWriter&), which writes exactly one value.
 template <class T, class = void>
 struct Codec;
 
-// The two kinds of document a value is read from: the JSON library's, and a data file's own.
-template <class J>
-concept JsonValue = std::same_as<J, Json> || std::same_as<J, DataValue>;
-
 template <class T>
-concept Writable = requires(const T& v) {
-    { Codec<T>::Write(v) } -> std::convertible_to<Json>;
+concept Writable = requires(const T& v, ValueWriter& w) {
+    Codec<T>::Write(v, w);
 };
 
 // Where a read is happening, for error messages, and what it can resolve references against.
@@ -113,33 +109,27 @@ private:
     ReadContext& ctx_;
 };
 
-std::string JsonKindName(const Json& j);
+// "an integer", "a list"...: what a value is, for messages.
 std::string JsonKindName(const DataValue& v);
 
-// Reads with T's codec from either kind of document.
-template <class T, JsonValue J>
-bool ReadValue(const J& j, T& out, ReadContext& ctx) {
-    if constexpr (std::same_as<J, Json> || requires { &Codec<T>::template Read<DataValue>; })
-        return Codec<T>::Read(j, out, ctx);
-    else
-        return Codec<T>::Read(ToJson(j), out, ctx);
+template <class T>
+bool ReadValue(const DataValue& j, T& out, ReadContext& ctx) {
+    return Codec<T>::Read(j, out, ctx);
 }
 
 template <>
 struct Codec<bool> {
-    template <JsonValue J>
-    static bool Read(const J& j, bool& out, ReadContext& ctx) {
+    static bool Read(const DataValue& j, bool& out, ReadContext& ctx) {
         if (!j.is_boolean()) return ctx.Fail("expected true or false, found " + JsonKindName(j));
         out = j.template get<bool>();
         return true;
     }
-    static Json Write(bool v) { return v; }
+    static void Write(bool v, ValueWriter& w) { w.Bool(v); }
 };
 
 template <std::integral T>
 requires(!std::same_as<T, bool>) struct Codec<T> {
-    template <JsonValue J>
-    static bool Read(const J& j, T& out, ReadContext& ctx) {
+    static bool Read(const DataValue& j, T& out, ReadContext& ctx) {
         if (j.is_number_unsigned()) {
             auto v = j.template get<std::uint64_t>();
             if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
@@ -163,13 +153,17 @@ requires(!std::same_as<T, bool>) struct Codec<T> {
         return ctx.Fail("expected an integer, found " + JsonKindName(j) +
                         (j.is_number_float() ? " " + j.dump() : std::string()));
     }
-    static Json Write(T v) { return v; }
+    static void Write(T v, ValueWriter& w) {
+        if constexpr (std::is_unsigned_v<T>)
+            w.Unsigned(v);
+        else
+            w.Integer(v);
+    }
 };
 
 template <std::floating_point T>
 struct Codec<T> {
-    template <JsonValue J>
-    static bool Read(const J& j, T& out, ReadContext& ctx) {
+    static bool Read(const DataValue& j, T& out, ReadContext& ctx) {
         if (!j.is_number()) return ctx.Fail("expected a number, found " + JsonKindName(j));
         double v = j.template get<double>();
         if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<T>::max()))
@@ -177,74 +171,69 @@ struct Codec<T> {
         out = static_cast<T>(v);
         return true;
     }
-    static Json Write(T v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+    static void Write(T v, ValueWriter& w) {
+        if (std::isfinite(v))
+            w.Number(static_cast<double>(v));
+        else
+            w.Null();
+    }
 };
 
 template <>
 struct Codec<std::string> {
-    template <JsonValue J>
-    static bool Read(const J& j, std::string& out, ReadContext& ctx) {
+    static bool Read(const DataValue& j, std::string& out, ReadContext& ctx) {
         if (!j.is_string()) return ctx.Fail("expected a text, found " + JsonKindName(j));
         out = j.template get<std::string>();
         return true;
     }
-    static Json Write(const std::string& v) { return v; }
-};
-
-// A raw JSON value, kept as written (for data interpreted later, such as an operation's argument).
-template <>
-struct Codec<Json> {
-    template <JsonValue J>
-    static bool Read(const J& j, Json& out, ReadContext&) {
-        if constexpr (std::same_as<J, Json>)
-            out = j;
-        else
-            out = ToJson(j);
-        return true;
-    }
-    static Json Write(const Json& v) { return v; }
+    static void Write(const std::string& v, ValueWriter& w) { w.Text(v); }
 };
 
 // Fixed-size float arrays: vectors and colours.
-template <JsonValue J>
-bool ReadFloats(const J& j, float* out, std::size_t n, ReadContext& ctx);
+bool ReadFloats(const DataValue& j, float* out, std::size_t n, ReadContext& ctx);
+void WriteFloats(const float* values, std::size_t n, ValueWriter& w);
 
 template <>
 struct Codec<Vector2> {
-    template <JsonValue J>
-    static bool Read(const J& j, Vector2& v, ReadContext& ctx) {
+    static bool Read(const DataValue& j, Vector2& v, ReadContext& ctx) {
         float f[2];
         if (!ReadFloats(j, f, 2, ctx)) return false;
         v = {f[0], f[1]};
         return true;
     }
-    static Json Write(Vector2 v) { return Json::array({v.x, v.y}); }
+    static void Write(Vector2 v, ValueWriter& w) {
+        const float f[] = {v.x, v.y};
+        WriteFloats(f, 2, w);
+    }
 };
 
 template <>
 struct Codec<Vector3> {
-    template <JsonValue J>
-    static bool Read(const J& j, Vector3& v, ReadContext& ctx) {
+    static bool Read(const DataValue& j, Vector3& v, ReadContext& ctx) {
         float f[3];
         if (!ReadFloats(j, f, 3, ctx)) return false;
         v = {f[0], f[1], f[2]};
         return true;
     }
-    static Json Write(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
+    static void Write(Vector3 v, ValueWriter& w) {
+        const float f[] = {v.x, v.y, v.z};
+        WriteFloats(f, 3, w);
+    }
 };
 
 // Colours are [r, g, b, a] in 0..1, or a "#rrggbb" / "#rrggbbaa" text.
 template <>
 struct Codec<Color> {
-    template <JsonValue J>
-    static bool Read(const J& j, Color& c, ReadContext& ctx);
-    static Json Write(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
+    static bool Read(const DataValue& j, Color& c, ReadContext& ctx);
+    static void Write(Color c, ValueWriter& w) {
+        const float f[] = {c.r, c.g, c.b, c.a};
+        WriteFloats(f, 4, w);
+    }
 };
 
 template <class T>
 struct Codec<std::vector<T>> {
-    template <JsonValue J>
-    static bool Read(const J& j, std::vector<T>& out, ReadContext& ctx) {
+    static bool Read(const DataValue& j, std::vector<T>& out, ReadContext& ctx) {
         if (!j.is_array()) return ctx.Fail("expected a list, found " + JsonKindName(j));
         std::vector<T> result(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
@@ -254,23 +243,22 @@ struct Codec<std::vector<T>> {
         out = std::move(result);
         return true;
     }
-    static Json Write(const std::vector<T>& v) {
-        Json a = Json::array();
+    static void Write(const std::vector<T>& v, ValueWriter& w) {
+        w.BeginList();
         for (const T& e : v) {
             if constexpr (std::is_same_v<T, bool>)
-                a.push_back(static_cast<bool>(e));
+                w.Bool(static_cast<bool>(e));
             else
-                a.push_back(Codec<T>::Write(e));
+                Codec<T>::Write(e, w);
         }
-        return a;
+        w.EndList();
     }
 };
 
 // ---------------------------------------------------------------------------------------------
 template <NamedEnum E>
 struct Codec<E> {
-    template <JsonValue J>
-    static bool Read(const J& j, E& out, ReadContext& ctx) {
+    static bool Read(const DataValue& j, E& out, ReadContext& ctx) {
         if (j.is_string()) {
             if (auto v = EnumFromName<E>(j.template get<std::string>())) {
                 out = *v;
@@ -290,9 +278,11 @@ struct Codec<E> {
         }
         return ctx.Fail("expected a name, found " + JsonKindName(j));
     }
-    static Json Write(E v) {
-        const char* name = EnumName(v);
-        return name ? Json(name) : Json(static_cast<std::int64_t>(v));
+    static void Write(E v, ValueWriter& w) {
+        if (const char* name = EnumName(v))
+            w.Text(name);
+        else
+            w.Integer(static_cast<std::int64_t>(v));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "platform/engine/detail/DataDocument.h"
 
+#include "platform/engine/detail/Json.h"
+
 #if PELLA_FAST_JSON
 #include <simdjson.h>
 #endif
@@ -405,10 +407,14 @@ const DataValue* DataValue::Find(std::string_view name) const {
     return at != end() && at->key() == name ? at : nullptr;
 }
 
-const DataValue& DataValue::operator[](std::string_view name) const {
+const DataValue& DataValue::Null() {
     static const DataValue kNull{};
+    return kNull;
+}
+
+const DataValue& DataValue::operator[](std::string_view name) const {
     const DataValue* member = Find(name);
-    return member ? *member : kNull;
+    return member ? *member : Null();
 }
 
 std::string DataValue::dump() const { return ToJson(*this).dump(); }
@@ -430,16 +436,16 @@ DataDocument::Outcome DataDocument::Parse(const std::string& text, int maxDepth,
 #endif
 }
 
-DataDocument::Outcome DataDocument::Parse(const std::string& text, int maxDepth, Json& out) {
+DataDocument::Outcome ParseToJson(const std::string& text, int maxDepth, Json& out) {
 #if PELLA_FAST_JSON
-    if (!ParseTape(text)) return Outcome::Refused;
+    if (!ParseTape(text)) return DataDocument::Outcome::Refused;
     Json json;
-    if (!BuildJson<TapeSource>(kTapeRoot, 0, maxDepth, json)) return Outcome::TooDeep;
+    if (!BuildJson<TapeSource>(kTapeRoot, 0, maxDepth, json)) return DataDocument::Outcome::TooDeep;
     out = std::move(json);
-    return Outcome::Built;
+    return DataDocument::Outcome::Built;
 #else
     (void)text, (void)maxDepth, (void)out;
-    return Outcome::Refused;
+    return DataDocument::Outcome::Refused;
 #endif
 }
 
@@ -455,8 +461,14 @@ DataDocument::Outcome Copy(typename Source::Node root, int maxDepth, DataDocumen
 }
 }  // namespace
 
-DataDocument::Outcome DataDocument::From(const Json& json, int maxDepth, DataDocument& out) {
+DataDocument::Outcome DocumentFromJson(const Json& json, int maxDepth, DataDocument& out) {
     return Copy<JsonSource>(json, maxDepth, out);
+}
+
+DataDocument DocumentFromJson(const Json& json) {
+    DataDocument out;
+    Copy<JsonSource>(json, std::numeric_limits<int>::max(), out);
+    return out;
 }
 
 DataDocument::Outcome DataDocument::From(const DataValue& value, int maxDepth, DataDocument& out) {

@@ -1,5 +1,5 @@
-// A data file held as a compact tree that scene and piece files are read from, answering the
-// same questions the codecs ask of the JSON library's documents, with the same answers. Built in
+// A data file held as a compact tree: the one document every codec reads, answering the
+// questions a codec asks with the answers the JSON library gives for the same text. Built in
 // one pass over the parse, it costs one array of values and one block of text per file instead
 // of an allocation per member, string and list.
 #pragma once
@@ -13,11 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
-
-using Json = nlohmann::json;
 
 // A value inside a DataDocument, alive as long as the document. The members of an object come
 // in the order and with the choice the JSON library makes: sorted by name (bytes compared as
@@ -28,6 +24,9 @@ class DataValue {
 public:
     // Other: what a library document may hold besides (binary data), copied without its content.
     enum class Kind : std::uint8_t { Null, Boolean, Signed, Unsigned, Floating, Text, List, Object, Other };
+
+    // A null value that lives as long as the program, for a place that has no value.
+    static const DataValue& Null();
 
     Kind kind() const { return kind_; }
     bool is_null() const { return kind_ == Kind::Null; }
@@ -167,10 +166,8 @@ public:
     // and word why. TooDeep: a value lies more than `maxDepth` levels deep (the document itself
     // is level 0). Either way `out` is left as it was.
     static Outcome Parse(const std::string& text, int maxDepth, DataDocument& out);
-    // The same parse, made into the library's document, for readers that want one.
-    static Outcome Parse(const std::string& text, int maxDepth, Json& out);
-    // Copies of a library document and of a value of another document, with the same bound.
-    static Outcome From(const Json& json, int maxDepth, DataDocument& out);
+    // A copy of a value of another document, with the same bound. (The library's documents
+    // convert through detail/Json.h.)
     static Outcome From(const DataValue& value, int maxDepth, DataDocument& out);
 
 private:
@@ -179,10 +176,5 @@ private:
     std::unique_ptr<DataValue[]> values_;
     std::unique_ptr<char[]> text_;
 };
-
-// The library's document for a value: what the codecs without a reader of their own are given.
-Json ToJson(const DataValue& value);
-// The kind a value of the library's document has here.
-DataValue::Kind KindOf(const Json& json);
 
 }  // namespace engine

@@ -49,7 +49,12 @@ Result<Out> Parse(const std::string& text, const std::string& where) {
     // limit) goes to the library's parser, which then decides and words the message exactly as
     // before. Both refuse the same broken text; the library alone accepts the rest.
     Out out;
-    switch (DataDocument::Parse(text, kMaxJsonDepth, out)) {
+    DataDocument::Outcome outcome;
+    if constexpr (std::is_same_v<Out, Json>)
+        outcome = ParseToJson(text, kMaxJsonDepth, out);
+    else
+        outcome = DataDocument::Parse(text, kMaxJsonDepth, out);
+    switch (outcome) {
         case DataDocument::Outcome::Built:
             return out;
         case DataDocument::Outcome::TooDeep:
@@ -63,7 +68,7 @@ Result<Out> Parse(const std::string& text, const std::string& where) {
     } else {
         if (!json) return Error{json.error()};
         // ParseWithLibrary has bounded the depth already.
-        DataDocument::From(json.value(), kMaxJsonDepth, out);
+        DocumentFromJson(json.value(), kMaxJsonDepth, out);
         return out;
     }
 }
@@ -100,6 +105,13 @@ Result<Json> ReadJsonObjectFile(const std::filesystem::path& file, const std::st
     Result<Json> read = ReadJsonFile(file, where);
     if (read && !read.value().is_object())
         return Error{where + ": expected an object, found " + JsonKindName(read.value())};
+    return read;
+}
+
+Result<DataDocument> ReadDataObjectFile(const std::filesystem::path& file, const std::string& where) {
+    Result<DataDocument> read = ReadDataFile(file, where);
+    if (read && !read.value().root().is_object())
+        return Error{where + ": expected an object, found " + JsonKindName(read.value().root())};
     return read;
 }
 

@@ -1,23 +1,19 @@
-// Reading JSON data files safely: every library exception caught, nesting depth bounded, errors
-// naming the file and what went wrong.
+// Reading JSON data files safely as the JSON library's documents, refused and worded as
+// detail/DataFile.h refuses and words them.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
 #include "platform/engine/Result.h"
-#include "platform/engine/detail/Codec.h"
+#include "platform/engine/detail/DataFile.h"
+#include "platform/engine/detail/Json.h"
 
 namespace engine {
-
-inline constexpr int kMaxJsonDepth = 64;
 
 // Parses text; `where` names the source in messages.
 Result<Json> ParseJson(const std::string& text, const std::string& where);
 Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& where);
-// The same, as a data file's own document: refused and worded alike.
-Result<DataDocument> ParseData(const std::string& text, const std::string& where);
-Result<DataDocument> ReadDataFile(const std::filesystem::path& file, const std::string& where);
 // The same for a file whose top level must be an object.
 Result<Json> ReadJsonObjectFile(const std::filesystem::path& file, const std::string& where);
 // Whether a value lies more than `limit` levels inside the document (the document itself is level

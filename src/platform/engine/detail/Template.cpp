@@ -240,12 +240,14 @@ Error TooDeep(const std::string& where) {
 }
 }  // namespace
 
-Result<std::shared_ptr<Template>> Template::FromJson(const Json& json, const std::string& where) {
+template <class Document>
+Result<std::shared_ptr<Template>> Template::FromJson(const Document& json, const std::string& where) {
     // A document made elsewhere gets the bound of parsed files before anything walks it.
     DataDocument document;
-    if (DataDocument::From(json, kMaxJsonDepth, document) != DataDocument::Outcome::Built) return TooDeep(where);
+    if (DocumentFromJson(json, kMaxJsonDepth, document) != DataDocument::Outcome::Built) return TooDeep(where);
     return Read(std::move(document), where);
 }
+template Result<std::shared_ptr<Template>> Template::FromJson(const Json&, const std::string&);
 
 Result<std::shared_ptr<Template>> Template::FromData(const DataValue& value, const std::string& where) {
     DataDocument document;
@@ -376,8 +378,7 @@ void InstantiateInto(const Template& source, Scene& scene) {
 
 Result<std::shared_ptr<Template>> LoadTemplate(const std::string& path) { return Resources::Load<Template>(path); }
 
-template <JsonValue J>
-bool Codec<std::shared_ptr<Template>>::Read(const J& j, std::shared_ptr<Template>& out, ReadContext& ctx) {
+bool Codec<std::shared_ptr<Template>>::Read(const DataValue& j, std::shared_ptr<Template>& out, ReadContext& ctx) {
     if (j.is_null()) {
         out.reset();
         return true;
@@ -386,10 +387,7 @@ bool Codec<std::shared_ptr<Template>>::Read(const J& j, std::shared_ptr<Template
     if (j.is_string()) {
         loaded = LoadTemplate(j.template get<std::string>());
     } else if (j.is_object()) {
-        if constexpr (std::same_as<J, Json>)
-            loaded = Template::FromJson(j, "the template in place");
-        else
-            loaded = Template::FromData(j, "the template in place");
+        loaded = Template::FromData(j, "the template in place");
     } else {
         return ctx.Fail("expected a template or its resource path, found " + JsonKindName(j));
     }
@@ -398,13 +396,13 @@ bool Codec<std::shared_ptr<Template>>::Read(const J& j, std::shared_ptr<Template
     return true;
 }
 
-template bool Codec<std::shared_ptr<Template>>::Read(const Json&, std::shared_ptr<Template>&, ReadContext&);
-template bool Codec<std::shared_ptr<Template>>::Read(const DataValue&, std::shared_ptr<Template>&, ReadContext&);
-
-Json Codec<std::shared_ptr<Template>>::Write(const std::shared_ptr<Template>& source) {
-    if (!source) return Json(nullptr);
-    if (!source->path().empty()) return Json(source->path());
-    return Json("<template in place>");
+void Codec<std::shared_ptr<Template>>::Write(const std::shared_ptr<Template>& source, ValueWriter& w) {
+    if (!source)
+        w.Null();
+    else if (!source->path().empty())
+        w.Text(source->path());
+    else
+        w.Text("<template in place>");
 }
 
 }  // namespace engine

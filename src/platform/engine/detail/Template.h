@@ -51,7 +51,10 @@ class Template : public Asset {
 public:
     static Result<std::shared_ptr<Template>> LoadAsset(const AssetSource& source);
     // `where` names the source in messages (a file path).
-    static Result<std::shared_ptr<Template>> FromJson(const Json& json, const std::string& where);
+    // From the JSON library's document (`Document` is engine::Json, detail/Json.h, the one kind
+    // instantiated): so that this header needs no part of the library.
+    template <class Document>
+    static Result<std::shared_ptr<Template>> FromJson(const Document& json, const std::string& where);
     static Result<std::shared_ptr<Template>> FromData(const DataValue& value, const std::string& where);
 
     const std::vector<TemplateNode>& roots() const { return roots_; }

@@ -36,7 +36,7 @@ TrackInstance::TrackInstance(const TimelineTrack& track, double startTime)
     : track_(track), active_(track.clips.size(), false), fired_(track.markers.size(), false) {
     for (std::size_t i = 0; i < track.markers.size(); ++i) fired_[i] = track.markers[i].time < startTime;
     if (track.kind == TrackKind::Custom) {
-        for (const auto& clip : track.clips) behaviours_.push_back(track.custom->createClip(clip.data));
+        for (const auto& clip : track.clips) behaviours_.push_back(track.custom->createClip(clip.data.value()));
         mixer_ = track.custom->createMixer(static_cast<int>(track.clips.size()));
         inputs_.resize(track.clips.size());
     }
