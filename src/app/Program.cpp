@@ -35,6 +35,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/detail/FileLayer.h"
+#include "platform/engine/detail/Json.h"
 #include "platform/render/AdScreen.h"
 #include "platform/render/Lightmapping.h"
 #include "platform/render/ScreenNotice.h"

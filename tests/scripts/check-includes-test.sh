@@ -52,6 +52,13 @@ expect_failure level/Level.cpp '#include "platform/tween/detail/Timeline.h"' "th
 expect_failure core/UserPrefs.cpp '#include "platform/engine/detail/RoutineContext.h"' "src/core/UserPrefs.cpp"
 expect_failure ui/Settings.cpp '#include <SDL.h>' "only the window backend includes SDL"
 expect_failure audio/SoundManager.cpp '#include "platform/backend/sdl/SdlContext.h"' "audio -> backend_sdl"
+# No game source compiles the JSON library: not by itself, not through a platform header, not
+# through the detail/ headers the designers' tools may include.
+expect_failure core/UserPrefs.cpp '#include <nlohmann/json.hpp>' "src/core/UserPrefs.cpp:$(($(wc -l < "$root/src/core/UserPrefs.cpp") + 1)): core -> the JSON library (<nlohmann/json.hpp>)"
+expect_failure core/GAManager.cpp '#include "platform/services/AnalyticsRecorder.h"' \
+  "core -> the JSON library (platform/services/AnalyticsRecorder.h -> platform/engine/detail/Json.h -> <nlohmann/json.hpp>)"
+expect_failure tools/levelcheck/TextCheck.cpp '#include "platform/engine/detail/JsonFile.h"' "levelcheck -> the JSON library"
+expect_failure platform/engine/Statics.h '#include "platform/engine/detail/Json.h"' "src/level/LevelManager.h"
 expect_failure level/Level.cpp '#include "nowhere/Thing.h"' "the header is in no library"
 expect_failure level/Level.cpp '#include <level/Nowhere.h>' "stage -> <level/Nowhere.h>: no such header in level/"
 
