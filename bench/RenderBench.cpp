@@ -1,5 +1,5 @@
-// The cost of drawing one frame at the full engine screen (1080 x 2340) with SDL's software
-// renderer offscreen: a synthetic scene of fifty stage shapes and thirty canvas widgets, and the
+// The cost of drawing one frame at the full engine screen (1080 x 2340) with the desktop painter
+// offscreen: a synthetic scene of fifty stage shapes and thirty canvas widgets, and the
 // game's first level with its HUD (also under a tutorial step's cut-out overlay), each composed
 // from the engine and painted.
 //
@@ -15,12 +15,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/Automation.h"
 #include "app/LocalServices.h"
-#include "platform/backend/sdl/SdlContext.h"
+#include "app/StageAutomation.h"
 #include "platform/backend/sdl/SdlOffscreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
@@ -119,11 +121,6 @@ void DrawFrames(benchmark::State& state, Engine& engine, const std::filesystem::
 }
 
 void BM_RenderFrameSoftwareOffscreen(benchmark::State& state) {
-    auto context = sdl::SdlContext::Start(sdl::SdlContext::Video::Offscreen);
-    if (!context) {
-        state.SkipWithError(context.error().c_str());
-        return;
-    }
     Engine engine{{}};
     BuildScene();
     engine.RunFrame();
@@ -148,11 +145,6 @@ std::unique_ptr<Engine> BootIntoFirstLevel(bool firstTutorialDone) {
 // The game's own first level with its HUD; with the first tutorial still to do, its step
 // overlay darkens all but the right arrow.
 void RenderFirstLevel(benchmark::State& state, bool tutorialStep, Paint paint) {
-    auto context = sdl::SdlContext::Start(sdl::SdlContext::Video::Offscreen);
-    if (!context) {
-        state.SkipWithError(context.error().c_str());
-        return;
-    }
     const std::unique_ptr<Engine> booted = BootIntoFirstLevel(!tutorialStep);
     Engine& engine = *booted;
     if (tutorialStep) {
@@ -180,31 +172,29 @@ BENCHMARK(BM_RenderFirstLevelWithHudRepaint)->Unit(benchmark::kMillisecond);
 void BM_RenderFirstLevelTutorialCutoutRepaint(benchmark::State& state) { RenderFirstLevel(state, true, Paint::Whole); }
 BENCHMARK(BM_RenderFirstLevelTutorialCutoutRepaint)->Unit(benchmark::kMillisecond);
 
-// What a window at 600 x 1300 does at every frame of the idle first level, less handing the
-// pixels to the window system: the game frame, the draw list with the window's tolerance (half an
-// output pixel) and painting what changed. The first tutorial's welcome card is up, as a new player
-// sees the level; the hand points, the clouds drift and the heroine turns her head. A fixed
-// number of frames, so that two builds are timed over the same frames of the same animations.
-void BM_IdleLevelWindowFrame(benchmark::State& state) {
-    auto context = sdl::SdlContext::Start(sdl::SdlContext::Video::Offscreen);
-    if (!context) {
-        state.SkipWithError(context.error().c_str());
-        return;
-    }
-    const std::unique_ptr<Engine> booted = BootIntoFirstLevel(false);
-    Engine& engine = *booted;
-    auto target = sdl::OffscreenTarget::Create(600, 1300, PELLA_SOURCE_DIR "/assets");
+// What a window at 600 x 1300 does at every frame, less handing the pixels to the window system:
+// the game frame, the draw list with the window's tolerance (half an output pixel) and pixel step,
+// and painting what changed, from pictures at the window's scale. `between` runs before each
+// frame, untimed, with the frame's number. A fixed number of frames, so that two builds are timed
+// over the same frames of the same animations.
+void WindowFrames(benchmark::State& state, Engine& engine, const std::function<void(long long)>& between) {
+    constexpr int kWidth = 600, kHeight = 1300;
+    const float step = 1080.0f / kWidth;
+    auto target = sdl::OffscreenTarget::Create(kWidth, kHeight, PELLA_SOURCE_DIR "/assets", 1.0 / step);
     if (!target) {
         state.SkipWithError(target.error().c_str());
         return;
     }
-    const ComposeOptions window{0.5f * 1080 / 600, 0.5f / 255};
+    const ComposeOptions window{0.5f * step, 0.5f / 255, step};
     for (int i = 0; i < kWarmUpFrames; ++i) {
         engine.RunFrame();
         target.value()->Draw(ComposeFrame(engine, window));
     }
-    long long painted = 0;
+    long long painted = 0, frame = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        between(frame++);
+        state.ResumeTiming();
         engine.RunFrame();
         target.value()->Draw(ComposeFrame(engine, window));
         painted += target.value()->lastPaint().whole || !target.value()->lastPaint().regions.empty();
@@ -212,7 +202,30 @@ void BM_IdleLevelWindowFrame(benchmark::State& state) {
     state.counters["painted"] =
         static_cast<double>(painted) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
+
+// The idle first level: the first tutorial's welcome card is up, as a new player sees the level;
+// the hand points, the clouds drift and the heroine turns her head.
+void BM_IdleLevelWindowFrame(benchmark::State& state) {
+    const std::unique_ptr<Engine> booted = BootIntoFirstLevel(false);
+    WindowFrames(state, *booted, [](long long) {});
+}
 BENCHMARK(BM_IdleLevelWindowFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The first level panned back and forth between its two screens, as a player pans: a press on
+// the arrow (its press and release untimed) every 1.2 s, the pan taking 0.6 s of it.
+void BM_PanLevelWindowFrame(benchmark::State& state) {
+    const std::unique_ptr<Engine> booted = BootIntoFirstLevel(true);
+    app::Automation automation(*booted);
+    booted->RunFrames(3 * 60);  // the level's opening settles
+    std::string failed;
+    WindowFrames(state, *booted, [&](long long frame) {
+        if (frame % 72 != 0 || !failed.empty()) return;
+        const engine::Status clicked = app::ClickButton(automation, frame % 144 == 0 ? "rightBtn" : "leftBtn");
+        if (!clicked) failed = clicked.error();
+    });
+    if (!failed.empty()) state.SkipWithError(failed.c_str());
+}
+BENCHMARK(BM_PanLevelWindowFrame)->Unit(benchmark::kMicrosecond)->Iterations(1440);
 
 // Building the first level's draw list alone (its HUD, no tutorial step), with a game frame run
 // between compositions (not timed), as a window does at every frame.

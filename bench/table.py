@@ -33,11 +33,12 @@ ROWS = [
     ("  hits of the 100,000 rays", "BM_RaycastPeerArena", "hits", "raycast_hits"),
     ("  peer on its own physics server", None, None, "raycast_gp_ns_per_call"),
     ("  hits, its own physics server", None, None, "raycast_gp_hits"),
-    ("HUD frame, 1080 x 2340, software renderer", "BM_RenderFirstLevelWithHud", None, None),
+    ("HUD frame, 1080 x 2340, desktop painter", "BM_RenderFirstLevelWithHud", None, None),
     ("Tutorial cut-out frame, 1080 x 2340", "BM_RenderFirstLevelTutorialCutout", None, None),
     ("Whole repaint of the HUD frame, 1080 x 2340", "BM_RenderFirstLevelWithHudRepaint", None, None),
     ("Whole repaint of the tutorial cut-out frame", "BM_RenderFirstLevelTutorialCutoutRepaint", None, None),
     ("Idle level in a 600 x 1300 window: frame, list, paint", "BM_IdleLevelWindowFrame/iterations:3000", None, None),
+    ("Pan of the first level in a 600 x 1300 window: frame", "BM_PanLevelWindowFrame/iterations:1440", None, None),
     ("Parse the gameplay scene's files (260 kB)", "BM_ParseShippedTemplates", None, None),
     ("Check the parsed templates", "BM_CheckShippedTemplates", None, None),
 ]

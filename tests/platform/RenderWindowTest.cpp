@@ -280,6 +280,35 @@ TEST_F(RenderWindow, AFrameIsPresentedOnlyWhenSomethingOnScreenChanged) {
     }
 }
 
+// A timed window keeps one time for every frame it ends, and marks the first frame of each scene
+// after the first it showed.
+TEST(RenderWindowFrameTimes, EveryFrameIsTimedAndEachNewSceneMarked) {
+    TempAssets assets;
+    assets.Write("scenes/0.json", R"({"objects": [{"name": "First"}]})");
+    assets.Write("scenes/1.json", R"({"objects": [{"name": "Second"}]})");
+    EngineOptions options;
+    options.assetsDir = assets.path();
+    Engine engine{std::move(options)};
+    engine.application().targetFrameRate = 1000;
+    sdl::WindowOptions windowOptions;
+    windowOptions.video = sdl::SdlContext::Video::Offscreen;
+    windowOptions.timeFrames = true;
+    auto opened = sdl::InstallSdlWindow(engine, windowOptions);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    engine.LoadSceneAsync(0);
+    engine.RunFrames(3);
+    engine.LoadSceneAsync(1);
+    engine.RunFrames(3);
+    const std::vector<sdl::FrameTime>& times = opened.value()->frameTimes();
+    ASSERT_EQ(times.size(), 6u);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(times[i].sceneChanged, i == 3);
+        EXPECT_GE(times[i].drawMilliseconds, 0);
+        EXPECT_GE(times[i].milliseconds, times[i].drawMilliseconds);
+    }
+}
+
 }  // namespace
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -120,6 +121,43 @@ TEST_F(StageTolerance, ALitRectangleIsDrawnWithItsNewLightEvenWhereItHasNotMoved
     assets.Write("lm/bright.json", R"({"width": 1, "height": 1, "intensity": 1, "texels": ["#ffffff"]})");
     LightmapSettings::SetLightmaps({{Resources::Load<LightmapTexture>("lm/bright").value(), nullptr, nullptr}});
     EXPECT_NEAR(Compose(window).wall.at(40).color.r, 1, 1e-3f);
+}
+
+// With a pixel step, what moves is drawn with its first vertex on the step's grid, so a painter can
+// copy it from one frame to the next; a renderer that comes to rest, or shows for the first time,
+// is drawn exactly where it is.
+TEST_F(StageTolerance, WhatMovesIsDrawnOnThePixelGridAndWhatRestsWhereItIs) {
+    const float step = 1080.0f / 540;  // a window half the screen's size
+    const ComposeOptions window{0.5f * step, 1.0f / 255, step};
+    const Frame first = Compose(window);
+    const float cloudX = first.cloud.at(0).position.x, wallX = first.wall.at(0).position.x;
+    auto onGrid = [&](float x) { return std::abs(x / step - std::round(x / step)) < 1e-3f; };
+    auto shape = [](const std::vector<DrawVertex>& v) {
+        std::vector<Vector2> out;
+        for (const DrawVertex& d : v) out.push_back(d.position - v.at(0).position);
+        return out;
+    };
+    float moved = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE(frame);
+        moved += 3.7f;
+        for (SpriteRenderer* r : {cloud, wall}) r->transform().SetPosition({moved / kPixelsPerUnit, 0, 0});
+        const Frame drawn = Compose(window);
+        for (const auto* v : {&drawn.cloud, &drawn.wall}) {
+            EXPECT_TRUE(onGrid(v->at(0).position.x) && onGrid(v->at(0).position.y)) << v->at(0).position.x;
+        }
+        EXPECT_NEAR(drawn.cloud.at(0).position.x, cloudX + moved, step / 2 + 1e-3f);
+        EXPECT_NEAR(drawn.wall.at(0).position.x, wallX + moved, step / 2 + 1e-3f);
+        const auto cloudShape = shape(drawn.cloud), firstShape = shape(first.cloud);
+        for (std::size_t i = 0; i < cloudShape.size(); ++i) {
+            EXPECT_NEAR(cloudShape[i].x, firstShape[i].x, 1e-3f);
+            EXPECT_NEAR(cloudShape[i].y, firstShape[i].y, 1e-3f);
+        }
+    }
+    // At rest: exact.
+    const Frame rest = Compose(window);
+    EXPECT_NEAR(rest.cloud.at(0).position.x, cloudX + moved, 1e-3f);
+    EXPECT_NEAR(rest.wall.at(0).position.x, wallX + moved, 1e-3f);
 }
 
 // A backend takes a mesh with the identity of one it drew last frame as drawn already, so a mesh

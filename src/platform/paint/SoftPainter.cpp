@@ -356,11 +356,13 @@ const SoftPainter::Prepared* SoftPainter::PreparedMesh(const std::string& sprite
     constexpr long long kMaxPreparedPixels = 4LL * 1024 * 1024;
     if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPreparedPixels) return nullptr;
     // The draw as it would be at the picture's origin: a draw moved by whole pixels is the same.
+    // Positions are kept to a sixteenth of a pixel, so the rounding of the move itself (a vertex
+    // far out carries fewer bits of its fraction) does not make it another.
     PreparedKey key{sprite, {}, indices};
     key.vertices.reserve(vertices.size());
     for (OutputVertex v : vertices) {
-        v.x -= static_cast<float>(x0);
-        v.y -= static_cast<float>(y0);
+        v.x = std::round((v.x - static_cast<float>(x0)) * 16) / 16;
+        v.y = std::round((v.y - static_cast<float>(y0)) * 16) / 16;
         key.vertices.push_back(v);
     }
     auto it = prepared_.find(key);

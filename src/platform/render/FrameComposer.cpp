@@ -334,6 +334,7 @@ std::vector<DrawVertex> GridVertices(const std::array<Vector2, kGridPoints>& pos
 // cannot stand for each other at all (a vertex more or less, other texture coordinates).
 struct Tolerance {
     float pixels = 0, colour = 0;
+    float step = 0;  // ComposeOptions::stagePixelStep
 
     static constexpr float kApart = std::numeric_limits<float>::infinity();
 
@@ -488,9 +489,18 @@ bool MakeStageDraw(StageDraw& draw, bool orthographic, const StageItem& item, co
                          shape.shape == ShapeKind::Box, shape.size, false, false, shape.color, lighting, tolerance);
 }
 
+// How far to move the vertices, by less than half a step each way, for the first to lie on the
+// step's grid.
+Vector2 GridShift(const std::vector<DrawVertex>& vertices, float step) {
+    if (step <= 0 || vertices.empty()) return {};
+    const Vector2 first = vertices[0].position;
+    return {std::round(first.x / step) * step - first.x, std::round(first.y / step) * step - first.y};
+}
+
 // Adds the renderer as it was last drawn, after keeping it as it is now when it has drifted past
-// the tolerance or come to rest anywhere but where it was drawn: what stands still is exact.
-void AddStageDraw(DrawList& out, StageDraw& draw) {
+// the tolerance or come to rest anywhere but where it was drawn: what stands still is exact; what
+// moves lies on the pixel grid (see ComposeOptions).
+void AddStageDraw(DrawList& out, StageDraw& draw, float step) {
     detail::LastDrawn& drawn = StageRendererMemo::Drawn(*draw.renderer);
     const bool anew = draw.drift > 1 || (draw.drift > 0 && draw.atRest);
     if (draw.fromCorners) {
@@ -501,11 +511,17 @@ void AddStageDraw(DrawList& out, StageDraw& draw) {
         drawn.seenVertices = draw.vertices;
     }
     if (anew) {
-        drawn.vertices = draw.fromCorners ? GridVertices(BlendGrid(draw.corners), *draw.gridLight, draw.color,
-                                                         draw.flipX, draw.flipY)
-                                          : draw.vertices;
+        std::vector<DrawVertex> vertices = draw.fromCorners ? GridVertices(BlendGrid(draw.corners), *draw.gridLight,
+                                                                           draw.color, draw.flipX, draw.flipY)
+                                                            : draw.vertices;
+        // Moving since it was last drawn; a renderer drawn for the first time is drawn exactly. What
+        // was drawn is kept where it was drawn, so that it is drawn exactly once it comes to rest.
+        const Vector2 shift = !draw.atRest && drawn.identity != 0 ? GridShift(vertices, step) : Vector2{};
+        for (DrawVertex& v : vertices) v.position = v.position + shift;
+        drawn.vertices = std::move(vertices);
         drawn.fromCorners = draw.fromCorners;
         drawn.corners = draw.corners;
+        for (Vector2& corner : drawn.corners) corner = corner + shift;
         drawn.color = draw.color;
         drawn.flipX = draw.flipX;
         drawn.flipY = draw.flipY;
@@ -558,7 +574,7 @@ void ComposeStage(Engine&, DrawList& list, const ComposeOptions& options) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.sequence < b.sequence;
     });
-    const Tolerance tolerance{options.stagePixels, options.stageColour};
+    const Tolerance tolerance{options.stagePixels, options.stageColour, options.stagePixelStep};
     // One for every item in turn, so that its vertices' room is made once.
     StageDraw draw;
     for (const StageItem& item : items) {
@@ -566,7 +582,8 @@ void ComposeStage(Engine&, DrawList& list, const ComposeOptions& options) {
         draw = {};
         draw.vertices = std::move(room);
         draw.vertices.clear();
-        if (MakeStageDraw(draw, projection.orthographic, item, lighting, tolerance)) AddStageDraw(list, draw);
+        if (MakeStageDraw(draw, projection.orthographic, item, lighting, tolerance))
+            AddStageDraw(list, draw, tolerance.step);
     }
 }
 

@@ -19,21 +19,14 @@ OffscreenTarget::OffscreenTarget(int width, int height)
 
 OffscreenTarget::~OffscreenTarget() = default;
 
-Result<std::unique_ptr<OffscreenTarget>> OffscreenTarget::Create(int width, int height, SoftPainter& painter) {
+Result<std::unique_ptr<OffscreenTarget>> OffscreenTarget::Create(int width, int height, std::filesystem::path assetsDir,
+                                                                 double pictureScale) {
     // The largest picture the painter draws from is as large as a target may be.
     if (width <= 0 || height <= 0 || !CheckPictureSize({static_cast<double>(width), static_cast<double>(height)}))
         return Error{"an offscreen picture of " + std::to_string(width) + " x " + std::to_string(height) +
                      " pixels cannot be made"};
     std::unique_ptr<OffscreenTarget> target(new OffscreenTarget(width, height));
-    target->painter_ = &painter;
-    return target;
-}
-
-Result<std::unique_ptr<OffscreenTarget>> OffscreenTarget::Create(int width, int height,
-                                                                 std::filesystem::path assetsDir) {
-    auto painter = MakeDesktopPainter(std::move(assetsDir));
-    auto target = Create(width, height, *painter);
-    if (target) target.value()->ownPainter_ = std::move(painter);
+    target->painter_ = MakeDesktopPainter(std::move(assetsDir), pictureScale);
     return target;
 }
 

@@ -1,6 +1,6 @@
 // Drawing frames into pictures in memory instead of a window: screenshots, headless pictures and
-// the render benchmark. The desktop painter draws them (see DesktopPainter.h), the window's own
-// or one of their own, so they look the same on every machine and as the window shows them.
+// the render benchmark. The desktop painter draws them (see DesktopPainter.h), so they look the
+// same on every machine and as the window shows them.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +23,9 @@ namespace engine::sdl {
 // A picture of a fixed size in pixels.
 class OffscreenTarget {
 public:
-    // With a painter of its own.
-    static Result<std::unique_ptr<OffscreenTarget>> Create(int width, int height, std::filesystem::path assetsDir);
-    // Drawn by `painter` (a window's, sharing its pictures), which must outlive it. The painter's
-    // next paint into its own target after a draw here is a whole one.
-    static Result<std::unique_ptr<OffscreenTarget>> Create(int width, int height, SoftPainter& painter);
+    // With a painter of its own, its vector pictures at `pictureScale` (see MakeDesktopPainter).
+    static Result<std::unique_ptr<OffscreenTarget>> Create(int width, int height, std::filesystem::path assetsDir,
+                                                           double pictureScale = 1);
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
@@ -60,8 +58,7 @@ private:
     OffscreenTarget(int width, int height);
     int width_, height_;
     std::vector<std::uint32_t> pixels_;
-    std::unique_ptr<SoftPainter> ownPainter_;
-    SoftPainter* painter_ = nullptr;
+    std::unique_ptr<SoftPainter> painter_;
     PaintStats stats_;
 };
 

@@ -4,15 +4,20 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "platform/backend/sdl/DesktopPainter.h"
+#include "platform/backend/sdl/PicturePrefetch.h"
+#include "platform/backend/sdl/SceneSprites.h"
 #include "platform/backend/sdl/SdlOffscreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneLoading.h"
 #include "platform/render/AdPointerGate.h"
 #include "platform/render/FrameComposer.h"
+#include "platform/render/SpriteFile.h"
 
 namespace engine::sdl {
 
@@ -31,6 +36,10 @@ constexpr auto kMaxLag = std::chrono::milliseconds(250);
 // then paint every few frames instead of at every one.
 constexpr float kStageOutputPixels = 0.5f;
 constexpr float kStageColour = 0.5f / 255;
+
+// How often the pictures of the scenes' objects are looked over for ones to make ahead: half a
+// second at 60 frames a second, soon enough for an object made by the game after its scene.
+constexpr int kFramesBetweenSweeps = 30;
 
 // The keys the engine hears, by their place on the keyboard (whatever the layout prints on them).
 std::optional<Key> EngineKey(SDL_Scancode code) {
@@ -83,15 +92,13 @@ Result<std::unique_ptr<SdlWindowBackend>> SdlWindowBackend::Open(Engine& engine,
     if (!SDL_GetWindowSurface(backend->window_))
         return Error{std::string("cannot reach the window's pixels: ") + SDL_GetError()};
     Log("window " + std::to_string(o.width) + " x " + std::to_string(o.height) + " on " + SDL_GetCurrentVideoDriver());
-    backend->painter_ = MakeDesktopPainter(engine.resources().assetsDir());
+    backend->frameBegan_ = Clock::now();
     backend->UpdateLayout();
     backend->FeedPointer();
     return backend;
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
-    // The screenshot draws with the window's painter.
-    screenshot_.reset();
     if (frameSurface_) SDL_FreeSurface(frameSurface_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -115,7 +122,17 @@ void SdlWindowBackend::UpdateLayout() {
     w = std::max(w, 1);
     h = std::max(h, 1);
     drawViewport_ = FitViewport(screen, {static_cast<float>(w), static_cast<float>(h)});
-    compose_ = {drawViewport_.width > 0 ? kStageOutputPixels * screen.x / drawViewport_.width : 0, kStageColour};
+    const float step = drawViewport_.width > 0 ? screen.x / drawViewport_.width : 0;
+    compose_ = {kStageOutputPixels * step, kStageColour, step};
+    // Pictures as large as the window draws them; a window of another scale needs them anew.
+    const double scale = static_cast<double>(drawViewport_.width) / screen.x;
+    if (!painter_ || scale != painterScale_) {
+        painter_.reset();  // before the prefetch it takes from
+        prefetch_ = std::make_unique<PicturePrefetch>(scale);
+        painter_ = MakeDesktopPainter(engine_.resources().assetsDir(), scale, prefetch_.get());
+        painterScale_ = scale;
+        framesSinceSweep_ = kFramesBetweenSweeps;
+    }
     if (!frameSurface_ || w != frameWidth_ || h != frameHeight_) {
         if (frameSurface_) SDL_FreeSurface(frameSurface_);
         frame_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xFF000000u);
@@ -258,6 +275,20 @@ void SdlWindowBackend::Draw() {
     ++framesPresented_;
 }
 
+void SdlWindowBackend::PrefetchPictures() {
+    framesSinceSweep_ = 0;
+    const std::vector<std::string> heldList = painter_->heldSprites();
+    const std::set<std::string> held(heldList.begin(), heldList.end());
+    std::vector<std::filesystem::path> files;
+    for (const std::string& sprite : SceneSprites(engine_)) {
+        if (held.count(sprite) || painter_->missingSprites().count(sprite)) continue;
+        auto [it, added] = spriteFiles_.try_emplace(sprite);
+        if (added) it->second = FindSpriteFile(engine_.resources().assetsDir(), sprite);
+        if (it->second.extension() == ".svg") files.push_back(it->second);
+    }
+    prefetch_->Ahead(files);
+}
+
 void SdlWindowBackend::Pace() {
     const int rate =
         engine_.application().targetFrameRate > 0 ? engine_.application().targetFrameRate : kDefaultFrameRate;
@@ -275,8 +306,9 @@ void SdlWindowBackend::WaitWhileMinimised() {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, 100)) Handle(event);
     }
-    // The time spent away is not owed in frames.
+    // The time spent away is not owed in frames, nor counted in the next one's time.
     nextFrame_ = {};
+    frameBegan_ = Clock::now();
     FeedPointer();
 }
 
@@ -295,8 +327,20 @@ void SdlWindowBackend::ApplyScreenSleep() {
 void SdlWindowBackend::EndOfFrame() {
     if (engine_.quitTaken()) return;
     ApplyScreenSleep();
+    const std::uint64_t scenes = SceneLoading::scenesReplaced();
+    const bool sceneChanged = shownScenes_ && scenes != *shownScenes_;
+    shownScenes_ = scenes;
+    if (sceneChanged || ++framesSinceSweep_ >= kFramesBetweenSweeps) PrefetchPictures();
+    const auto drawing = Clock::now();
     Draw();
+    if (options_.timeFrames) {
+        const auto drawn = Clock::now();
+        using Milliseconds = std::chrono::duration<double, std::milli>;
+        frameTimes_.push_back(
+            {Milliseconds(drawn - frameBegan_).count(), Milliseconds(drawn - drawing).count(), sceneChanged});
+    }
     Pace();
+    frameBegan_ = Clock::now();
     PumpEvents();
     WaitWhileMinimised();
 }
@@ -306,8 +350,8 @@ Status SdlWindowBackend::SaveScreenshot(const std::filesystem::path& file) {
     const int width = static_cast<int>(list.screenSize().x), height = static_cast<int>(list.screenSize().y);
     if (!screenshot_ || screenshot_->width() != width || screenshot_->height() != height) {
         screenshot_.reset();
-        // With the window's painter and its pictures; the window's next frame is drawn whole.
-        auto made = OffscreenTarget::Create(width, height, *painter_);
+        // A painter of its own: the window's draws from pictures at the window's scale.
+        auto made = OffscreenTarget::Create(width, height, engine_.resources().assetsDir());
         if (!made) return Error{file.string() + ": cannot take the screenshot: " + made.error()};
         screenshot_ = std::move(made.value());
     }

@@ -27,7 +27,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +54,7 @@ class Engine;
 namespace engine::sdl {
 
 class OffscreenTarget;
+class PicturePrefetch;
 
 struct WindowOptions {
     // The window's starting size in desktop points (more pixels on a high-density display).
@@ -62,6 +65,17 @@ struct WindowOptions {
     // Polled while no frames run (the window minimised): true stops waiting, so a stop signal is
     // heard even then.
     std::function<bool()> interrupted;
+    // Keep how long each frame took (frameTimes()).
+    bool timeFrames = false;
+};
+
+// How long a frame kept the program busy: from the end of the wait before it to the frame handed
+// to the window system (the game's logic, the drawing, the presenting), and of that the drawing
+// and presenting. The first frame counts from the window's opening.
+struct FrameTime {
+    double milliseconds = 0;
+    double drawMilliseconds = 0;
+    bool sceneChanged = false;  // the first frame of another scene
 };
 
 class SdlWindowBackend final : public ScreenCapture {
@@ -83,6 +97,8 @@ public:
     Vector2 windowSize() const;
     // How many frames have been presented since the window opened.
     long long framesPresented() const { return framesPresented_; }
+    // Every frame's time so far, with WindowOptions::timeFrames; else none.
+    const std::vector<FrameTime>& frameTimes() const { return frameTimes_; }
     const PointerMapper& pointer() const { return pointer_; }
 
 private:
@@ -94,12 +110,20 @@ private:
     void WaitWhileMinimised();
     void ApplyScreenSleep();
     void FeedPointer();
+    // Hands the prefetch the pictures of the scenes' objects that the painter does not hold.
+    void PrefetchPictures();
 
     Engine& engine_;
     WindowOptions options_;
     std::unique_ptr<SdlContext> context_;
     SDL_Window* window_ = nullptr;
+    // Makes the painter's pictures ahead: those of the scenes' objects, at a new scene and every
+    // so often (see SceneSprites).
+    std::unique_ptr<PicturePrefetch> prefetch_;
     std::unique_ptr<SoftPainter> painter_;
+    double painterScale_ = 0;                                   // of its vector pictures (see MakeDesktopPainter)
+    std::map<std::string, std::filesystem::path> spriteFiles_;  // of the sprites asked for, by resource path
+    int framesSinceSweep_ = 0;
     // The frame as the painter keeps it (its own channel order), the size of the window's pixels,
     // and the same pixels as SDL sees them, to copy from into the window's.
     std::vector<std::uint32_t> frame_;
@@ -118,6 +142,9 @@ private:
     // The first finger down is the primary pointer until it lifts; -1: none.
     long long finger_ = -1;
     std::chrono::steady_clock::time_point nextFrame_{};
+    std::chrono::steady_clock::time_point frameBegan_{};
+    std::optional<std::uint64_t> shownScenes_;  // SceneLoading::scenesReplaced() at the last frame
+    std::vector<FrameTime> frameTimes_;
     // Whether the desktop's screen saver is held off, as last handed to SDL; none: not yet.
     std::optional<bool> screenKeptAwake_;
 };

@@ -10,7 +10,7 @@
 
 namespace engine::sdl {
 
-Result<RasterPicture> RasteriseSvg(const std::filesystem::path& svg) {
+Result<RasterPicture> RasteriseSvg(const std::filesystem::path& svg, double scale) {
     auto read = ReadPictureFile(svg, SvgDeclaredSize);
     if (!read) return Error{read.error()};
     const std::string& bytes = read->bytes;
@@ -18,8 +18,8 @@ Result<RasterPicture> RasteriseSvg(const std::filesystem::path& svg) {
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) return Error{svg.string() + ": cannot read the picture: " + SDL_GetError()};
     // The painter's rounding for a picture drawn at its full size.
-    const int width = std::max(1, static_cast<int>(std::ceil(declared.width)));
-    const int height = std::max(1, static_cast<int>(std::ceil(declared.height)));
+    const int width = std::max(1, static_cast<int>(std::ceil(declared.width * scale - 1e-6)));
+    const int height = std::max(1, static_cast<int>(std::ceil(declared.height * scale - 1e-6)));
     SDL_Surface* drawn = IMG_LoadSizedSVG_RW(source, width, height);
     SDL_RWclose(source);
     if (!drawn) return Error{svg.string() + ": cannot rasterise the picture: " + IMG_GetError()};

@@ -10,8 +10,9 @@
 
 namespace engine::sdl {
 
-// The picture at the size its file declares, after checking that size; the error names the file
-// and the reason.
-Result<RasterPicture> RasteriseSvg(const std::filesystem::path& svg);
+// The picture at the size its file declares times `scale` (a window smaller than the engine's
+// screen draws its pictures from pictures as small, one pixel for one), after checking the declared
+// size; the error names the file and the reason.
+Result<RasterPicture> RasteriseSvg(const std::filesystem::path& svg, double scale = 1);
 
 }  // namespace engine::sdl
