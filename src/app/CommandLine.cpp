@@ -161,6 +161,10 @@ const std::vector<OptionInfo>& Options() {
          }},
         {"--screenshot", "FILE", "save the first frame after the script ends (or --max-seconds pass) as a PNG picture",
          StorePath(&CommandLine::screenshot, "file")},
+        {"--frame-times", "FILE",
+         "write how long each window frame took to FILE at the end: milliseconds in all and drawing, "
+         "1 on a scene's first frame",
+         StorePath(&CommandLine::frameTimes, "file")},
         {"--ad-profile", "FILE", "the simulated ad network follows the profile FILE (default: assets/config/ads.json)",
          StorePath(&CommandLine::adProfile, "file")},
         {"--remote-config", "FILE",
@@ -257,6 +261,8 @@ Result<CommandLine> ParseCommandLine(std::span<const std::string> args) {
         if (auto refused = option->apply(out, value)) return Error{std::string(option->name) + ": " + *refused};
     }
     if (out.headless && out.windowGiven) return Error{"--window: no window opens with --headless"};
+    if (out.headless && out.frameTimes)
+        return Error{"--frame-times: only a window's frames are timed, not --headless ones"};
     // Each frame adds --fixed-dt to the clock, so the two together say how many frames the run
     // asks for; past the bound it would not end in any useful time (and the clock's additions
     // would start to round away).

@@ -36,6 +36,8 @@ struct CommandLine {
     bool windowGiven = false;
     // A picture of the first frame after the script ends (or --max-seconds pass).
     std::optional<std::filesystem::path> screenshot;
+    // How long each of the window's frames took, written there at the end; refused with --headless.
+    std::optional<std::filesystem::path> frameTimes;
     // The simulated ad network's profile; nothing: the assets' config/ads.json.
     std::optional<std::filesystem::path> adProfile;
     // Remote configuration values and when they arrive; none: the service sends nothing.

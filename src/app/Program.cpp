@@ -2,6 +2,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -132,6 +133,20 @@ void RunPaced(engine::Engine& engine, Automation& automation, double step) {
         auto now = Clock::now();
         if (next < now - std::chrono::milliseconds(250)) next = now;
     }
+}
+
+// One line a frame, in order: its milliseconds in all and drawing, and 1 on a scene's first frame.
+engine::Status WriteFrameTimes(const std::vector<engine::sdl::FrameTime>& frames, const fs::path& file) {
+    std::string text = "# milliseconds drawing first-of-scene\n";
+    char line[64];
+    for (const engine::sdl::FrameTime& f : frames) {
+        std::snprintf(line, sizeof line, "%.3f %.3f %d\n", f.milliseconds, f.drawMilliseconds, f.sceneChanged ? 1 : 0);
+        text += line;
+    }
+    engine::PosixFileLayer files;
+    if (engine::Status written = engine::WriteFileAtomically(files, file, text); !written)
+        return engine::Error{file.string() + ": cannot write the frame times: " + written.error()};
+    return {};
 }
 #endif
 
@@ -334,18 +349,21 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
     engine::InstallAudio(engine, std::make_unique<engine::web::WebAudioDevice>());
 #else
     std::unique_ptr<engine::sdl::SdlWindowBackend> window;
+    const engine::sdl::SdlWindowBackend* timedWindow = nullptr;
     if (windowed) {
         engine::sdl::WindowOptions windowOptions;
         windowOptions.width = commandLine.window.width;
         windowOptions.height = commandLine.window.height;
         windowOptions.title = engine.application().productName;
         windowOptions.interrupted = [] { return gStopSignal != 0; };
+        windowOptions.timeFrames = commandLine.frameTimes.has_value();
         auto opened = engine::sdl::SdlWindowBackend::Open(engine, std::move(windowOptions));
         if (!opened) {
             Say(err, "pella: " + opened.error() + " (without a display, run with --headless; see --help)");
             return kExitCannotStart;
         }
         window = std::move(opened.value());
+        timedWindow = window.get();
         // The sound card goes in before the local services, which would otherwise give the mixer
         // the null device.
         engine::InstallAudio(engine, std::make_unique<engine::sdl::SdlAudioDevice>());
@@ -447,6 +465,10 @@ int RunProgram(std::span<const std::string> args, std::ostream& out, std::ostrea
             if (status == kExitOk) status = kExitCannotStart;
         }
     }
+
+    if (timedWindow && commandLine.frameTimes)
+        if (engine::Status written = WriteFrameTimes(timedWindow->frameTimes(), *commandLine.frameTimes); !written)
+            Say(err, "pella: " + written.error());
 
     if (gStopSignal != 0) engine::Log(std::string("stopping on ") + StopSignals::Name(gStopSignal));
     engine.TakeQuitPath();

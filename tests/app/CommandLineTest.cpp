@@ -124,6 +124,7 @@ TEST(CommandLineParsing, RefusesBadLinesWithOneLineSayingWhy) {
         {"--safe-area 0,0,0,2340",
          R"(--safe-area: "0,0,0,2340" must lie inside the 1080 x 2340 screen, with a width and height above 0)"},
         {"--no-lighting=1", "--no-lighting takes no value"},
+        {"--headless --frame-times t.txt", "--frame-times: only a window's frames are timed, not --headless ones"},
     };
     for (const auto& [line, message] : cases) {
         SCOPED_TRACE(line);
