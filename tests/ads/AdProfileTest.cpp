@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/services/ads/AdProfile.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using engine::ads::ParseAdProfile;
 using engine::ads::ViewerMode;
 
 TEST(AdProfileTest, TheShippedProfileSpellsOutTheDefaults) {
-    std::ifstream in(PELLA_SOURCE_DIR "/assets/config/ads.json");
+    std::ifstream in(support::SourcePath("assets/config/ads.json"));
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto shipped = ParseAdProfile(text, "ads.json");
     ASSERT_TRUE(shipped) << shipped.error();

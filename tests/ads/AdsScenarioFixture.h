@@ -18,6 +18,7 @@
 #include "platform/render/AdScreen.h"
 #include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
+#include "support/SourceTree.h"
 
 namespace adtest {
 
@@ -29,7 +30,7 @@ public:
 
 struct AdsScenario {
     engine::testing::CapturedLog log;
-    engine::Engine engine{engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets")};
+    engine::Engine engine{engine::testing::AssetsAt(support::SourcePath("assets"))};
     engine::ads::SimulatedAdNetwork* kit = nullptr;
     AdsManager* ads = nullptr;
     engine::GameObject* spinner = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/services/AnalyticsRecorder.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Toast.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -22,13 +23,13 @@ using engine::testing::TempAssets;
 constexpr const char* kTestInterstitial = "ca-app-pub-3940256099942544/1033173712";
 
 Json ShippedSettings() {
-    std::ifstream in(PELLA_SOURCE_DIR "/assets/config/build.json");
+    std::ifstream in(support::SourcePath("assets/config/build.json"));
     return Json::parse(in);
 }
 
 struct KeysFixture : ::testing::Test {
     CapturedLog log;
-    engine::Engine engine{engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets")};
+    engine::Engine engine{engine::testing::AssetsAt(support::SourcePath("assets"))};
 };
 
 using GameKeysTest = KeysFixture;
@@ -134,7 +135,7 @@ public:
 
 struct GateFixture : ::testing::Test {
     CapturedLog log;
-    engine::Engine engine{engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets")};
+    engine::Engine engine{engine::testing::AssetsAt(support::SourcePath("assets"))};
     engine::LocalAnalytics local = engine::InstallLocalAnalytics(engine, std::nullopt);
     engine::RecordingToast& toast = engine::InstallLocalToast(engine);
     AdsManager* ads = engine::GameObject::Create("Ads")->AddComponent<AdsManager>();
@@ -340,7 +341,7 @@ TEST_F(AdGateTest, TheTimeScaleIsHeldAtZeroWhileAnAdIsOpen) {
 
 TEST(AdGateWithoutManager, GateMakesASurvivingManagerSoCallbacksStillRun) {
     CapturedLog log;
-    engine::Engine engine(engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets"));
+    engine::Engine engine(engine::testing::AssetsAt(support::SourcePath("assets")));
     engine::InstallLocalAnalytics(engine, std::nullopt);
     int calls = 0;
     AdsManager::Gate().ShowInterstitialAd(

@@ -18,6 +18,7 @@
 #include "ProgramRun.h"
 #include "platform/engine/detail/Codec.h"
 #include "platform/engine/detail/Json.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(EndToEnd, SigtermSigintAndSighupTakeTheQuitPath) {
         const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
         SCOPED_TRACE(name);
         const fs::path data = root / ("data-" + name);
-        const std::string program = PELLA_BINARY_DIR "/src/app/pella";
+        const std::string program = support::BinaryPath("src/app/pella").string();
         std::vector<std::string> argv = {program, "--headless", "--data-dir", data.string()};
         std::vector<char*> raw;
         for (std::string& a : argv) raw.push_back(a.data());
@@ -202,7 +203,7 @@ TEST_F(EndToEnd, ANormalRunPrintsNothingAndItsLogLinesCarryTimeAndFrame) {
 
 TEST_F(EndToEnd, AFirstSceneThatCannotBeBuiltEndsTheRunWithStatusOneAndTheReason) {
     const fs::path assets = root / "assets";
-    fs::copy(PELLA_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+    fs::copy(support::SourcePath("assets"), assets, fs::copy_options::recursive);
     for (const std::string& text : {std::string(), std::string("{\"objects\": [")}) {
         SCOPED_TRACE(text);
         Write("assets/scenes/0.json", text);
@@ -218,7 +219,7 @@ TEST_F(EndToEnd, AFirstSceneThatCannotBeBuiltEndsTheRunWithStatusOneAndTheReason
 // told why nothing shows.
 TEST_F(EndToEnd, AnEmptyFirstSceneRunsAndSaysThereIsNothingToShow) {
     const fs::path assets = root / "assets";
-    fs::copy(PELLA_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+    fs::copy(support::SourcePath("assets"), assets, fs::copy_options::recursive);
     Write("assets/scenes/0.json", R"({"objects": []})");
     const fs::path script = Write("short.script", "frames 2\n");
     const fs::path shot = root / "empty.png";
@@ -238,7 +239,7 @@ TEST_F(EndToEnd, ASolvedLevelReachesTheDiskWithinSecondsEvenIfTheProgramIsKilled
     const fs::path script = Write("solve.script", "wait 6.5\ncall Cutscene_OpenGate Play\nwait 100000\n");
     // No app-open ad at launch, which would hold the splash for the time it shows.
     const fs::path profile = Write("ads.json", R"({"formats": {"appOpen": {"fill": false}}})");
-    const std::string program = PELLA_BINARY_DIR "/src/app/pella";
+    const std::string program = support::BinaryPath("src/app/pella").string();
     std::vector<std::string> argv = {program,    "--headless",    "--data-dir",   data.string(),
                                      "--script", script.string(), "--ad-profile", profile.string()};
     std::vector<char*> raw;

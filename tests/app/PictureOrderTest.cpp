@@ -24,13 +24,14 @@
 #include "platform/ui/RectTransform.h"
 #include "presentation/PellaCustomization.h"
 #include "support/Harness.h"
+#include "support/SourceTree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace engine;
 
-const fs::path kWalkthroughs = PELLA_SOURCE_DIR "/assets/Levels/walkthroughs";
+const fs::path kWalkthroughs = support::SourcePath("assets/Levels/walkthroughs");
 
 // A box in screen pixels.
 struct Box {

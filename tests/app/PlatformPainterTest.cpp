@@ -18,6 +18,7 @@
 #include "platform/paint/SoftPainter.h"
 #include "platform/render/FrameComposer.h"
 #include "support/Harness.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ const fs::path& PackedAssets() {
     static const fs::path packed = [] {
         const fs::path dir = fs::temp_directory_path() / ("pella-packed-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        auto made = engine::sdl::PackAssets(PELLA_SOURCE_DIR "/assets", dir);
+        auto made = engine::sdl::PackAssets(support::SourcePath("assets"), dir);
         EXPECT_TRUE(made.ok()) << made.error();
         std::atexit([] { fs::remove_all(fs::temp_directory_path() / ("pella-packed-" + std::to_string(::getpid()))); });
         return dir;
@@ -62,7 +63,7 @@ TEST_P(PlatformPainter, DrawsWhatTheDesktopPainterDrew) {
     EXPECT_TRUE(painter.missingSprites().empty()) << *painter.missingSprites().begin();
 
     // The same list as the desktop draws it.
-    auto desktop = engine::sdl::OffscreenTarget::Create(width, height, PELLA_SOURCE_DIR "/assets");
+    auto desktop = engine::sdl::OffscreenTarget::Create(width, height, support::SourcePath("assets"));
     ASSERT_TRUE(desktop.ok()) << desktop.error();
     desktop.value()->Draw(list);
     const engine::PixelBuffer drawn = desktop.value()->pixels();

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/SourceTree.h"
 
 extern char** environ;
 
@@ -50,7 +51,7 @@ protected:
     // pella instead.
     ProcessResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                       const std::vector<std::string>& wrapper = {}) {
-        const std::string pella = PELLA_BINARY_DIR "/src/app/pella";
+        const std::string pella = support::BinaryPath("src/app/pella").string();
         const std::string errFile = (root / "stderr.txt").string();
         std::vector<std::string> argv = wrapper;
         argv.push_back(pella);

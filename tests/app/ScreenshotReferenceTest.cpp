@@ -8,6 +8,7 @@
 #include "ProgramRun.h"
 #include "ScreenshotCases.h"
 #include "platform/backend/sdl/PngImage.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ constexpr double kTileShareBound = 0.03;  // of the tile's pixels off by more th
     return ::testing::AssertionSuccess();
 }
 
-fs::path StoredPicture(const std::string& name) {
-    return fs::path(PELLA_SOURCE_DIR) / "tests/reference" / (name + ".png");
-}
+fs::path StoredPicture(const std::string& name) { return support::SourceDir() / "tests/reference" / (name + ".png"); }
 
 class Screenshots : public apptest::ProgramRun, public ::testing::WithParamInterface<apptest::ScreenshotCase> {};
 
@@ -69,7 +68,7 @@ TEST_P(Screenshots, MatchTheStoredPicture) {
         fs::create_directories(stored.parent_path());
         fs::copy_file(shot, stored, fs::copy_options::overwrite_existing);
         if (c.inReadme) {
-            const fs::path readme = fs::path(PELLA_SOURCE_DIR) / "docs/screenshots" / stored.filename();
+            const fs::path readme = support::SourceDir() / "docs/screenshots" / stored.filename();
             fs::create_directories(readme.parent_path());
             fs::copy_file(shot, readme, fs::copy_options::overwrite_existing);
         }

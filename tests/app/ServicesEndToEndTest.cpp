@@ -12,6 +12,7 @@
 #include "ProgramRun.h"
 #include "platform/engine/detail/Codec.h"
 #include "platform/engine/detail/Json.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(ServicesRun, WorkerCallbacksGiveTheSameRecordOnEveryRun) {
         Write("play.script",
               "wait 3\nad-close\nwait 3\nclick hintsBtn\nwait 1\nclick revealHintsBtn\nwait 8\n"
               "click hintsCrossBtn\nwait 1\n" +
-                  Read(PELLA_SOURCE_DIR "/assets/Levels/walkthroughs/2-solve.txt") + "click successNext\nwait 10\n");
+                  Read(support::SourcePath("assets/Levels/walkthroughs/2-solve.txt")) + "click successNext\nwait 10\n");
     std::vector<std::string> records;
     for (int run = 0; run < 2; ++run) {
         const fs::path data = root / ("data" + std::to_string(run));

@@ -9,6 +9,7 @@
 
 #include "platform/engine/detail/JsonFile.h"
 #include "platform/render/SpriteFile.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void CollectSprites(const engine::Json& json, const std::string& where, std::vec
 }
 
 TEST(AssetData, EverySpriteTheDataNamesHasAPicture) {
-    const fs::path assets = fs::path(PELLA_SOURCE_DIR) / "assets";
+    const fs::path assets = support::SourceDir() / "assets";
     std::size_t checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(assets)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;

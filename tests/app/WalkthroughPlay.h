@@ -16,6 +16,7 @@
 #include "LevelOnScreen.h"
 #include "platform/ui/ShownOnScreen.h"
 #include "support/Harness.h"
+#include "support/SourceTree.h"
 #include "ui/UIManager.h"
 
 namespace apptest {
@@ -28,7 +29,7 @@ struct Walkthrough {
     std::string Name() const { return std::to_string(level) + (ending == Ending::Solve ? "-solve" : "-fail"); }
     // As the messages name it.
     std::string Where() const { return "Levels/walkthroughs/" + Name() + ".txt"; }
-    std::filesystem::path File(const std::filesystem::path& assets = PELLA_SOURCE_DIR "/assets") const {
+    std::filesystem::path File(const std::filesystem::path& assets = support::SourcePath("assets")) const {
         return assets / "Levels/walkthroughs" / (Name() + ".txt");
     }
 };
@@ -82,7 +83,7 @@ inline std::string EndingFault(const support::Harness& h, const Walkthrough& w, 
 // Plays the walkthrough in a fresh harness on `assets` and tells what went wrong, naming the level
 // and the script line; empty when it ended the way its name says.
 inline std::string PlayWalkthrough(const Walkthrough& w,
-                                   const std::filesystem::path& assets = PELLA_SOURCE_DIR "/assets") {
+                                   const std::filesystem::path& assets = support::SourcePath("assets")) {
     const std::string level = "level " + std::to_string(w.level) + ": ";
     if (!std::filesystem::exists(w.File(assets))) return level + "no walkthrough " + w.Where();
     support::Harness h({.assetsDir = assets});

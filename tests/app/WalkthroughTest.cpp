@@ -11,6 +11,7 @@
 
 #include "WalkthroughPlay.h"
 #include "platform/engine/detail/Codec.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 using apptest::Ending;
 using apptest::Walkthrough;
 
-const fs::path kAssets = PELLA_SOURCE_DIR "/assets";
+const fs::path kAssets = support::SourcePath("assets");
 
 int TotalLevels() {
     std::ifstream in(kAssets / "GameData.json");

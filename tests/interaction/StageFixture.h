@@ -30,6 +30,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "support/Harness.h"
+#include "support/SourceTree.h"
 #include "ui/UIManager.h"
 
 namespace interaction_test {
@@ -67,8 +68,8 @@ inline const std::filesystem::path& FixtureAssets() {
     };
     static const Folder folder{[] {
         namespace fs = std::filesystem;
-        const fs::path source = PELLA_SOURCE_DIR "/assets";
-        const fs::path fixtures = PELLA_SOURCE_DIR "/tests/interaction/fixtures";
+        const fs::path source = support::SourcePath("assets");
+        const fs::path fixtures = support::SourcePath("tests/interaction/fixtures");
         fs::path out = fs::temp_directory_path() / ("pella-interaction-assets-" + std::to_string(::getpid()));
         fs::remove_all(out);
         fs::copy(source, out, fs::copy_options::recursive);

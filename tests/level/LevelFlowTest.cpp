@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "support/AssetsCopy.h"
 #include "support/Harness.h"
+#include "support/SourceTree.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -292,7 +293,7 @@ TEST(LevelFlowData, ALevelWithNoEnvironmentsBuildsNoPiecesAfterClearingTheParent
     std::filesystem::path assets =
         std::filesystem::temp_directory_path() / ("pella-assets-" + std::to_string(::getpid()));
     std::filesystem::remove_all(assets);
-    std::filesystem::copy(PELLA_SOURCE_DIR "/assets", assets, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(support::SourcePath("assets"), assets, std::filesystem::copy_options::recursive);
     {
         std::ifstream in(assets / "Levels/1.json");
         engine::Json level = engine::Json::parse(in);

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
+#include "support/SourceTree.h"
 
 namespace engine {
 namespace {
@@ -183,7 +184,7 @@ TEST(AudioClip, LoadsByResourcePathAndNamesTheFileOnError) {
 }
 
 TEST(AudioClip, TheGamesClipsLoadAsShortMonoClips) {
-    Engine engine(testing::AssetsAt(std::filesystem::path(PELLA_SOURCE_DIR) / "assets"));
+    Engine engine(testing::AssetsAt(support::SourceDir() / "assets"));
     struct Expected {
         const char* path;
         float minLength, maxLength;

@@ -14,6 +14,7 @@
 #include "platform/engine/RegularFile.h"
 #include "platform/engine/detail/JsonFile.h"
 #include "platform/engine/detail/Template.h"
+#include "support/SourceTree.h"
 
 namespace engine {
 namespace {
@@ -292,7 +293,8 @@ TEST(DataFile, ParsedDocumentsAreTheLibrarysValueForValueAndKindForKind) {
         many += "\"k" + std::to_string(i % 40) + "\": " + std::to_string(i) + (i ? ", " : "}");
     texts.emplace_back("many members, some named more than twice", many);
     for (const char* folder : {"scenes", "Levels", "Environment", "config", "animators"})
-        for (const auto& entry : std::filesystem::directory_iterator(PELLA_SOURCE_DIR "/assets/" + std::string(folder)))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(support::SourcePath("assets/" + std::string(folder))))
             if (entry.path().extension() == ".json")
                 texts.emplace_back(entry.path().string(), ReadRegularFile(entry.path(), 1 << 24).value());
     for (const auto& [name, text] : texts) {

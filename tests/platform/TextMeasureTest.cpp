@@ -11,6 +11,7 @@
 #include "platform/engine/detail/JsonFile.h"
 #include "platform/paint/TextRaster.h"
 #include "platform/ui/TextMeasure.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void CollectCaptions(const engine::Json& node, std::vector<std::string>& out) {
 TEST(TextMeasure, EveryShippedCaptionWrapsIntoNoMoreLinesThanMeasured) {
     std::vector<std::string> captions = {"", "one", "a word-that-is-far-too-long-for-any-line-of-the-box at all",
                                          "first line\nsecond line"};
-    for (const auto& entry : fs::directory_iterator(PELLA_SOURCE_DIR "/assets/Levels")) {
+    for (const auto& entry : fs::directory_iterator(support::SourcePath("assets/Levels"))) {
         if (entry.path().extension() != ".json") continue;
         auto json = engine::ReadJsonFile(entry.path(), entry.path().string());
         ASSERT_TRUE(json) << json.error();

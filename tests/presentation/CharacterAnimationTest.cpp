@@ -6,13 +6,14 @@
 #include "platform/engine/Engine.h"
 #include "platform/timeline/Animator.h"
 #include "presentation/CharacterAnimation.h"
+#include "support/SourceTree.h"
 
 namespace {
 
 using namespace engine;
 
 TEST(CharacterAnimation, StartsTheHeroinesAnimatorInItsStateAndSpeed) {
-    Engine engine(engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets"));
+    Engine engine(engine::testing::AssetsAt(support::SourcePath("assets")));
     GameObject* c = presentation_testing::Build(R"({"objects": [{"id": 1, "name": "Pella", "components": [
         {"type": "Animator", "fields": {"runtimeAnimatorController": "animators/Pella"}},
         {"type": "CharacterAnimation", "fields": {"animationToPlay": "cheer", "animationSpeed": 1.5}}]}]})");

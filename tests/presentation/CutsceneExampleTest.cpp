@@ -12,6 +12,7 @@
 #include "platform/timeline/PlayableDirector.h"
 #include "platform/timeline/TimelineSystem.h"
 #include "platform/ui/Text.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ public:
 PELLA_REFLECT(LevelSignalProbe) { t.Operation("OnLevelCompleteSignal", &LevelSignalProbe::OnLevelCompleteSignal); }
 
 std::string ReadExample() {
-    std::ifstream in(PELLA_SOURCE_DIR "/tests/presentation/cutscene_example.json", std::ios::binary);
+    std::ifstream in(support::SourcePath("tests/presentation/cutscene_example.json"), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -15,6 +15,7 @@
 #include "platform/engine/detail/JsonFile.h"
 #include "platform/services/LocalNotifications.h"
 #include "services/MobileNotificationManager.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct NotificationRuns : ::testing::Test {
         EXPECT_TRUE(instant.ok()) << clock;
         const std::size_t before = engine::LogSinks::Get().Captured().size();
         {
-            engine::EngineOptions options = engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets");
+            engine::EngineOptions options = engine::testing::AssetsAt(support::SourcePath("assets"));
             auto files = std::make_unique<engine::PosixFileLayer>();
             options.prefs = std::make_unique<engine::PrefStore>(engine::PrefStore::Open(data.path(), *files));
             options.files = std::move(files);
@@ -171,7 +172,7 @@ TEST_F(NotificationRuns, AStoredTimeInAnotherFormIsTakenAsZeroAndSchedules) {
 
 TEST(NotificationManager, NoMessagesIsReportedAndSchedulesNothing) {
     CapturedLog log;
-    engine::Engine e(engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets"));
+    engine::Engine e(engine::testing::AssetsAt(support::SourcePath("assets")));
     auto& store = engine::InstallLocalNotifications(e, std::nullopt);
     auto* manager = engine::GameObject::Create("Notifications")->AddComponent<MobileNotificationManager>();
     manager->SetDefaultNotification();

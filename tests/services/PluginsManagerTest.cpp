@@ -22,6 +22,7 @@
 #include "services/FacebookManager.h"
 #include "services/MobileNotificationManager.h"
 #include "services/PluginsManager.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ engine::Status SetRemote(engine::LocalGameAnalytics& analytics, const Json& valu
 struct BootstrapFixture : ::testing::Test {
     TempAssets data;  // the data folder, for analytics.jsonl
     CapturedLog log;
-    engine::Engine engine{engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets")};
+    engine::Engine engine{engine::testing::AssetsAt(support::SourcePath("assets"))};
     engine::LocalAnalytics local = engine::InstallLocalAnalytics(engine, data.path());
     PluginsManager* plugins = engine::GameObject::Create("Plugins")->AddComponent<PluginsManager>();
 
@@ -86,7 +87,7 @@ TEST(StartUpTiming, StepsRunInOrderWithTheirWaits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CapturedLog caseLog;
-        engine::Engine e(engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets"));
+        engine::Engine e(engine::testing::AssetsAt(support::SourcePath("assets")));
         engine::LocalAnalytics l = engine::InstallLocalAnalytics(e, std::nullopt);
         engine::InstallLocalNotifications(e, std::nullopt);
         auto* boot = engine::GameObject::Create("Plugins")->AddComponent<PluginsManager>();

@@ -10,6 +10,7 @@
 #include "platform/services/RemoteConfigFile.h"
 #include "services/PluginsManager.h"
 #include "support/Harness.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(RemoteConfigFile, ReadsValuesAndWhenTheyAreReadyAndRefusesEveryOtherShape) 
 // The bootstrap with values that arrive some time after the analytics service starts.
 struct LateRemoteValues : ::testing::Test {
     CapturedLog log;
-    engine::Engine engine{engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets")};
+    engine::Engine engine{engine::testing::AssetsAt(support::SourcePath("assets"))};
     engine::LocalAnalytics local = engine::InstallLocalAnalytics(engine, std::nullopt);
     PluginsManager* plugins = engine::GameObject::Create("Plugins")->AddComponent<PluginsManager>();
 

@@ -11,6 +11,7 @@
 #include "platform/services/ServicesProfile.h"
 #include "services/FacebookManager.h"
 #include "services/PluginsManager.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(ServicesProfileFile, KeysLeftOutKeepTheirDefaultsAndUnknownOrWrongOnesAreRe
     EXPECT_DOUBLE_EQ(read.value().facebook.initSeconds, 0.3);
     EXPECT_FALSE(read.value().facebook.alreadyInitialized);
 
-    auto shipped = engine::ReadServicesProfile(PELLA_SOURCE_DIR "/assets/config/services.json");
+    auto shipped = engine::ReadServicesProfile(support::SourcePath("assets/config/services.json"));
     ASSERT_TRUE(shipped.ok()) << shipped.error();
 
     const std::pair<const char*, const char*> refused[] = {
@@ -56,7 +57,7 @@ TEST(ServicesProfileFile, KeysLeftOutKeepTheirDefaultsAndUnknownOrWrongOnesAreRe
 // A fresh engine whose local services behave as the profile says.
 struct ProfiledServices {
     CapturedLog log;
-    engine::Engine engine{engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets")};
+    engine::Engine engine{engine::testing::AssetsAt(support::SourcePath("assets"))};
     engine::LocalAnalytics local = engine::InstallLocalAnalytics(engine, std::nullopt);
     explicit ProfiledServices(const engine::ServicesProfile& profile) { engine::ApplyServicesProfile(engine, profile); }
 };
@@ -64,7 +65,7 @@ struct ProfiledServices {
 // The bootstrap as the shipped profile shapes it.
 struct ShippedProfile : ::testing::Test {
     CapturedLog log;
-    engine::Engine engine{engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets")};
+    engine::Engine engine{engine::testing::AssetsAt(support::SourcePath("assets"))};
     engine::LocalAnalytics local = engine::InstallLocalAnalytics(engine, std::nullopt);
     PluginsManager* plugins = engine::GameObject::Create("Plugins")->AddComponent<PluginsManager>();
 
@@ -170,7 +171,7 @@ TEST(ProfiledStart, FacebookSendsGameLaunchAndActivatesAsItsStartUpAllows) {
 }
 
 TEST_F(ShippedProfile, TheShippedProfileSpacesTheWholeStartUpAsTheGameExpects) {
-    auto shipped = engine::ReadServicesProfile(PELLA_SOURCE_DIR "/assets/config/services.json");
+    auto shipped = engine::ReadServicesProfile(support::SourcePath("assets/config/services.json"));
     ASSERT_TRUE(shipped.ok());
     engine::ApplyServicesProfile(engine, shipped.value());
     plugins->facebookManager = engine::GameObject::Create("Facebook")->AddComponent<FacebookManager>();

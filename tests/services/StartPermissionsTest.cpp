@@ -8,6 +8,7 @@
 #include "platform/services/Permissions.h"
 #include "services/StartPermissions.h"
 #include "support/Harness.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(StartPermissions, AsksForStorageOnlyWhenConfiguredAndAlwaysKeepsTheScreenAw
     for (bool ask : {true, false}) {
         SCOPED_TRACE(ask ? "asking" : "not asking");
         CapturedLog log;
-        engine::Engine e(engine::testing::AssetsAt(PELLA_SOURCE_DIR "/assets"));
+        engine::Engine e(engine::testing::AssetsAt(support::SourcePath("assets")));
         auto& permissions = static_cast<engine::LoggedPermissions&>(engine::Permissions(e));
         ASSERT_EQ(engine::Application::sleepTimeout(), -2) << "the system's setting until asked";
         // Fields are set before Awake, as a scene sets them.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include "support/SourceTree.h"
 
 namespace support {
 
@@ -28,7 +29,7 @@ inline const std::filesystem::path& AssetsCopy(const std::string& tag) {
         folder = std::make_unique<Folder>();
         folder->path = fs::temp_directory_path() / ("pella-" + tag + "-" + std::to_string(::getpid()));
         fs::remove_all(folder->path);
-        fs::copy(fs::path(PELLA_SOURCE_DIR) / "assets", folder->path, fs::copy_options::recursive);
+        fs::copy(support::SourceDir() / "assets", folder->path, fs::copy_options::recursive);
     }
     return folder->path;
 }

@@ -17,6 +17,7 @@
 #include "app/StageAutomation.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "support/SourceTree.h"
 
 namespace support {
 
@@ -26,7 +27,7 @@ extern const std::chrono::system_clock::time_point kHarnessNow;
 class Harness {
 public:
     struct Options {
-        std::filesystem::path assetsDir = PELLA_SOURCE_DIR "/assets";
+        std::filesystem::path assetsDir = support::SourcePath("assets");
         // Keep preferences in a fresh folder (removed afterwards) instead of in memory, for tests
         // of what reaches the disk.
         bool dataDir = false;

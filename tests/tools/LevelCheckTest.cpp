@@ -16,6 +16,7 @@
 #include "platform/engine/detail/JsonFile.h"
 #include "support/AssetsCopy.h"
 #include "support/NamedObject.h"
+#include "support/SourceTree.h"
 #include "tools/levelcheck/LevelCheck.h"
 #include "tools/levelcheck/LevelRules.h"
 
@@ -34,7 +35,7 @@ void Services(engine::Engine& e) { app::InstallLocalServices(e, std::nullopt); }
 const fs::path& Assets() { return support::AssetsCopy("levelcheck"); }
 
 Json Fixture() {
-    auto json = engine::ReadJsonFile(fs::path(PELLA_SOURCE_DIR) / "tests/tools/fixtures/level.json", "level.json");
+    auto json = engine::ReadJsonFile(support::SourceDir() / "tests/tools/fixtures/level.json", "level.json");
     if (!json) throw std::runtime_error(json.error());
     return json.value();
 }
@@ -61,7 +62,7 @@ std::vector<std::string> Lines(const levelcheck::LevelReport& report) {
     return lines;
 }
 
-fs::path FixtureFile(const std::string& name) { return fs::path(PELLA_SOURCE_DIR) / "tests/tools/fixtures" / name; }
+fs::path FixtureFile(const std::string& name) { return support::SourceDir() / "tests/tools/fixtures" / name; }
 
 levelcheck::LevelReport Check(const Json& level, const levelcheck::CheckOptions& options = {}) {
     std::ofstream(Assets() / "Levels/2.json") << level.dump(1);
@@ -322,7 +323,7 @@ TEST_P(BrokenStages, ShowTheirTraps) {
                   fs::copy_options::overwrite_existing);
     const auto lines = Lines(levelcheck::CheckLevel(Assets(), stage.level, Services));
     // The shipped level comes back for whatever runs next in this program.
-    const fs::path shipped = fs::path(PELLA_SOURCE_DIR) / "assets";
+    const fs::path shipped = support::SourceDir() / "assets";
     fs::copy_file(shipped / fs::relative(level, Assets()), level, fs::copy_options::overwrite_existing);
     fs::copy_file(shipped / fs::relative(walkthrough, Assets()), walkthrough, fs::copy_options::overwrite_existing);
     for (const char* expected : stage.expected) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/LocalServices.h"
+#include "support/SourceTree.h"
 #include "tools/levelcheck/TextCheck.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 fs::path FreshCopy(const std::string& name) {
     const fs::path out = fs::temp_directory_path() / ("pella-texts-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(out);
-    fs::copy(fs::path(PELLA_SOURCE_DIR) / "assets", out, fs::copy_options::recursive);
+    fs::copy(support::SourceDir() / "assets", out, fs::copy_options::recursive);
     return out;
 }
 
@@ -39,7 +40,7 @@ std::string Lines(const std::vector<levelcheck::Problem>& problems) {
 
 TEST(TextCheck, TheShippedLinesPassInEveryLanguage) {
     std::vector<levelcheck::Problem> problems;
-    const fs::path assets = fs::path(PELLA_SOURCE_DIR) / "assets";
+    const fs::path assets = support::SourceDir() / "assets";
     levelcheck::CheckTexts(assets, problems);
     levelcheck::CheckTextsFit(
         assets, 1, [](engine::Engine& e) { app::InstallLocalServices(e, std::nullopt); }, problems);

@@ -14,6 +14,7 @@
 
 #include "platform/engine/Utf8.h"
 #include "platform/ui/Localization.h"
+#include "support/SourceTree.h"
 #include "tools/levelcheck/TextCheck.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::u32string CodePoints(const std::string& s) {
 }
 
 TEST(Fonts, EveryLineOfEveryLanguageHasItsGlyphsInBothWeights) {
-    const std::filesystem::path assets = std::filesystem::path(PELLA_SOURCE_DIR) / "assets";
+    const std::filesystem::path assets = support::SourceDir() / "assets";
     std::vector<std::string> lines;
     std::vector<levelcheck::Problem> problems;
     for (const levelcheck::PlayerLine& line : levelcheck::CollectPlayerLines(assets, problems))
