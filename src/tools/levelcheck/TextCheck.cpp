@@ -62,7 +62,7 @@ public:
         for (const auto& [key, ids] : kLineLists) List(node, key, ids, name);
         for (const auto& [key, value] : node.items()) {
             if (std::none_of(std::begin(kLineLists), std::end(kLineLists),
-                             [&key](const auto& l) { return key == l.first; }))
+                             [id = key](const auto& l) { return id == l.first; }))
                 Walk(value, name);
         }
     }
