@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "EngineFixtures.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RawValue.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/detail/JsonFile.h"
 #include "platform/engine/detail/JsonWriter.h"
@@ -122,6 +124,33 @@ TEST_F(Reflection, FieldsReadFromDataDumpAsTheyWereWritten) {
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->route.at(0).mood, Mood::Eager);
     EXPECT_EQ(Dump(*built), fields);
+}
+
+// Dumps are the library's text of what the codecs write: each kind of value must come out as the
+// library writes the value itself.
+TEST(JsonWriter, EachKindOfValueDumpsAsTheLibraryWritesIt) {
+    EXPECT_EQ(CodecJson(std::uint8_t{200}).dump(), "200");
+    EXPECT_EQ(CodecJson(std::int64_t{-7}).dump(), "-7");
+    EXPECT_EQ(CodecJson(0.1f).dump(), Json(0.1f).dump()) << "a float widens as the library widens it";
+    EXPECT_EQ(CodecJson(std::numeric_limits<float>::quiet_NaN()).dump(), "null");
+    EXPECT_EQ(CodecJson(static_cast<Mood>(9)).dump(), "9") << "an undeclared value is its number";
+    EXPECT_EQ(CodecJson(std::vector<bool>{true, false}).dump(), "[true,false]");
+    EXPECT_EQ(CodecJson(Waypoint{{1, 2, 3}, 2, Mood::Eager}).dump(), R"({"at":[1.0,2.0,3.0],"hits":2,"mood":"Eager"})");
+    const Json twice = WrittenJson([](ValueWriter& w) {
+        w.BeginObject();
+        w.Key("a");
+        w.Integer(1);
+        w.Key("a");
+        w.BeginList();
+        w.Null();
+        w.EndList();
+        w.EndObject();
+    });
+    EXPECT_EQ(twice.dump(), R"({"a":[null]})") << "of a name given twice the later value stays";
+    // A value kept as read writes back as it was read.
+    auto read = ParseData(R"({"n": 18446744073709551615, "s": "x", "l": [1.5, -2, {}]})", "raw.json");
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(CodecJson(RawValue(read.value().root())).dump(), R"({"l":[1.5,-2,{}],"n":18446744073709551615,"s":"x"})");
 }
 
 TEST_F(Reflection, ErrorInsideARecordListNamesTheElementAndMember) {
