@@ -1,7 +1,8 @@
 // The platform's painter (the web build's) on the game's first level with its HUD, into a phone's
 // canvas (1082 x 2402 pixels: 412 x 915 CSS pixels at a pixel ratio of 2.625), from the pictures
-// rasterised for the web build. "Playing": the game runs a frame between paints (not timed) and
-// each paint draws what changed; "Repaint": every pixel at every iteration, as after a resize.
+// rasterised for the web build. The game runs a frame between paints (not timed), so its idle
+// animations move as in play. "Playing": each paint draws what changed; "Repaint": every pixel at
+// every iteration, as after a resize, the moving pieces drawn afresh.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -46,16 +47,18 @@ void PaintFirstLevel(benchmark::State& state, bool whole) {
     const PixelBuffer target{pixels.data(), kWidth, kHeight, kWidth};
     const Viewport viewport = FitViewport(engine.input().screenSize(), {kWidth, kHeight});
     const float tolerance = 0.5f * engine.input().screenSize().x / viewport.width;
-    painter.Paint(ComposeFrame(engine), target, viewport);  // the pictures load outside the timing
+    // The pictures load, and the draws that stay are made into pictures of their own, outside the
+    // timing.
+    for (int i = 0; i < 3; ++i) {
+        engine.RunFrame();
+        painter.Paint(ComposeFrame(engine, {tolerance, 0.5f / 255}), target, viewport);
+    }
     long long painted = 0;
     for (auto _ : state) {
-        if (!whole) {
-            state.PauseTiming();
-            engine.RunFrame();
-            state.ResumeTiming();
-        } else {
-            painter.Invalidate();
-        }
+        state.PauseTiming();
+        engine.RunFrame();
+        state.ResumeTiming();
+        if (whole) painter.Invalidate();
         for (const PixelRect& r : painter.Paint(ComposeFrame(engine, {tolerance, 0.5f / 255}), target, viewport))
             painted += static_cast<long long>(r.width) * r.height;
         benchmark::DoNotOptimize(pixels[kWidth * kHeight / 2]);
