@@ -199,6 +199,39 @@ TEST_F(PixelBlit, ACopyDrawnInPiecesEqualsTheWholeCopy) {
     }
 }
 
+// Smooth samples along a line (what the rasteriser reads a textured triangle's row with): each the
+// four pixels around it blended, clamped to the picture's edges, empty where the picture is.
+TEST_F(PixelBlit, SamplesAlongALineMatchTheReference) {
+    struct Line {
+        const char* name;
+        float u, v, du, dv;
+        int count;
+    };
+    const Line lines[] = {
+        {"across a row, not a whole number of fours", 100, 300, 97, 0, 23},
+        {"slanted down and back, past the left and top edges", 5000, -400, -213.5f, 41.25f, 30},
+        {"through the empty row and the wide gap", -300, 3.5f * 256, 161, 2.5f, 27},
+        {"a single sample past the bottom right", 40 * 256, 9 * 256, 0, 0, 1},
+    };
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.name);
+        std::vector<Pixel> actual(static_cast<std::size_t>(line.count), 0xDEADBEEFu);
+        SampleAlong(prepared, line.u, line.v, line.du, line.dv, line.count, actual.data());
+        float u = line.u, v = line.v;
+        for (int i = 0; i < line.count; ++i, u += line.du, v += line.dv) {
+            const int x = static_cast<int>(u), y = static_cast<int>(v);
+            auto at = [&](int px, int py) {
+                return picture.At(std::clamp(px, 0, picture.width - 1), std::clamp(py, 0, picture.height - 1));
+            };
+            const int px = static_cast<int>(std::floor(x / 256.0)), py = static_cast<int>(std::floor(y / 256.0));
+            const auto wx = static_cast<std::uint32_t>(x - px * 256), wy = static_cast<std::uint32_t>(y - py * 256);
+            const Pixel expected = ReferenceLerp(ReferenceLerp(at(px, py), at(px + 1, py), wx),
+                                                 ReferenceLerp(at(px, py + 1), at(px + 1, py + 1), wx), wy);
+            EXPECT_EQ(actual[static_cast<std::size_t>(i)], expected) << "sample " << i;
+        }
+    }
+}
+
 TEST_F(PixelBlit, TurnedCopiesMatchTheReferenceWhereverASampleIsClearOfAPixelEdge) {
     const Pixel tint = ModulationOf(FromChannels({90, 255, 255, 230}));
     using Case = CopyCase<TurnedCopy>;

@@ -33,10 +33,10 @@ inline __m128i Div255(__m128i v) {
 }
 #endif
 
-// The premultiplied `line` over `out`, `count` pixels, each channel multiplied by the same
-// channel of `m` first unless it is kNoModulation. Rounds exactly as Modulate and Over do, four
-// pixels at a time where it can.
-void BlendLine(std::uint32_t* out, const std::uint32_t* line, int count, std::uint32_t m) {
+}  // namespace
+
+// Rounds exactly as Modulate and Over do, four pixels at a time where it can.
+void BlendPixels(std::uint32_t* out, const std::uint32_t* line, int count, std::uint32_t m) {
     int k = 0;
     const bool modulated = m != kNoModulation;
 #if defined(__SSE2__)
@@ -65,6 +65,8 @@ void BlendLine(std::uint32_t* out, const std::uint32_t* line, int count, std::ui
 #endif
     for (; k < count; ++k) out[k] = Over(modulated ? Modulate(line[k], m) : line[k], out[k]);
 }
+
+namespace {
 
 // `a` to `b` by `w` / 256, pixel by pixel, `count` pixels: the second step of a smooth sample,
 // which rounds as Lerp does.
@@ -117,6 +119,76 @@ void SampleAcross(std::uint32_t* out, const std::uint32_t* row, const int* near,
 #endif
     for (; k < end; ++k) out[k] = Lerp(row[near[k]], row[far[k]], weight[k]);
 }
+
+}  // namespace
+
+void SampleAlong(const BlendPicture& picture, float u, float v, float du, float dv, int count, std::uint32_t* out) {
+    const int maxX = picture.width() - 1, maxY = picture.height() - 1;
+    // Where each sample reads: the four pixels around it and its weights across and down.
+    struct Corners {
+        std::uint32_t a, b, c, d, across, down;
+    };
+    auto corners = [&](int x, int y) {
+        const int px = x >> 8, py = y >> 8;
+        const int x0 = std::clamp(px, 0, maxX), x1 = std::clamp(px + 1, 0, maxX);
+        const std::uint32_t* r0 = picture.Row(std::clamp(py, 0, maxY));
+        const std::uint32_t* r1 = picture.Row(std::clamp(py + 1, 0, maxY));
+        return Corners{
+            r0[x0], r0[x1], r1[x0], r1[x1], static_cast<std::uint32_t>(x & 255), static_cast<std::uint32_t>(y & 255)};
+    };
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256);
+    // Each channel's p * (256 - w) + q * w, over 256, in 16-bit lanes, as Lerp rounds.
+    auto lerp = [&](__m128i p16, __m128i q16, __m128i w) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p16, _mm_sub_epi16(whole, w)), _mm_mullo_epi16(q16, w)), 8);
+    };
+    // Two pixels' weights, each spread over its four channels.
+    auto spread = [](std::uint32_t w0, std::uint32_t w1) {
+        return _mm_set_epi16(static_cast<short>(w1), static_cast<short>(w1), static_cast<short>(w1),
+                             static_cast<short>(w1), static_cast<short>(w0), static_cast<short>(w0),
+                             static_cast<short>(w0), static_cast<short>(w0));
+    };
+    for (; k + 4 <= count; k += 4) {
+        Corners at[4];
+        std::uint32_t any = 0;
+        for (Corners& c : at) {
+            c = corners(static_cast<int>(u), static_cast<int>(v));
+            u += du;
+            v += dv;
+            any |= c.a | c.b | c.c | c.d;
+        }
+        // Much of a layered picture is empty: nothing to blend there.
+        if (any == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), zero);
+            continue;
+        }
+        auto gather = [&](std::uint32_t Corners::*corner) {
+            return _mm_set_epi32(static_cast<int>(at[3].*corner), static_cast<int>(at[2].*corner),
+                                 static_cast<int>(at[1].*corner), static_cast<int>(at[0].*corner));
+        };
+        const __m128i a = gather(&Corners::a), b = gather(&Corners::b), c = gather(&Corners::c),
+                      d = gather(&Corners::d);
+        // Samples 0 and 1 in the low half, 2 and 3 in the high one.
+        auto half = [&](bool high) {
+            const int first = high ? 2 : 0;
+            auto widen = [&](__m128i p) { return high ? _mm_unpackhi_epi8(p, zero) : _mm_unpacklo_epi8(p, zero); };
+            const __m128i across = spread(at[first].across, at[first + 1].across);
+            const __m128i down = spread(at[first].down, at[first + 1].down);
+            return lerp(lerp(widen(a), widen(b), across), lerp(widen(c), widen(d), across), down);
+        };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(half(false), half(true)));
+    }
+#endif
+    for (; k < count; ++k) {
+        const Corners c = corners(static_cast<int>(u), static_cast<int>(v));
+        u += du;
+        v += dv;
+        out[k] = (c.a | c.b | c.c | c.d) == 0 ? 0 : Lerp(Lerp(c.a, c.b, c.across), Lerp(c.c, c.d, c.across), c.down);
+    }
+}
+
+namespace {
 
 // A source row sampled across (SampleAcross) at the target columns [begin, end), kept while a
 // copy is drawn: consecutive target rows mostly read the same source rows (each of them twice or
@@ -339,18 +411,18 @@ void BlendUpright(const PixelBuffer& target, const PixelRect& clip, const BlendP
                 const int count = r.end - r.begin;
                 const std::uint32_t* upper = nearPixels + nearColumn[r.begin];
                 if (!twoRows) {
-                    BlendLine(out + r.begin, upper, count, copy.modulation);
+                    BlendPixels(out + r.begin, upper, count, copy.modulation);
                     continue;
                 }
                 LerpLine(sampled, upper, farPixels + nearColumn[r.begin], count, rowWeight);
-                BlendLine(out + r.begin, sampled, count, copy.modulation);
+                BlendPixels(out + r.begin, sampled, count, copy.modulation);
             }
             continue;
         }
         if (copy.sampling == Sampling::Nearest) {
             for (const Range& r : ranges) {
                 for (int k = r.begin; k < r.end; ++k) sampled[k - r.begin] = nearPixels[nearColumn[k]];
-                BlendLine(out + r.begin, sampled, r.end - r.begin, copy.modulation);
+                BlendPixels(out + r.begin, sampled, r.end - r.begin, copy.modulation);
             }
             continue;
         }
@@ -359,11 +431,11 @@ void BlendUpright(const PixelBuffer& target, const PixelRect& clip, const BlendP
         for (const Range& r : ranges) {
             const int count = r.end - r.begin;
             if (!lower) {
-                BlendLine(out + r.begin, upper + r.begin, count, copy.modulation);
+                BlendPixels(out + r.begin, upper + r.begin, count, copy.modulation);
                 continue;
             }
             LerpLine(sampled, upper + r.begin, lower + r.begin, count, rowWeight);
-            BlendLine(out + r.begin, sampled, count, copy.modulation);
+            BlendPixels(out + r.begin, sampled, count, copy.modulation);
         }
     }
 }
@@ -441,8 +513,8 @@ void BlendTurned(const PixelBuffer& target, const PixelRect& clip, const BlendPi
                                 static_cast<unsigned>(sv) < static_cast<unsigned>(copy.source.height);
             sampled[x - first] = inside ? corner[static_cast<std::ptrdiff_t>(sv) * picture.width() + su] : 0;
         }
-        BlendLine(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + first, sampled, end - first,
-                  copy.modulation);
+        BlendPixels(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + first, sampled, end - first,
+                    copy.modulation);
     }
 }
 

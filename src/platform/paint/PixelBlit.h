@@ -56,6 +56,14 @@ private:
 std::uint32_t ModulationOf(std::uint32_t color);
 constexpr std::uint32_t kNoModulation = 0xFFFFFFFF;
 
+// `count` premultiplied pixels blended over `out`, each channel multiplied by the same channel of
+// `modulation` first unless it is kNoModulation.
+void BlendPixels(std::uint32_t* out, const std::uint32_t* pixels, int count, std::uint32_t modulation);
+
+// `count` smooth samples of the picture along a line, clamped to its edges: from (u, v), in 1/256
+// of its pixels less half a pixel (0: the first pixel's centre), each the next by (du, dv) added.
+void SampleAlong(const BlendPicture& picture, float u, float v, float du, float dv, int count, std::uint32_t* out);
+
 enum class Sampling { Nearest, Linear };
 
 // Part of a picture copied onto an upright rectangle. Each target pixel samples the picture at

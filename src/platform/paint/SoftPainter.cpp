@@ -82,19 +82,6 @@ bool IsFan(const std::vector<OutputVertex>& v, const std::vector<int>& indices) 
     return true;
 }
 
-// The picture's premultiplied pixel at (x, y) in 1/256 of its pixels, less half a pixel (0: the
-// first pixel's centre), bilinear, clamped to its edges.
-inline std::uint32_t SampleFixed(const BlendPicture& picture, int x, int y) {
-    const int maxX = picture.width() - 1, maxY = picture.height() - 1;
-    const int px = x >> 8, py = y >> 8;
-    const auto wx = static_cast<std::uint32_t>(x & 255), wy = static_cast<std::uint32_t>(y & 255);
-    const int x0 = std::clamp(px, 0, maxX), x1 = std::clamp(px + 1, 0, maxX);
-    const int y0 = std::clamp(py, 0, maxY), y1 = std::clamp(py + 1, 0, maxY);
-    const std::uint32_t* r0 = picture.Row(y0);
-    const std::uint32_t* r1 = picture.Row(y1);
-    return pixel::Lerp(pixel::Lerp(r0[x0], r0[x1], wx), pixel::Lerp(r1[x0], r1[x1], wx), wy);
-}
-
 // A value that varies linearly across a triangle: at the origin, and its change a pixel across and
 // a pixel down.
 struct Plane {
@@ -139,7 +126,7 @@ void RasteriseTriangle(const PixelBuffer& target, const PixelRect& clip, const O
             colour[k] = PlaneOf(a, b, c, channel(a, 8 * k), channel(b, 8 * k), channel(c, 8 * k));
     Plane u, v;
     if (picture) {
-        // In 1/256 of the picture's pixels, less half a pixel: what SampleFixed takes.
+        // In 1/256 of the picture's pixels, less half a pixel: what SampleAlong takes.
         const float w = static_cast<float>(picture->width()) * 256, h = static_cast<float>(picture->height()) * 256;
         u = PlaneOf(a, b, c, a.u * w - 128, b.u * w - 128, c.u * w - 128);
         v = PlaneOf(a, b, c, a.v * h - 128, b.v * h - 128, c.v * h - 128);
@@ -163,12 +150,25 @@ void RasteriseTriangle(const PixelBuffer& target, const PixelRect& clip, const O
         const int from = std::max(clip.x, static_cast<int>(std::ceil(left - 0.5f)));
         const int to = std::min(clip.x + clip.width, static_cast<int>(std::ceil(right - 0.5f)));
         if (to <= from) continue;
+        if (oneColor && !picture) {
+            BlendRectangle(target, clip, {from, y, to - from, 1}, a.color);
+            continue;
+        }
         std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
         const float startX = static_cast<float>(from) + 0.5f;
         float ch[4] = {0, 0, 0, 0};
         if (!oneColor)
             for (int k = 0; k < 4; ++k) ch[k] = colour[k].At(startX, centre);
-        float su = picture ? u.At(startX, centre) : 0, sv = picture ? v.At(startX, centre) : 0;
+        // The row's premultiplied colours first, then blended all at once.
+        thread_local std::vector<std::uint32_t> line;
+        if (line.size() < static_cast<std::size_t>(to - from)) line.resize(static_cast<std::size_t>(to - from));
+        std::uint32_t* colours = line.data();
+        if (picture) SampleAlong(*picture, u.At(startX, centre), v.At(startX, centre), u.dx, v.dx, to - from, colours);
+        if (oneColor && picture) {
+            // The one colour is applied with the blend.
+            BlendPixels(row + from, colours, to - from, flat);
+            continue;
+        }
         for (int x = from; x < to; ++x) {
             std::uint32_t color = flat;
             if (!oneColor) {
@@ -182,13 +182,9 @@ void RasteriseTriangle(const PixelBuffer& target, const PixelRect& clip, const O
                 }
                 color = ModulationOf(straight);
             }
-            if (picture) {
-                color = pixel::Modulate(SampleFixed(*picture, static_cast<int>(su), static_cast<int>(sv)), color);
-                su += u.dx;
-                sv += v.dx;
-            }
-            if (color >> 24) row[x] = pixel::Over(color, row[x]);
+            colours[x - from] = picture ? pixel::Modulate(colours[x - from], color) : color;
         }
+        BlendPixels(row + from, colours, to - from, kNoModulation);
     }
 }
 
