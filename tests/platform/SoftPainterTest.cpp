@@ -4,6 +4,8 @@
 // makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +63,12 @@ TEST(SoftPainter, TrianglesSharingAnEdgeBlendEachPixelOnce) {
                 ++covered;
                 // Half-alpha red over black, once: about 128 (twice would be about 192).
                 EXPECT_NEAR(static_cast<int>(p & 0xFF), 128, 2) << x << ", " << y << (graded ? " graded" : "");
+                // Green grows towards the top right corner, the only one that has it, as far as
+                // the triangle holding that corner reaches (screen y is up).
+                const double sx = x + 0.5, sy = kSize - (y + 0.5);
+                const double corner = graded ? std::max(0.0, (sx + sy - 48) / 32) : 0;
+                const double green = std::round(255 * 0.5 * corner) * 128 / 255;
+                EXPECT_NEAR(static_cast<double>((p >> 8) & 0xFF), green, 1.0) << x << ", " << y;
             }
         EXPECT_EQ(covered, 32 * 32);
     }

@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace engine {
 
 namespace {
@@ -26,11 +22,7 @@ using pixel::Scale;
 constexpr int kRunJoinGap = 8;
 
 #if defined(__SSE2__)
-// round(x / 255) in each 16-bit lane, for lanes up to 255 * 255: the same as Div255Lanes.
-inline __m128i Div255(__m128i v) {
-    v = _mm_add_epi16(v, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-}
+using pixel::Div255;
 #endif
 
 }  // namespace

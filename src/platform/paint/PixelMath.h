@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::pixel {
 
 // round(x / 255) in each of the two 16-bit lanes of `v`, for lanes up to 255 * 255; the result
@@ -39,5 +43,13 @@ inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
     const std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * (256 - w) + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u);
     return rb | ag;
 }
+
+#if defined(__SSE2__)
+// round(x / 255) in each 16-bit lane, for lanes up to 255 * 255: the same as Div255Lanes.
+inline __m128i Div255(__m128i v) {
+    v = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+#endif
 
 }  // namespace engine::pixel

@@ -105,6 +105,56 @@ float EdgeX(OutputVertex p, OutputVertex q, float centre) {
     return p.x + (centre - p.y) / (q.y - p.y) * (q.x - p.x);
 }
 
+// The colours along a row of a triangle whose corners differ in colour: from the straight channels
+// `at` (red, green, blue, alpha), each the next by `step` added, premultiplied; with `textured`,
+// each multiplied into the picture's sample already in `out`.
+void ShadeAlong(float at[4], const float step[4], int count, bool textured, std::uint32_t* out) {
+    int k = 0;
+#if defined(__SSE2__)
+    // The same float steps as one channel at a time, four channels at once; the conversion
+    // truncates as a cast does, and packing saturates to 0..255 as the clamp does.
+    __m128 channels = _mm_loadu_ps(at);
+    const __m128 delta = _mm_loadu_ps(step), half = _mm_set1_ps(0.5f);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    auto next = [&] {
+        const __m128i value = _mm_cvttps_epi32(_mm_add_ps(channels, half));
+        channels = _mm_add_ps(channels, delta);
+        return value;
+    };
+    // Two pixels' straight channels in 16-bit lanes, premultiplied, times the samples' if textured.
+    auto shade = [&](__m128i straight, __m128i sample) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(straight, 0xFF), 0xFF);
+        const __m128i colours = pixel::Div255(_mm_mullo_epi16(straight, alpha));
+        const __m128i premultiplied =
+            _mm_or_si128(_mm_andnot_si128(alphaLanes, colours), _mm_and_si128(alphaLanes, straight));
+        return textured ? pixel::Div255(_mm_mullo_epi16(sample, premultiplied)) : premultiplied;
+    };
+    for (; k + 4 <= count; k += 4) {
+        // One at a time, in order: the steps are sequential.
+        const __m128i p0 = next(), p1 = next(), p2 = next(), p3 = next();
+        const __m128i straight = _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+        const __m128i sample = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+        const __m128i low = shade(_mm_unpacklo_epi8(straight, zero), _mm_unpacklo_epi8(sample, zero));
+        const __m128i high = shade(_mm_unpackhi_epi8(straight, zero), _mm_unpackhi_epi8(sample, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(low, high));
+    }
+    _mm_storeu_ps(at, channels);
+#endif
+    for (; k < count; ++k) {
+        std::uint32_t straight = 0;
+        for (int c = 0; c < 4; ++c) {
+            // Negative values, which this rounds towards zero, are clamped to 0 next; a call to
+            // lround for every channel of every pixel would cost more than it fixes.
+            const int value = static_cast<int>(at[c] + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+            straight |= static_cast<std::uint32_t>(std::clamp(value, 0, 255)) << (8 * c);
+            at[c] += step[c];
+        }
+        const std::uint32_t color = ModulationOf(straight);
+        out[k] = textured ? pixel::Modulate(out[k], color) : color;
+    }
+}
+
 // One triangle, every pixel whose centre lies inside it: rows whose centre lies between its top
 // and bottom, and in each the columns whose centre lies from its left edge up to, not including,
 // its right one, as convex polygons are filled, so triangles sharing an edge cover each pixel
@@ -121,9 +171,12 @@ void RasteriseTriangle(const PixelBuffer& target, const PixelRect& clip, const O
     const std::uint32_t flat = ModulationOf(a.color);
     auto channel = [](const OutputVertex& v, int shift) { return static_cast<float>((v.color >> shift) & 0xFFu); };
     Plane colour[4];
+    float step[4] = {0, 0, 0, 0};
     if (!oneColor)
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < 4; ++k) {
             colour[k] = PlaneOf(a, b, c, channel(a, 8 * k), channel(b, 8 * k), channel(c, 8 * k));
+            step[k] = colour[k].dx;
+        }
     Plane u, v;
     if (picture) {
         // In 1/256 of the picture's pixels, less half a pixel: what SampleAlong takes.
@@ -157,8 +210,7 @@ void RasteriseTriangle(const PixelBuffer& target, const PixelRect& clip, const O
         std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
         const float startX = static_cast<float>(from) + 0.5f;
         float ch[4] = {0, 0, 0, 0};
-        if (!oneColor)
-            for (int k = 0; k < 4; ++k) ch[k] = colour[k].At(startX, centre);
+        for (int k = 0; k < 4; ++k) ch[k] = colour[k].At(startX, centre);
         // The row's premultiplied colours first, then blended all at once.
         thread_local std::vector<std::uint32_t> line;
         if (line.size() < static_cast<std::size_t>(to - from)) line.resize(static_cast<std::size_t>(to - from));
@@ -169,21 +221,7 @@ void RasteriseTriangle(const PixelBuffer& target, const PixelRect& clip, const O
             BlendPixels(row + from, colours, to - from, flat);
             continue;
         }
-        for (int x = from; x < to; ++x) {
-            std::uint32_t color = flat;
-            if (!oneColor) {
-                std::uint32_t straight = 0;
-                for (int k = 0; k < 4; ++k) {
-                    // Negative values, which this rounds towards zero, are clamped to 0 next; a
-                    // call to lround for every channel of every pixel would cost more than it fixes.
-                    const int value = static_cast<int>(ch[k] + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
-                    straight |= static_cast<std::uint32_t>(std::clamp(value, 0, 255)) << (8 * k);
-                    ch[k] += colour[k].dx;
-                }
-                color = ModulationOf(straight);
-            }
-            colours[x - from] = picture ? pixel::Modulate(colours[x - from], color) : color;
-        }
+        ShadeAlong(ch, step, to - from, picture != nullptr, colours);
         BlendPixels(row + from, colours, to - from, kNoModulation);
     }
 }
