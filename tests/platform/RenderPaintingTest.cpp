@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -143,6 +144,28 @@ TEST_F(RenderPainting, RepeatedDrawsLookTheSameFromTheirPreparedPictures) {
     EXPECT_EQ(Differing(direct, Pixels()), 0) << "the frame that makes the pictures";
     target->Draw(list);
     EXPECT_EQ(Differing(direct, Pixels()), 0) << "a frame that copies them";
+}
+
+// A window makes a new scene's draws ready over a few frames before it paints it: painted then, it
+// shows what painting it straight away shows, and nothing is made once the frame's time is up.
+TEST_F(RenderPainting, AListMadeReadyAheadPaintsWhatItWouldHavePainted) {
+    DrawList list = List();
+    list.AddRect("sprites/halves", {70, 10, 50, 30}, {1, 1, 1, 1}, {1, 0, -1, 1});  // mirrored
+    list.AddQuad("sprites/halves", {Vector2{20, 100}, Vector2{40, 160}, Vector2{100, 140}, Vector2{80, 80}},
+                 {Vector2{0, 1}, Vector2{0, 0}, Vector2{1, 0}, Vector2{1, 1}}, {1, 0.5f, 1, 0.9f});
+    list.AddText({"12", {100, 150, 80, 40}, 30, FontWeight::Regular, TextAlignment::Center, {0, 0, 0, 1}, {}});
+    auto straight = OffscreenTarget::Create(kSize, kSize, assets.path());
+    ASSERT_TRUE(straight.ok()) << straight.error();
+    straight.value()->Draw(list);
+
+    const Viewport whole{0, 0, kSize, kSize};
+    SoftPainter& painter = target->painter();
+    EXPECT_FALSE(painter.PrepareFor(list, whole, std::chrono::steady_clock::now()));
+    EXPECT_TRUE(painter.heldSprites().empty()) << "nothing is made once the time is up";
+    EXPECT_TRUE(painter.PrepareFor(list, whole, std::chrono::steady_clock::now() + std::chrono::minutes(1)));
+    EXPECT_FALSE(painter.heldSprites().empty());
+    target->Draw(list);
+    EXPECT_EQ(Differing(PixelsOf(*straight.value()), Pixels()), 0);
 }
 
 TEST_F(RenderPainting, AChangedDrawIsNotServedFromThePictureOfHowItWas) {

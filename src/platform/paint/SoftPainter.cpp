@@ -344,14 +344,42 @@ PixelRect SoftPainter::ClipOf(const std::optional<Rect>& clip) const {
                      {x0, y0, static_cast<int>(std::lround(b.x)) - x0, static_cast<int>(std::lround(b.y)) - y0});
 }
 
-void SoftPainter::PaintMesh(const DrawMesh& mesh, const PixelBuffer& target, const PixelRect& clip) {
-    const LoadedPicture* picture = mesh.sprite.empty() ? nullptr : Picture(mesh.sprite);
+std::vector<OutputVertex> SoftPainter::OutputVertices(const DrawMesh& mesh) const {
     std::vector<OutputVertex> vertices;
     vertices.reserve(mesh.vertices.size());
     for (const DrawVertex& v : mesh.vertices) {
         const Vector2 p = ScreenToWindow(viewport_, screen_, v.position);
         vertices.push_back({p.x, p.y, PackPixel(v.color), v.uv.x, v.uv.y});
     }
+    return vertices;
+}
+
+bool SoftPainter::PrepareFor(const DrawList& list, const Viewport& viewport,
+                             std::chrono::steady_clock::time_point deadline) {
+    viewport_ = viewport;
+    screen_ = list.screenSize();
+    for (const DrawCommand& command : list.commands) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (const auto* text = std::get_if<DrawText>(&command)) {
+            (void)PlaceText(*text);
+            continue;
+        }
+        const auto& mesh = std::get<DrawMesh>(command);
+        const LoadedPicture* picture = mesh.sprite.empty() ? nullptr : Picture(mesh.sprite);
+        if (!mesh.sprite.empty() && !picture) continue;
+        if (picture) pictures_.at(mesh.sprite)->lastPaint = paints_;
+        const std::vector<OutputVertex> vertices = OutputVertices(mesh);
+        const std::vector<int> indices(mesh.indices.begin(), mesh.indices.end());
+        // Copies and fills are drawn as they are; the rest is made into a picture now.
+        if (picture ? AsUprightCopy(vertices, indices, picture->blend).has_value() : IsFan(vertices, indices)) continue;
+        (void)PreparedMesh(mesh.sprite, vertices, indices, picture ? &picture->blend : nullptr, true);
+    }
+    return true;
+}
+
+void SoftPainter::PaintMesh(const DrawMesh& mesh, const PixelBuffer& target, const PixelRect& clip) {
+    const LoadedPicture* picture = mesh.sprite.empty() ? nullptr : Picture(mesh.sprite);
+    const std::vector<OutputVertex> vertices = OutputVertices(mesh);
     const std::vector<int> indices(mesh.indices.begin(), mesh.indices.end());
     if (picture) {
         if (auto copy = AsUprightCopy(vertices, indices, picture->blend)) {
@@ -377,7 +405,8 @@ void SoftPainter::PaintMesh(const DrawMesh& mesh, const PixelBuffer& target, con
 
 const SoftPainter::Prepared* SoftPainter::PreparedMesh(const std::string& sprite,
                                                        const std::vector<OutputVertex>& vertices,
-                                                       const std::vector<int>& indices, const BlendPicture* texture) {
+                                                       const std::vector<int>& indices, const BlendPicture* texture,
+                                                       bool ahead) {
     if (vertices.empty()) return nullptr;
     float left = vertices[0].x, top = vertices[0].y, right = left, bottom = top;
     for (const OutputVertex& v : vertices) {
@@ -410,9 +439,9 @@ const SoftPainter::Prepared* SoftPainter::PreparedMesh(const std::string& sprite
     if (it == prepared_.end() && preparedPixels_ + static_cast<long long>(width) * height > kMaxPreparedTotal)
         return nullptr;
     if (it == prepared_.end()) {
-        // Seen once: drawn directly. Seen again the next time: made into a picture, which later
-        // paints copy.
-        if (!seenOnce_.insert(key).second) {
+        // Seen once: drawn directly. Seen again the next time (or made ready ahead): made into a
+        // picture, which later paints copy.
+        if (ahead || !seenOnce_.insert(key).second) {
             seenOnce_.erase(key);
             std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
             RasteriseMesh({pixels.data(), width, height, width}, {0, 0, width, height}, key.vertices, indices, texture);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -75,6 +76,11 @@ public:
     const std::set<std::string>& missingSprites() const { return missing_; }
     // Loads the sprite's picture now, so the frame that first shows it does not.
     void Prepare(const std::string& sprite);
+    // Makes ready, until `deadline`, what painting the list into `viewport` needs: its pictures
+    // loaded, its texts laid out, and its draws that are neither copies nor fills made into
+    // pictures of their own, so that the paint copies them instead of drawing them. A backend
+    // spreads a new scene's first paint over frames with it. True once all of it is ready.
+    bool PrepareFor(const DrawList& list, const Viewport& viewport, std::chrono::steady_clock::time_point deadline);
 
     // Loaded pictures stay while they are drawn (in the list, painted or not) and, past this many
     // bytes, the ones drawn longest ago go: without a bound every level's backgrounds would stay
@@ -125,8 +131,11 @@ private:
     const LoadedPicture* Picture(const std::string& sprite);
     // The prepared picture of a draw that repeats (the same in the paint before, or moved by whole
     // pixels), made now if needed; null when it is to be drawn directly.
+    // `ahead`: made now, seen before or not (PrepareFor).
     const Prepared* PreparedMesh(const std::string& sprite, const std::vector<OutputVertex>& vertices,
-                                 const std::vector<int>& indices, const BlendPicture* texture);
+                                 const std::vector<int>& indices, const BlendPicture* texture, bool ahead = false);
+    // The mesh's vertices in output pixels, their colours packed.
+    std::vector<OutputVertex> OutputVertices(const DrawMesh& mesh) const;
     static void RasteriseMesh(const PixelBuffer& target, const PixelRect& clip,
                               const std::vector<OutputVertex>& vertices, const std::vector<int>& indices,
                               const BlendPicture* texture);

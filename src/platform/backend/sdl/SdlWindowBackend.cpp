@@ -37,6 +37,11 @@ constexpr auto kMaxLag = std::chrono::milliseconds(250);
 constexpr float kStageOutputPixels = 0.5f;
 constexpr float kStageColour = 0.5f / 255;
 
+// A new scene's pictures are made ready for this long a frame, over at most this many frames
+// (a sixth of a second), before it is painted; a frame's budget is 16.7 ms at 60 a second.
+constexpr auto kPreparingPerFrame = std::chrono::milliseconds(8);
+constexpr int kMostFramesPreparing = 10;
+
 // How often the pictures of the scenes' objects are looked over for ones to make ahead: half a
 // second at 60 frames a second, soon enough for an object made by the game after its scene.
 constexpr int kFramesBetweenSweeps = 30;
@@ -250,6 +255,13 @@ void SdlWindowBackend::FeedPointer() {
 void SdlWindowBackend::Draw() {
     if (!frameSurface_) return;
     const DrawList list = ComposeFrame(engine_, compose_);
+    if (framesPreparing_ > 0) {
+        // A new scene: its pictures are made ready over a few frames, the last frame staying on
+        // screen meanwhile, so that its first paint copies them.
+        const bool ready = painter_->PrepareFor(list, drawViewport_, Clock::now() + kPreparingPerFrame);
+        if (!ready && --framesPreparing_ > 0) return;
+        framesPreparing_ = 0;
+    }
     const std::vector<PixelRect> painted =
         painter_->Paint(list, {frame_.data(), frameWidth_, frameHeight_, frameWidth_}, drawViewport_);
     if (painted.empty() && !presentPending_) return;
@@ -331,6 +343,7 @@ void SdlWindowBackend::EndOfFrame() {
     const bool sceneChanged = shownScenes_ && scenes != *shownScenes_;
     shownScenes_ = scenes;
     if (sceneChanged || ++framesSinceSweep_ >= kFramesBetweenSweeps) PrefetchPictures();
+    if (sceneChanged) framesPreparing_ = kMostFramesPreparing;
     const auto drawing = Clock::now();
     Draw();
     if (options_.timeFrames) {

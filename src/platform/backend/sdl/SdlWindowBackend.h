@@ -124,6 +124,7 @@ private:
     double painterScale_ = 0;                                   // of its vector pictures (see MakeDesktopPainter)
     std::map<std::string, std::filesystem::path> spriteFiles_;  // of the sprites asked for, by resource path
     int framesSinceSweep_ = 0;
+    int framesPreparing_ = 0;  // left to a new scene's preparation (SoftPainter::PrepareFor)
     // The frame as the painter keeps it (its own channel order), the size of the window's pixels,
     // and the same pixels as SDL sees them, to copy from into the window's.
     std::vector<std::uint32_t> frame_;
