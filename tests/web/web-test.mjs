@@ -4,7 +4,8 @@
 // SITE is the folder scripts/web builds; DESKTOP_SPLASH.png the desktop build's screenshot of a
 // first launch (the consent popup), which the page's canvas must match tile by tile. The browser is
 // the machine's chromium (PELLA_CHROMIUM, else /usr/bin/chromium); nothing is downloaded. The page
-// is served here on 127.0.0.1. FIGURES.json, when given, receives what was measured on the way.
+// is served here on 127.0.0.1. FIGURES.json, when given, receives what was measured on the way;
+// PELLA_WEB_SCREENSHOT, when set, names a PNG to receive the page on the first level.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -192,6 +193,8 @@ try {
   await tap('tutorialNextBtn');
   figures.playableFirstLevelMs = await page.evaluate(() => performance.now());
   await page.waitForTimeout(600);
+  // The README's picture of the game in a phone's browser, when asked for (scripts/web-figures).
+  if (process.env.PELLA_WEB_SCREENSHOT) await page.screenshot({ path: process.env.PELLA_WEB_SCREENSHOT });
   await tap('rightBtn');
   await page.waitForTimeout(2200);
   await retryUntilSent('Gameplay:Level:1:Completed', () => tap('Gate'));
