@@ -29,6 +29,13 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
     return {left, top, right - left, bottom - top};
 }
 
+// The output pixels the viewport covers, its edges rounded to the nearest.
+PixelRect PixelsOf(const Viewport& viewport) {
+    const int x = static_cast<int>(std::lround(viewport.x)), y = static_cast<int>(std::lround(viewport.y));
+    return {x, y, static_cast<int>(std::lround(viewport.x + viewport.width)) - x,
+            static_cast<int>(std::lround(viewport.y + viewport.height)) - y};
+}
+
 // An upright rectangle showing an upright part of a picture in one colour: what the blitter copies.
 std::optional<UprightCopy> AsUprightCopy(const std::vector<OutputVertex>& v, const std::vector<int>& indices,
                                          const BlendPicture& picture) {
@@ -420,7 +427,7 @@ const SoftPainter::Prepared* SoftPainter::PreparedMesh(const std::string& sprite
     if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPreparedPixels) return nullptr;
     // A draw mostly outside the viewport (a stage's far screens, reaching in by a pixel) is drawn
     // directly, clipped: its whole picture would cost more to make than the part shown costs.
-    const PixelRect shown = Intersect({x0, y0, width, height}, viewportPixels_);
+    const PixelRect shown = Intersect({x0, y0, width, height}, PixelsOf(viewport_));
     if (4LL * shown.width * shown.height < static_cast<long long>(width) * height) return nullptr;
     // The draw as it would be at the picture's origin: a draw moved by whole pixels is the same.
     // Positions are kept to a sixteenth of a pixel, so the rounding of the move itself (a vertex
@@ -620,9 +627,7 @@ std::vector<PixelRect> SoftPainter::Paint(const DrawList& list, const PixelBuffe
     viewport_ = viewport;
     screen_ = list.screenSize();
     const PixelRect whole{0, 0, target.width, target.height};
-    const int vx = static_cast<int>(std::lround(viewport.x)), vy = static_cast<int>(std::lround(viewport.y));
-    viewportPixels_ = Intersect(whole, {vx, vy, static_cast<int>(std::lround(viewport.x + viewport.width)) - vx,
-                                        static_cast<int>(std::lround(viewport.y + viewport.height)) - vy});
+    viewportPixels_ = Intersect(whole, PixelsOf(viewport));
     std::vector<PixelRect> bounds;
     bounds.reserve(list.commands.size());
     for (const DrawCommand& command : list.commands) bounds.push_back(BoundsOf(command));
