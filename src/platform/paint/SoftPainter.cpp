@@ -425,10 +425,11 @@ const SoftPainter::Prepared* SoftPainter::PreparedMesh(const std::string& sprite
     // Pictures of their own only for draws that fit one comfortably.
     constexpr long long kMaxPreparedPixels = 4LL * 1024 * 1024;
     if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPreparedPixels) return nullptr;
-    // A draw mostly outside the viewport (a stage's far screens, reaching in by a pixel) is drawn
-    // directly, clipped: its whole picture would cost more to make than the part shown costs.
+    // A draw that barely shows (a stage's far screens, reaching in by a pixel) is drawn directly,
+    // clipped: its whole picture would cost more to make than the part shown costs. A piece a pan
+    // brings in shows more than that within a few frames, and is made into a picture then.
     const PixelRect shown = Intersect({x0, y0, width, height}, PixelsOf(viewport_));
-    if (4LL * shown.width * shown.height < static_cast<long long>(width) * height) return nullptr;
+    if (32LL * shown.width * shown.height < static_cast<long long>(width) * height) return nullptr;
     // The draw as it would be at the picture's origin: a draw moved by whole pixels is the same.
     // Positions are kept to a sixteenth of a pixel, so the rounding of the move itself (a vertex
     // far out carries fewer bits of its fraction) does not make it another.
