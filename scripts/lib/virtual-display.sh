@@ -7,7 +7,7 @@
 # Uses the X server at DISPLAY (":95") when one answers there, else starts an Xvfb on it; with an
 # empty DISPLAY, on the first free number from :90 on. The screen holds a WIDTH x HEIGHT window
 # with room to spare. Sets `display`, and `xvfb` to the pid of the Xvfb it started (empty when it
-# started none), for the caller to stop. SCRIPT names the caller in messages.
+# started none), which close_virtual_display stops. SCRIPT names the caller in messages.
 
 # An X server answers on a display when its socket is there; a lock file alone may be a leftover.
 virtual_display_served() { [[ -S /tmp/.X11-unix/X${1#:} ]]; }
@@ -32,4 +32,13 @@ open_virtual_display() {
   xvfb=$!
   for _ in $(seq 50); do virtual_display_served "$display" && break; sleep 0.1; done
   virtual_display_served "$display" || { echo "$script: Xvfb did not start on $display" >&2; exit 1; }
+}
+
+# Stops the Xvfb that open_virtual_display started, if any, and waits until it is gone: its socket
+# lingers until then, and a run started meanwhile would take the display for a live one.
+close_virtual_display() {
+  [[ -n ${xvfb:-} ]] || return 0
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=""
 }

@@ -123,9 +123,9 @@ TEST_F(StageTolerance, ALitRectangleIsDrawnWithItsNewLightEvenWhereItHasNotMoved
     EXPECT_NEAR(Compose(window).wall.at(40).color.r, 1, 1e-3f);
 }
 
-// With a pixel step, what moves is drawn with its first vertex on the step's grid, so a painter can
-// copy it from one frame to the next; a renderer that comes to rest, or shows for the first time,
-// is drawn exactly where it is.
+// With a pixel step, what moves fast is drawn with its first vertex on the step's grid, so a
+// painter can copy it from one frame to the next; a renderer that moves slowly, comes to rest, or
+// shows for the first time, is drawn exactly where it is.
 TEST_F(StageTolerance, WhatMovesIsDrawnOnThePixelGridAndWhatRestsWhereItIs) {
     const float step = 1080.0f / 540;  // a window half the screen's size
     const ComposeOptions window{0.5f * step, 1.0f / 255, step};
@@ -140,7 +140,7 @@ TEST_F(StageTolerance, WhatMovesIsDrawnOnThePixelGridAndWhatRestsWhereItIs) {
     float moved = 0;
     for (int frame = 0; frame < 6; ++frame) {
         SCOPED_TRACE(frame);
-        moved += 3.7f;
+        moved += 9.7f;  // nearly five output pixels
         for (SpriteRenderer* r : {cloud, wall}) r->transform().SetPosition({moved / kPixelsPerUnit, 0, 0});
         const Frame drawn = Compose(window);
         for (const auto* v : {&drawn.cloud, &drawn.wall}) {
@@ -158,6 +158,12 @@ TEST_F(StageTolerance, WhatMovesIsDrawnOnThePixelGridAndWhatRestsWhereItIs) {
     const Frame rest = Compose(window);
     EXPECT_NEAR(rest.cloud.at(0).position.x, cloudX + moved, 1e-3f);
     EXPECT_NEAR(rest.wall.at(0).position.x, wallX + moved, 1e-3f);
+    // A slow move, past the tolerance but short of two output pixels: exact too.
+    moved += 2.9f;
+    for (SpriteRenderer* r : {cloud, wall}) r->transform().SetPosition({moved / kPixelsPerUnit, 0, 0});
+    const Frame slow = Compose(window);
+    EXPECT_NEAR(slow.cloud.at(0).position.x, cloudX + moved, 1e-3f);
+    EXPECT_NEAR(slow.wall.at(0).position.x, wallX + moved, 1e-3f);
 }
 
 // A backend takes a mesh with the identity of one it drew last frame as drawn already, so a mesh

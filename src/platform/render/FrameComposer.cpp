@@ -489,6 +489,10 @@ bool MakeStageDraw(StageDraw& draw, bool orthographic, const StageItem& item, co
                          shape.shape == ShapeKind::Box, shape.size, false, false, shape.color, lighting, tolerance);
 }
 
+// Past this many tolerances (two output pixels, at the window's half a pixel) from where it was
+// drawn, a moving renderer is drawn on the pixel grid (ComposeOptions::stagePixelStep).
+constexpr float kSnapDrift = 4;
+
 // How far to move the vertices, by less than half a step each way, for the first to lie on the
 // step's grid.
 Vector2 GridShift(const std::vector<DrawVertex>& vertices, float step) {
@@ -514,9 +518,12 @@ void AddStageDraw(DrawList& out, StageDraw& draw, float step) {
         std::vector<DrawVertex> vertices = draw.fromCorners ? GridVertices(BlendGrid(draw.corners), *draw.gridLight,
                                                                            draw.color, draw.flipX, draw.flipY)
                                                             : draw.vertices;
-        // Moving since it was last drawn; a renderer drawn for the first time is drawn exactly. What
-        // was drawn is kept where it was drawn, so that it is drawn exactly once it comes to rest.
-        const Vector2 shift = !draw.atRest && drawn.identity != 0 ? GridShift(vertices, step) : Vector2{};
+        // Moving fast (a pan, a walk): more than kSnapDrift tolerances from where it was drawn. What
+        // drifts or sways slowly, and a renderer drawn for the first time, is drawn exactly: snapped,
+        // it would be drawn again each time it stops and starts. What was drawn is kept where it
+        // was drawn, so that it is drawn exactly once it comes to rest.
+        const bool fast = !draw.atRest && drawn.identity != 0 && draw.drift > kSnapDrift;
+        const Vector2 shift = fast ? GridShift(vertices, step) : Vector2{};
         for (DrawVertex& v : vertices) v.position = v.position + shift;
         drawn.vertices = std::move(vertices);
         drawn.fromCorners = draw.fromCorners;

@@ -36,10 +36,11 @@ inline constexpr Color kButtonDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 // the renderer is drawn as it is now. With both at 0 (screenshots, tools) every renderer is drawn
 // exactly as it is.
 //
-// With a pixel step, a renderer drawn anew while it moves (a pan, a walk) is drawn moved by less
-// than half a step, so that its first vertex lies on the step's grid: from one frame to the next it
-// then moves by whole output pixels, and a painter copies the picture it made of it instead of
-// drawing it again. Once it comes to rest it is drawn exactly where it is.
+// With a pixel step, a renderer drawn anew while it moves fast (a pan, a walk: more than two output
+// pixels from where it was drawn) is drawn moved by less than half a step, so that its first
+// vertex lies on the step's grid: from one frame to the next it then moves by whole output pixels,
+// and a painter copies the picture it made of it instead of drawing it again. Once it comes to rest
+// it is drawn exactly where it is.
 struct ComposeOptions {
     float stagePixels = 0;     // engine screen pixels a drawn vertex may lie from where it is now
     float stageColour = 0;     // and each channel of its colour (0..1) from what it is now
