@@ -276,23 +276,29 @@ try {
   if (worst.off > 16) fail(`the page's consent popup differs from the desktop's at tile ${worst.x}, ${worst.y} by ${worst.off.toFixed(1)}`);
   await fresh.close();
 
-  // A later level's walkthrough, replayed in the page on the fixed clock as it is headless.
+  // Every later level's walkthrough, replayed in the page on the fixed clock as it is headless:
+  // a returning player whose progress stands at the level.
   const later = await browser.newContext(phone);
   await open(later, '?headless');
-  await page.evaluate(() => {
-    window.pella.writeFile('/data/prefs.json', JSON.stringify({
-      int: { Is_gdpr_consent_Set: 1, isFirstLaunch: 0, levelIndex: 4, Tutorial1Completed: 1, Tutorial2Completed: 1 },
-      float: {}, string: {},
-    }));
-    return window.pella.persist();
-  });
-  await page.reload();
-  await page.waitForFunction(() => window.pella && window.pella.firstFrameAt !== undefined, null, { timeout: 30000 });
-  const walkthrough = await pella.readFile('/pella/Levels/walkthroughs/4-solve.txt');
-  const outcome = await pella.runScript('wait 3\nad-close\nwait 7\n' + walkthrough);
-  if (!outcome.ok) fail('the stage 5 walkthrough failed in the page: ' + outcome.error);
-  if (!((await pella.readFile('/data/analytics.jsonl')) || '').includes('Gameplay:Level:5:Completed'))
-    fail('the stage 5 walkthrough ran through without solving the level');
+  const started = Date.now();
+  for (let level = 2; level <= 11; ++level) {
+    await page.evaluate((levelIndex) => {
+      window.pella.writeFile('/data/prefs.json', JSON.stringify({
+        int: { Is_gdpr_consent_Set: 1, isFirstLaunch: 0, levelIndex, Tutorial1Completed: 1, Tutorial2Completed: 1 },
+        float: {}, string: {},
+      }));
+      return window.pella.persist();
+    }, level);
+    await page.reload();
+    await page.waitForFunction(() => window.pella && window.pella.firstFrameAt !== undefined, null, { timeout: 30000 });
+    const walkthrough = await pella.readFile(`/pella/Levels/walkthroughs/${level}-solve.txt`);
+    const outcome = await pella.runScript('wait 3\nad-close\nwait 7\n' + walkthrough);
+    const stage = level + 1;
+    if (!outcome.ok) fail(`the stage ${stage} walkthrough failed in the page: ${outcome.error}`);
+    if (!((await pella.readFile('/data/analytics.jsonl')) || '').includes(`Gameplay:Level:${stage}:Completed`))
+      fail(`the stage ${stage} walkthrough ran through without solving the level`);
+  }
+  figures.laterWalkthroughsSeconds = (Date.now() - started) / 1000;
   await later.close();
 
   if (problems.length) fail('the page reported:\n  ' + problems.join('\n  '));
